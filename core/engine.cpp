@@ -1,0 +1,242 @@
+#include "core/engine.h"
+
+#include "atmos/atmos_model.h"
+#include "core/number_text.h"
+#include "core/solvers.h"
+#include "core/units.h"
+
+#include <string_view>
+
+namespace core {
+
+namespace {
+
+using namespace AtmosModel;
+
+constexpr std::size_t Width = 7;
+
+std::size_t Slot(int index)
+{
+    return static_cast<std::size_t>(index);
+}
+
+class Boxes
+{
+public:
+    Boxes(ParamTexts& parm) : m_parm(parm) {}
+    double Number(int index) const { return ParseNumber(m_parm[Slot(index)]); }
+    void Show(int index, const std::string& text) { m_parm[Slot(index)] = FitRight(text, Width); }
+    const std::string& Text(int index) const { return m_parm[Slot(index)]; }
+
+private:
+    ParamTexts& m_parm;
+};
+
+// Of two patterns, the narrow one holds values for which inNarrow is true. The test is made on
+// the value as the narrow pattern rounds it: a value that rounds onto the threshold would
+// otherwise come out a character wider than seven columns and lose its first character.
+template <typename Test>
+std::string SizedText(double value, std::string_view narrow, std::string_view wide, Test inNarrow)
+{
+    std::string text = FormatPattern(value, narrow);
+    if (inNarrow(ParseNumber(text))) {
+        return text;
+    }
+    return FormatPattern(value, wide);
+}
+
+bool HectoOrMm(const CalcState& state)
+{
+    return state.UnitIndex[PressureUnits] >= 2;
+}
+
+std::string PressureText(const CalcState& state, double value)
+{
+    return FormatPattern(value, HectoOrMm(state) ? "###0.00" : "#0.0000");
+}
+
+std::string TotalPressureText(const CalcState& state, double value)
+{
+    if (HectoOrMm(state)) {
+        return SizedText(value, "###0.00", "####0.0", [](double r) { return r < 10000.0; });
+    }
+    return SizedText(value, "#0.0000", "##0.000", [](double r) { return r < 100.0; });
+}
+
+std::string AltitudeText(double value, std::string_view wide)
+{
+    return SizedText(value, "#####0.0", wide,
+                     [](double r) { return -10000.0 < r && r < 100000.0; });
+}
+
+double MachShown(double mach)
+{
+    if (mach < 0.2) {
+        return 0.0;
+    }
+    if (mach > 10.0) {
+        return 10.0;
+    }
+    return mach;
+}
+
+void ShowMach(Boxes& boxes, double mach, std::string_view pattern)
+{
+    boxes.Show(MachNo, FormatPattern(MachShown(mach), pattern));
+}
+
+void ShowTotal(Boxes& boxes, const CalcState& state, double ptot)
+{
+    boxes.Show(Ptot, TotalPressureText(state, ptot));
+}
+
+// The total pressure from the two shown pressure texts.
+void ShowShownTotal(Boxes& boxes, const CalcState& state)
+{
+    const double pdin = boxes.Number(Pdin);
+    const double pstat = boxes.Number(Pstat);
+    ShowTotal(boxes, state, pstat + pdin);
+}
+
+} // namespace
+
+std::string Recompute(int index, ParamTexts& parm, const CalcState& state, DeltaLink* delta)
+{
+    if (index < 0 || index >= ParamCount) {
+        return FitRight("", Width);
+    }
+    Boxes boxes(parm);
+    const double hpa = HpaPerInHg(state);
+
+    double low = 0.0;
+    double high = 0.0;
+    if (index == Ptot) {
+        low = boxes.Number(Pstat) +
+              static_cast<double>(ToDisplaySingle(state, state.LowLimit[Pdin], Ptot));
+        high = boxes.Number(Pstat) +
+               static_cast<double>(ToDisplaySingle(state, state.HighLimit[Pdin], Ptot));
+    } else {
+        low = static_cast<double>(ToDisplaySingle(state, state.LowLimit[Slot(index)], index));
+        high = static_cast<double>(ToDisplaySingle(state, state.HighLimit[Slot(index)], index));
+    }
+
+    double v = boxes.Number(index);
+    // Mach 0 is kept where it means something: an airspeed of 0 moved with the altitude kept,
+    // or no airspeed at all. At a positive airspeed with the altitude moved no altitude gives
+    // it, so it is held at the low limit like any other Mach below it.
+    const bool keepMachZero =
+        index == MachNo && v == 0.0 &&
+        (state.MachMode || FromDisplay(state, boxes.Number(Airspeed), Airspeed) <= 0.0);
+    if (!keepMachZero && v < low) {
+        v = low;
+    }
+    if (v > high) {
+        v = high;
+    }
+
+    std::string t;
+    switch (index) {
+    case Pstat: {
+        const double alt = AltitudeFromPressure(FromDisplay(state, v, Pstat) * hpa);
+        const double cas = FromDisplay(state, boxes.Number(Airspeed), Airspeed);
+        ShowMach(boxes, MachFromAltitudeCas(alt, cas), "#0.0000");
+        boxes.Show(Altitude, AltitudeText(ToDisplay(state, alt, Altitude), "######0"));
+        t = PressureText(state, v);
+        // The typed value (held), not its shown text, goes into the total.
+        ShowTotal(boxes, state, v + boxes.Number(Pdin));
+        break;
+    }
+    case Pdin: {
+        const double cas = CasFromImpact(FromDisplay(state, v, Pdin) * hpa);
+        const double alt = FromDisplay(state, boxes.Number(Altitude), Altitude);
+        ShowMach(boxes, MachFromAltitudeCas(alt, cas), "#0.0000");
+        boxes.Show(Airspeed, FormatPattern(ToDisplay(state, cas, Airspeed), "###0.00"));
+        t = PressureText(state, v);
+        ShowTotal(boxes, state, boxes.Number(Pstat) + v);
+        break;
+    }
+    case Ptot: {
+        double d = v - boxes.Number(Pstat);
+        if (d < 0.0) {
+            d = 0.0;
+            v = boxes.Number(Pstat);
+        }
+        boxes.Show(Pdin, PressureText(state, d));
+        const double cas = CasFromImpact(FromDisplay(state, d, Pdin) * hpa);
+        const double alt = FromDisplay(state, boxes.Number(Altitude), Altitude);
+        ShowMach(boxes, MachFromAltitudeCas(alt, cas), "#0.0000");
+        boxes.Show(Airspeed, FormatPattern(ToDisplay(state, cas, Airspeed), "###0.00"));
+        t = TotalPressureText(state, v);
+        break;
+    }
+    case Altitude: {
+        const double alt = FromDisplay(state, v, Altitude);
+        const double cas = FromDisplay(state, boxes.Number(Airspeed), Airspeed);
+        ShowMach(boxes, MachFromAltitudeCas(alt, cas), "#0.0000");
+        boxes.Show(Pstat,
+                   PressureText(state, ToDisplay(state, PressureFromAltitude(alt) / hpa, Pstat)));
+        ShowShownTotal(boxes, state);
+        t = AltitudeText(v, "######");
+        break;
+    }
+    case Airspeed: {
+        const double cas = FromDisplay(state, v, Airspeed);
+        const double alt = FromDisplay(state, boxes.Number(Altitude), Altitude);
+        const double mach = MachFromAltitudeCas(alt, cas);
+        boxes.Show(Pdin, PressureText(state, ToDisplay(state, ImpactFromCas(cas) / hpa, Pdin)));
+        ShowShownTotal(boxes, state);
+        ShowMach(boxes, mach, "0.0000");
+        t = SizedText(v, "###0.00", "####0.0", [](double r) { return r < 1000.0; });
+        break;
+    }
+    default: { // MachNo
+        if (state.MachMode) {
+            const double alt = FromDisplay(state, boxes.Number(Altitude), Altitude);
+            double cas = SolveCasForMach(state, v, alt);
+            if (NearestSingle(cas) > state.HighLimit[Airspeed]) {
+                cas = static_cast<double>(state.HighLimit[Airspeed]);
+            }
+            v = MachFromRatio(ImpactFromCas(cas) / PressureFromAltitude(alt));
+            boxes.Show(Airspeed, FormatPattern(ToDisplay(state, cas, Airspeed), "###0.00"));
+            boxes.Show(Pdin, PressureText(state, ToDisplay(state, ImpactFromCas(cas) / hpa, Pdin)));
+        } else {
+            const double cas = FromDisplay(state, boxes.Number(Airspeed), Airspeed);
+            double alt = 0.0;
+            if (cas > 0.0) {
+                alt = SolveAltitudeForMach(state, v, cas);
+            }
+            if (NearestSingle(alt) > state.HighLimit[Altitude]) {
+                alt = static_cast<double>(state.HighLimit[Altitude]);
+            }
+            // Held below as well: a low Mach at a high airspeed solves an altitude far under the
+            // limit, whose static pressure would be too wide for its box.
+            if (NearestSingle(alt) < state.LowLimit[Altitude]) {
+                alt = static_cast<double>(state.LowLimit[Altitude]);
+            }
+            v = MachFromRatio(ImpactFromCas(cas) / PressureFromAltitude(alt));
+            boxes.Show(Altitude, AltitudeText(ToDisplay(state, alt, Altitude), "#####0"));
+            boxes.Show(Pstat, PressureText(
+                                  state, ToDisplay(state, PressureFromAltitude(alt) / hpa, Pstat)));
+        }
+        ShowShownTotal(boxes, state);
+        t = FormatPattern(v, "0.0000");
+        break;
+    }
+    }
+
+    t = FitRight(t, Width);
+
+    if (delta != nullptr && delta->IsShown()) {
+        delta->SetFeet0(index == Altitude ? t : boxes.Text(Altitude));
+        const std::string knots = index == Airspeed ? t : boxes.Text(Airspeed);
+        delta->SetKnots0(knots);
+        if (ParseNumber(knots) <= 0.0) {
+            delta->BlankAirspeedDelta();
+        } else {
+            delta->EnableAirspeedDelta();
+        }
+    }
+    return t;
+}
+
+} // namespace core

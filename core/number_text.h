@@ -1,0 +1,33 @@
+// How the calculator turns text into numbers and numbers into text. Every box is read with
+// ParseNumber and written with FormatPattern + FitRight; none of it depends on the process locale.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+// Lenient: blanks anywhere are dropped, the longest leading number is read, anything else
+// reads as 0. Beyond the double range it gives the largest finite double of that sign, below
+// it 0, so no infinity or NaN ever comes out.
+double ParseNumber(std::string_view text);
+
+// The whole text (outer blanks aside) must be one number; "," may group the integer digits.
+std::optional<double> StrictNumber(std::string_view text);
+
+// General texts: 15 significant digits (7 for the single), fixed or "1E-05" notation.
+std::string NumberText(double value);
+std::string NumberTextSingle(float value);
+// The increment box's text: " .01", " 500", "-.5".
+std::string SignedNumberText(float value);
+
+// value under one of the fixed patterns ("#0.0000", "######", ...); rounds the 15-digit
+// decimal form half away from zero. An unknown pattern gives the empty text.
+std::string FormatPattern(double value, std::string_view pattern);
+
+// The last n characters, right-aligned with leading blanks in exactly n columns.
+std::string FitRight(std::string_view text, std::size_t n);
+
+} // namespace core

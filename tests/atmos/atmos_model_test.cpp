@@ -1,0 +1,3 @@
+#include "atmos/atmos_model.h"
+
+#include <gtest/gtest.h>

@@ -1,0 +1,3 @@
+#include "core/engine.h"
+
+#include <gtest/gtest.h>

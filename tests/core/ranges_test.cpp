@@ -1,0 +1,3 @@
+#include "core/ranges.h"
+
+#include <gtest/gtest.h>

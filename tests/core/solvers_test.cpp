@@ -1,0 +1,3 @@
+#include "core/solvers.h"
+
+#include <gtest/gtest.h>

@@ -1,0 +1,3 @@
+#include "core/units.h"
+
+#include <gtest/gtest.h>
