@@ -1,6 +1,5 @@
 #include "core/number_text.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -15,13 +14,53 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// Rough decimal exponent of a plain number text ("0.0012E-3" gives -6), enough to tell an
-// overflow from an underflow when the conversion reports one. The exponent is capped so that
-// any number of digits is safe.
-long RoughExponent(std::string_view mantissa, std::string_view exponent)
+bool IsBlank(char c)
 {
-    long leadingInt = -1;
-    long zerosAfterPoint = 0;
+    return c == ' ' || c == '\t' || c == '\n';
+}
+
+// A growing text that stays on the stack up to a size no box text reaches.
+class NumberBuffer
+{
+public:
+    void push_back(char c)
+    {
+        if (m_heap.empty() && m_size < sizeof m_local) {
+            m_local[m_size++] = c;
+            return;
+        }
+        if (m_heap.empty()) {
+            m_heap.assign(m_local, m_size);
+        }
+        m_heap.push_back(c);
+        ++m_size;
+    }
+    void resize(std::size_t size)
+    {
+        m_size = size;
+        if (!m_heap.empty()) {
+            m_heap.resize(size);
+        }
+    }
+    std::size_t size() const { return m_size; }
+    std::string_view view() const
+    {
+        return m_heap.empty() ? std::string_view(m_local, m_size) : std::string_view(m_heap);
+    }
+
+private:
+    char m_local[64];
+    std::size_t m_size = 0;
+    std::string m_heap;
+};
+
+// Rough decimal exponent of a plain number text ("0.0012E-3" gives -6), enough to tell an
+// overflow from an underflow when the conversion reports one. The exponent saturates far beyond
+// any text length, so a run of zeros can never outweigh a capped exponent.
+long long RoughExponent(std::string_view mantissa, std::string_view exponent)
+{
+    long long leadingInt = -1;
+    long long zerosAfterPoint = 0;
     bool afterPoint = false;
     bool found = false;
     for (char c : mantissa) {
@@ -46,12 +85,13 @@ long RoughExponent(std::string_view mantissa, std::string_view exponent)
     if (!found) {
         return 0;
     }
-    long exp = 0;
+    constexpr long long cap = 100'000'000'000'000'000;
+    long long exp = 0;
     bool negative = false;
     for (char c : exponent) {
         if (c == '-') {
             negative = true;
-        } else if (IsDigit(c) && exp < 1000000) {
+        } else if (IsDigit(c) && exp < cap) {
             exp = exp * 10 + (c - '0');
         }
     }
@@ -164,55 +204,62 @@ std::string GeneralText(double value, int significant, int fixedBelow)
 
 double ParseNumber(std::string_view text)
 {
-    std::string s;
-    s.reserve(text.size());
-    for (char c : text) {
-        if (c != ' ' && c != '\t' && c != '\n') {
-            s.push_back(c);
-        }
-    }
+    // The number's characters with the blanks left out, gathered on the stack for every text a
+    // box can hold; only an absurdly long number goes to the heap.
+    NumberBuffer number;
     std::size_t i = 0;
+    const auto next = [&]() -> char {
+        while (i < text.size() && IsBlank(text[i])) {
+            ++i;
+        }
+        return i < text.size() ? text[i] : '\0';
+    };
     bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-        negative = s[i] == '-';
+    if (const char c = next(); c == '+' || c == '-') {
+        negative = c == '-';
         ++i;
     }
-    const std::size_t start = i;
+    // from_chars takes "-" but not "+", so only a minus is kept.
+    if (negative) {
+        number.push_back('-');
+    }
+    const std::size_t start = number.size();
     bool sawDigit = false;
     bool sawPoint = false;
-    for (; i < s.size(); ++i) {
-        if (IsDigit(s[i])) {
+    for (char c = next();; c = next()) {
+        if (IsDigit(c)) {
             sawDigit = true;
-        } else if (s[i] == '.' && !sawPoint) {
+        } else if (c == '.' && !sawPoint) {
             sawPoint = true;
         } else {
             break;
         }
+        number.push_back(c);
+        ++i;
     }
     if (!sawDigit) {
         return 0.0;
     }
-    const std::size_t mantissaEnd = i;
-    std::size_t end = mantissaEnd;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        std::size_t j = i + 1;
-        if (j < s.size() && (s[j] == '+' || s[j] == '-')) {
-            ++j;
+    const std::size_t mantissaEnd = number.size();
+    if (const char c = next(); c == 'e' || c == 'E') {
+        number.push_back(c);
+        ++i;
+        if (const char sign = next(); sign == '+' || sign == '-') {
+            number.push_back(sign);
+            ++i;
         }
-        std::size_t k = j;
-        while (k < s.size() && IsDigit(s[k])) {
-            ++k;
+        const std::size_t digitsStart = number.size();
+        for (char d = next(); IsDigit(d); d = next()) {
+            number.push_back(d);
+            ++i;
         }
-        if (k > j) {
-            end = k;
+        // An exponent without digits is no exponent: the number ends before its "E".
+        if (number.size() == digitsStart) {
+            number.resize(mantissaEnd);
         }
     }
-    // from_chars takes "-" but not "+", so the sign is read here and put back as needed.
-    std::string number = negative ? "-" : "";
-    number.append(s, start, end - start);
-    const std::string_view mantissa(s.data() + start, mantissaEnd - start);
-    const std::string_view exponent(s.data() + mantissaEnd, end - mantissaEnd);
-    return ToDouble(number, negative, mantissa, exponent);
+    const std::string_view all = number.view();
+    return ToDouble(all, negative, all.substr(start, mantissaEnd - start), all.substr(mantissaEnd));
 }
 
 std::optional<double> StrictNumber(std::string_view text)
@@ -316,53 +363,71 @@ std::string FormatPattern(double value, std::string_view pattern)
     const std::size_t decimals = point == std::string_view::npos ? 0 : pattern.size() - point - 1;
     const bool showZeroInteger = before.find('0') != std::string_view::npos;
 
-    const Decimal d = ToDecimal(value, 15);
-    std::string integer;
-    std::string fraction;
-    if (value != 0.0) {
-        const int pointPos = d.exponent + 1; // digits before the decimal point
-        const auto count = static_cast<int>(d.digits.size());
-        if (pointPos <= 0) {
-            fraction = std::string(static_cast<std::size_t>(-pointPos), '0') + d.digits;
-        } else if (pointPos >= count) {
-            integer = d.digits + std::string(static_cast<std::size_t>(pointPos - count), '0');
-        } else {
-            integer = d.digits.substr(0, static_cast<std::size_t>(pointPos));
-            fraction = d.digits.substr(static_cast<std::size_t>(pointPos));
+    // The 15 significant digits and the place of the decimal point among them.
+    char scientific[32];
+    const auto written = std::to_chars(scientific, scientific + sizeof scientific, std::fabs(value),
+                                       std::chars_format::scientific, 14);
+    char digits[15];
+    std::size_t count = 0;
+    const char* c = scientific;
+    for (; c < written.ptr && *c != 'e'; ++c) {
+        if (IsDigit(*c) && count < sizeof digits) {
+            digits[count++] = *c;
         }
     }
-    bool roundUp = false;
-    if (fraction.size() > decimals) {
-        roundUp = fraction[decimals] >= '5';
-        fraction.resize(decimals);
-    } else {
-        fraction.append(decimals - fraction.size(), '0');
+    int exponent = 0;
+    if (c + 1 < written.ptr) {
+        std::from_chars(c + (c[1] == '+' ? 2 : 1), written.ptr, exponent);
     }
-    std::string all = integer + fraction;
-    if (roundUp) {
-        std::size_t k = all.size();
-        while (k > 0 && all[k - 1] == '9') {
-            all[k - 1] = '0';
-            --k;
+    // Digit k of the plain decimal form, counted from the first written place: the integer
+    // digits, then the fraction with any zeros that lead it. Zero has no digits at all.
+    const long long pointPos = value == 0.0 ? 0 : static_cast<long long>(exponent) + 1;
+    const long long leadingZeros = pointPos < 0 ? -pointPos : 0;
+    const auto integerCount = static_cast<std::size_t>(pointPos > 0 ? pointPos : 0);
+    const auto digitAt = [&](std::size_t k) {
+        if (value == 0.0 || static_cast<long long>(k) < leadingZeros) {
+            return '0';
         }
-        if (k == 0) {
-            all.insert(all.begin(), '1');
-        } else {
-            ++all[k - 1];
+        const auto index = static_cast<std::size_t>(static_cast<long long>(k) - leadingZeros);
+        return index < count ? digits[index] : '0';
+    };
+
+    // The kept digits behind one spare place for a carry, rounded half away from zero.
+    const std::size_t kept = integerCount + decimals;
+    std::string text;
+    text.reserve(kept + 3);
+    text.push_back('0');
+    for (std::size_t k = 0; k < kept; ++k) {
+        text.push_back(digitAt(k));
+    }
+    if (digitAt(kept) >= '5') {
+        std::size_t k = text.size() - 1;
+        while (text[k] == '9') {
+            text[k--] = '0';
+        }
+        ++text[k];
+    }
+    // Leading zeros of the integer part go; a zero integer part shows as "0" or not at all.
+    const std::size_t integerEnd = 1 + integerCount;
+    std::size_t first = 0;
+    while (first < integerEnd && text[first] == '0') {
+        ++first;
+    }
+    if (first == integerEnd) {
+        if (decimals == 0 && !showZeroInteger) {
+            return {};
+        }
+        if (showZeroInteger) {
+            --first;
         }
     }
-    integer = all.substr(0, all.size() - decimals);
-    fraction = all.substr(all.size() - decimals);
-    integer.erase(0, std::min(integer.find_first_not_of('0'), integer.size()));
-    if (integer.empty() && decimals == 0 && !showZeroInteger) {
-        return {};
+    text.erase(0, first);
+    if (decimals > 0) {
+        text.insert(text.size() - decimals, 1, '.');
     }
     // -0.0 (value < 0 is false) gets no sign; a negative value that rounds to zero keeps it.
-    std::string text = value < 0.0 ? "-" : "";
-    text += integer.empty() && showZeroInteger ? "0" : integer;
-    if (decimals > 0) {
-        text += '.';
-        text += fraction;
+    if (value < 0.0) {
+        text.insert(0, 1, '-');
     }
     return text;
 }

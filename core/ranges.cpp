@@ -91,7 +91,7 @@ void LoadLimitsAndIncrements(CalcState& state)
 float ClampToRange(const CalcState& state, double value, int index)
 {
     if (index < 0 || index >= ParamCount) {
-        return static_cast<float>(value);
+        return NearestSingle(value);
     }
     double v = value;
     const double lo = ToDisplay(state, state.RangeMin[Slot(index)], index);
@@ -101,7 +101,7 @@ float ClampToRange(const CalcState& state, double value, int index)
     } else if (v > hi) {
         v = hi;
     }
-    return static_cast<float>(v);
+    return NearestSingle(v);
 }
 
 std::string FormatIncrement(const CalcState& state, double value, int index)

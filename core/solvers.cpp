@@ -35,7 +35,7 @@ double Refine(double target, double x, double probeStep, double guard, MachOf ma
 double SolveCasForMach(const CalcState& state, double targetMach, double altitudeFeet)
 {
     const double cas = AtmosModel::CasFromMachAltitude(targetMach, altitudeFeet);
-    if (static_cast<float>(cas) > state.HighLimit[Airspeed]) {
+    if (NearestSingle(cas) > state.HighLimit[Airspeed]) {
         return static_cast<double>(state.HighLimit[Airspeed]);
     }
     return Refine(targetMach, cas, 0.1, 0.0001, [altitudeFeet](double v) {
@@ -46,7 +46,7 @@ double SolveCasForMach(const CalcState& state, double targetMach, double altitud
 double SolveAltitudeForMach(const CalcState& state, double targetMach, double casKnots)
 {
     const double alt = AtmosModel::AltitudeFromMachCas(targetMach, casKnots);
-    if (static_cast<float>(alt) > state.HighLimit[Altitude]) {
+    if (NearestSingle(alt) > state.HighLimit[Altitude]) {
         return static_cast<double>(state.HighLimit[Altitude]);
     }
     return Refine(targetMach, alt, 10.0, 0.0,

@@ -89,7 +89,7 @@ double FromDisplay(const CalcState& state, double value, int index)
 float ToDisplaySingle(const CalcState& state, float value, int index)
 {
     const double factor = SelectedFactor(state, index);
-    return factor == 0.0 ? value : static_cast<float>(static_cast<double>(value) * factor);
+    return factor == 0.0 ? value : NearestSingle(static_cast<double>(value) * factor);
 }
 
 double HpaPerInHg(const CalcState& state)
