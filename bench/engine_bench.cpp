@@ -1,1 +1,43 @@
+// Recompute from each parameter, from a mid-range state at 10000 ft and 250 kt. The boxes are
+// put back before every call so that each one does the same work.
+#include "core/engine.h"
+#include "core/session.h"
+
 #include <benchmark/benchmark.h>
+#include <string>
+
+namespace {
+
+void RecomputeFrom(benchmark::State& run, int index, bool machMode, const std::string& typed)
+{
+    core::CalcState state;
+    core::ParamTexts parm = core::CreationTexts();
+    core::StartUp(state, parm, {});
+    parm[core::Altitude] = "10000";
+    parm[core::Altitude] = core::Recompute(core::Altitude, parm, state, nullptr);
+    parm[core::Airspeed] = "250";
+    parm[core::Airspeed] = core::Recompute(core::Airspeed, parm, state, nullptr);
+    state.MachMode = machMode;
+    parm[static_cast<std::size_t>(index)] = typed;
+    const core::ParamTexts before = parm;
+
+    for (auto _ : run) {
+        parm = before;
+        benchmark::DoNotOptimize(core::Recompute(index, parm, state, nullptr));
+        benchmark::DoNotOptimize(parm);
+    }
+}
+
+BENCHMARK_CAPTURE(RecomputeFrom, Pstat, core::Pstat, true, "20.0000");
+BENCHMARK_CAPTURE(RecomputeFrom, Pdin, core::Pdin, true, " 5.6626");
+BENCHMARK_CAPTURE(RecomputeFrom, Ptot, core::Ptot, true, "25.0000");
+BENCHMARK_CAPTURE(RecomputeFrom, Altitude, core::Altitude, true, "24000");
+BENCHMARK_CAPTURE(RecomputeFrom, Airspeed, core::Airspeed, true, "300");
+// Each Mach edit runs a solver: the airspeed (altitude kept) or the altitude (airspeed kept).
+BENCHMARK_CAPTURE(RecomputeFrom, MachNoAltitudeKept, core::MachNo, true, "0.6");
+BENCHMARK_CAPTURE(RecomputeFrom, MachNoAirspeedKept, core::MachNo, false, "0.6");
+// Supersonic: the airspeed fit above 904.76 hPa, the altitude in the isothermal layer.
+BENCHMARK_CAPTURE(RecomputeFrom, MachNoSupersonicAltitudeKept, core::MachNo, true, "1.2");
+BENCHMARK_CAPTURE(RecomputeFrom, MachNoSupersonicAirspeedKept, core::MachNo, false, "1.2");
+
+} // namespace

@@ -1,0 +1,235 @@
+#include "cli/replay.h"
+
+#include "core/session.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace cli {
+
+namespace {
+
+constexpr std::string_view StepHelp =
+    "Steps, one per line on standard input:\n"
+    "  edit I TEXT  type TEXT into parameter box I and leave the box; I is 0 Pstat, 1 Pdin,\n"
+    "               2 Ptot, 3 Altitude, 4 Airspeed or 5 MachNo. TEXT is everything after the\n"
+    "               single blank that follows I, blanks kept; it may be empty (\"edit 3\").\n"
+    "  unit C       click the unit label of category C: 0 pressure, 1 altitude, 2 airspeed\n"
+    "  mode         click the Mach-mode button\n"
+    "The state after start-up is printed first, then one line after each step:\n"
+    "  {\"parm\":[Pstat,Pdin,Ptot,Altitude,Airspeed,MachNo],\"units\":[pressure,altitude,\n"
+    "  airspeed],\"mode\":\"MA=>KN\" or \"MA=>FT\"}\n"
+    "with the box texts exactly as the window shows them.\n"
+    "A line may end in CR LF. Anything else (an empty line, an unknown step, an index out of\n"
+    "range, a missing or extra field) stops the run: the line's number and the fault go to\n"
+    "standard error and the exit status is 2.";
+
+struct Step
+{
+    enum class Kind
+    {
+        Edit,
+        Unit,
+        Mode,
+    };
+    Kind kind = Kind::Mode;
+    int index = 0; // the ParamIndex of an edit, the UnitCategory of a unit click
+    std::string text;
+};
+
+struct ParsedStep
+{
+    std::optional<Step> step;
+    std::string fault; // set when step is empty
+};
+
+ParsedStep Fault(std::string fault)
+{
+    return {std::nullopt, std::move(fault)};
+}
+
+// A field quoted for a message, control and non-ASCII bytes escaped, long fields cut.
+std::string Quoted(std::string_view field)
+{
+    constexpr std::size_t longest = 40;
+    std::string quoted = "\"";
+    for (std::size_t i = 0; i < field.size() && i < longest; ++i) {
+        const auto byte = static_cast<unsigned char>(field[i]);
+        if (byte < 0x20 || byte >= 0x7f || byte == '"' || byte == '\\') {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(byte));
+            quoted += escaped;
+        } else {
+            quoted += field[i];
+        }
+    }
+    if (field.size() > longest) {
+        quoted += "...";
+    }
+    return quoted + "\"";
+}
+
+// A whole field of decimal digits whose value is at most highest; leading zeros are allowed.
+std::optional<int> SmallIndex(std::string_view field, int highest)
+{
+    if (field.empty()) {
+        return std::nullopt;
+    }
+    int value = 0;
+    for (char c : field) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (c - '0');
+        if (value > highest) {
+            return std::nullopt;
+        }
+    }
+    return value;
+}
+
+// Splits "word rest" at the first blank; without a blank, rest is absent.
+std::pair<std::string_view, std::optional<std::string_view>> SplitAtBlank(std::string_view text)
+{
+    const std::size_t blank = text.find(' ');
+    if (blank == std::string_view::npos) {
+        return {text, std::nullopt};
+    }
+    return {text.substr(0, blank), text.substr(blank + 1)};
+}
+
+ParsedStep ParseEdit(std::optional<std::string_view> rest)
+{
+    if (!rest || rest->empty()) {
+        return Fault("edit needs a parameter index 0 to 5");
+    }
+    const auto [field, text] = SplitAtBlank(*rest);
+    if (field.empty()) {
+        return Fault("edit needs a parameter index 0 to 5 right after a single blank");
+    }
+    const std::optional<int> index = SmallIndex(field, core::ParamCount - 1);
+    if (!index) {
+        return Fault("parameter index " + Quoted(field) + " is not 0 to 5");
+    }
+    return {Step{Step::Kind::Edit, *index, std::string(text.value_or(""))}, {}};
+}
+
+ParsedStep ParseUnit(std::optional<std::string_view> rest)
+{
+    if (!rest || rest->empty()) {
+        return Fault("unit needs a unit category 0 to 2");
+    }
+    const auto [field, extra] = SplitAtBlank(*rest);
+    if (field.empty()) {
+        return Fault("unit needs a unit category 0 to 2 right after a single blank");
+    }
+    const std::optional<int> category = SmallIndex(field, core::CategoryCount - 1);
+    if (!category) {
+        return Fault("unit category " + Quoted(field) + " is not 0 to 2");
+    }
+    if (extra) {
+        return Fault("unexpected text after the unit category: " + Quoted(*extra));
+    }
+    return {Step{Step::Kind::Unit, *category, {}}, {}};
+}
+
+ParsedStep ParseStep(std::string_view line)
+{
+    if (line.empty()) {
+        return Fault("empty line; expected edit, unit or mode");
+    }
+    const auto [word, rest] = SplitAtBlank(line);
+    if (word == "edit") {
+        return ParseEdit(rest);
+    }
+    if (word == "unit") {
+        return ParseUnit(rest);
+    }
+    if (word == "mode") {
+        if (rest) {
+            return Fault("unexpected text after mode: " + Quoted(*rest));
+        }
+        return {Step{Step::Kind::Mode, 0, {}}, {}};
+    }
+    return Fault("unknown step " + Quoted(word) + "; expected edit, unit or mode");
+}
+
+// The window's labels only show CurrentUnitNames, which the JSON line reads directly.
+const core::LabelRefresh NoLabels;
+
+void Run(const Step& step, core::ParamTexts& parm, core::CalcState& state)
+{
+    switch (step.kind) {
+    case Step::Kind::Edit: {
+        const auto slot = static_cast<std::size_t>(step.index);
+        parm[slot] = step.text;
+        parm[slot] = core::Recompute(step.index, parm, state, nullptr);
+        break;
+    }
+    case Step::Kind::Unit:
+        core::CycleUnit(state, parm, step.index, nullptr, NoLabels);
+        break;
+    case Step::Kind::Mode:
+        core::SwitchMachMode(state);
+        break;
+    }
+}
+
+void PrintState(std::ostream& out, const core::ParamTexts& parm, const core::CalcState& state)
+{
+    // Box texts are the engine's own, but a replaced byte is better than a thrown exception.
+    out << MainWindowJson(parm, state)
+               .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+        << '\n'
+        << std::flush;
+}
+
+} // namespace
+
+nlohmann::ordered_json MainWindowJson(const core::ParamTexts& parm, const core::CalcState& state)
+{
+    const core::CurrentUnitNamesRecord& names = state.CurrentUnitNames;
+    nlohmann::ordered_json line;
+    line["parm"] = parm;
+    line["units"] = {names.PressureName, names.AltitudeName, names.AirspeedName};
+    line["mode"] = core::MachModeFace(state.MachMode).caption;
+    return line;
+}
+
+int Replay(std::istream& in, std::ostream& out, std::ostream& err)
+{
+    core::CalcState state;
+    core::ParamTexts parm = core::CreationTexts();
+    core::StartUp(state, parm, NoLabels);
+    PrintState(out, parm, state);
+
+    std::string line;
+    for (long number = 1; std::getline(in, line); ++number) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        const ParsedStep parsed = ParseStep(line);
+        if (!parsed.step) {
+            err << "velmora-cli replay: line " << number << ": " << parsed.fault << '\n';
+            return MalformedStepStatus;
+        }
+        Run(*parsed.step, parm, state);
+        PrintState(out, parm, state);
+    }
+    return 0;
+}
+
+void AddReplayCommand(CLI::App& app, int& exitStatus)
+{
+    CLI::App* replay = app.add_subcommand(
+        "replay", "Run the main window's steps from standard input, printing its state as JSON");
+    replay->footer(std::string(StepHelp));
+    replay->callback([&exitStatus] { exitStatus = Replay(std::cin, std::cout, std::cerr); });
+}
+
+} // namespace cli
