@@ -40,7 +40,8 @@ bench: deps
 	cmake --build build-bench -j $(JOBS)
 	cmake --build build-bench --target run-benchmarks
 
-fuzz: deps
+fuzz:
+	@scripts/install-deps clang libclang-rt-14-dev
 	CXX=clang++ cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DBUILD_FUZZERS=ON -DBUILD_TESTING=OFF -DBUILD_UI=OFF
 	cmake --build build-fuzz -j $(JOBS)
