@@ -1,11 +1,11 @@
-#include "ui/aircal.h"
+#include "ui/program.h"
+#include "ui/startup_checks.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ui::AirCal window;
-    window.show();
-    return QApplication::exec();
+    QApplication application(argc, argv);
+    ui::SystemStartupEnvironment environment;
+    return ui::RunMainWindow(environment);
 }

@@ -1,14 +1,704 @@
 #include "ui/aircal.h"
 
+#include "core/ranges.h"
+#include "core/session.h"
+#include "ui/delta_calc.h"
+#include "ui/pictures.h"
+#include "ui/startup_checks.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QFont>
+#include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QVBoxLayout>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <cmath>
+#include <cstddef>
 
 namespace ui {
 
-AirCal::AirCal(QWidget* parent) : QWidget(parent)
+namespace {
+
+constexpr int EnterKey = 13;
+constexpr int SpinIntervalMs = 100;
+
+// The layout is given in twips, 15 to the pixel.
+constexpr int Px(int twips)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Velmora: the main window is being built."), this));
+    return (twips + 7) / 15;
+}
+
+QRect TwipRect(int left, int top, int width, int height)
+{
+    return QRect(Px(left), Px(top), Px(width), Px(height));
+}
+
+// The layout is fixed in pixels at 96 dots per inch, so each point size becomes the pixel size
+// it has there; the text then keeps its place in the controls whatever the screen's dpi.
+QFont Face(const QString& family, double points, bool bold)
+{
+    QFont font(family);
+    font.setPixelSize(static_cast<int>(std::lround(points * 96.0 / 72.0)));
+    font.setBold(bold);
+    return font;
+}
+
+const QString Arial = QStringLiteral("Arial");
+const QString CourierNew = QStringLiteral("Courier New");
+const QString MsSansSerif = QStringLiteral("MS Sans Serif");
+
+const QColor LightGrey(192, 192, 192);
+const QColor Blue(0, 0, 255);
+const QColor PaleYellow(255, 255, 128);
+const QColor DarkRed(192, 0, 0);
+const QColor DarkBlue(0, 0, 192);
+const QColor Black(0, 0, 0);
+
+template <typename T, std::size_t N> T& At(std::array<T, N>& items, int index)
+{
+    return items[static_cast<std::size_t>(index)];
+}
+
+template <typename T, std::size_t N> const T& At(const std::array<T, N>& items, int index)
+{
+    return items[static_cast<std::size_t>(index)];
+}
+
+QString Text(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+// Where each parameter's step buttons and box stand: the lefts of SSpinUp, Parm and SSpinDwn,
+// and their shared top, in twips.
+struct ParmRow
+{
+    int upLeft;
+    int boxLeft;
+    int downLeft;
+    int top;
+};
+constexpr std::array<ParmRow, core::ParamCount> ParmRows = {{
+    {2655, 2955, 4470, 2190}, // Pstat
+    {4860, 5160, 6675, 2190}, // Pdin
+    {7065, 7365, 8880, 2190}, // Ptot
+    {2655, 2955, 4470, 1215}, // Altitude
+    {4860, 5160, 6675, 1215}, // Airspeed
+    {7065, 7365, 8880, 1215}, // MachNo
+}};
+
+struct ParmCaption
+{
+    const char16_t* caption;
+    int left;
+    int top;
+};
+constexpr std::array<ParmCaption, core::ParamCount> ParmCaptions = {{
+    {u"Pstat", 3315, 1800},
+    {u"Pdin", 5565, 1800},
+    {u"Ptot", 7800, 1800},
+    {u"Altitude", 3120, 720},
+    {u"Airspeed", 5235, 765},
+    {u"Mach No", 7455, 765},
+}};
+
+// Inside Frame1: altitude, airspeed, pressure from left to right.
+constexpr std::array<int, core::CategoryCount> LabunitLefts = {2760, 720, 1755};
+
+constexpr std::array<int, core::ParamCount> EnterRoute = {
+    core::Pdin, core::Ptot, core::Pstat, core::Airspeed, core::Altitude, core::Altitude};
+
+const std::array<QString, core::ParamCount> IncrementTips = {
+    QStringLiteral("Pressure Increment"),  QStringLiteral("Pressure Increment"),
+    QStringLiteral("Pressure Increment"),  QStringLiteral("Altitude Increment"),
+    QStringLiteral("Air Speed Increment"), QStringLiteral("Mach No Increment"),
+};
+
+const std::array<QString, core::CategoryCount> LabunitTips = {
+    QStringLiteral("Changing Pressure Unit"),
+    QStringLiteral("Changing Altitude Unit"),
+    QStringLiteral("Changing Air Speed Unit"),
+};
+
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption, QPoint topLeft,
+                  const QFont& font)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setFont(font);
+    label->move(topLeft);
+    label->adjustSize();
+    return label;
+}
+
+void SetTextColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+AirCal::AirCal(core::CalcState& state, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      m_state(state)
+{
+    BuildControls();
+}
+
+AirCal::~AirCal() = default;
+
+void AirCal::BuildControls()
+{
+    setObjectName(QStringLiteral("AirCal"));
+    setWindowTitle(
+        QStringLiteral("Velmora V.1.10 - Trevanel  aircraft system/instruments testing"));
+    setWindowIcon(QIcon(IconPicture()));
+    setFixedSize(Px(9630), Px(3525));
+    m_logo = LogoPicture();
+
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, LightGrey);
+    palette.setColor(QPalette::Button, LightGrey);
+    palette.setColor(QPalette::WindowText, Black);
+    palette.setColor(QPalette::ButtonText, Black);
+    setPalette(palette);
+    setAutoFillBackground(true);
+    setFont(Face(MsSansSerif, 9.75, true));
+
+    QPalette boxPalette = palette;
+    boxPalette.setColor(QPalette::Base, Blue);
+    boxPalette.setColor(QPalette::Text, PaleYellow);
+    // Selected text shows inverted, pale yellow under blue.
+    boxPalette.setColor(QPalette::Highlight, PaleYellow);
+    boxPalette.setColor(QPalette::HighlightedText, Blue);
+
+    const QIcon upPicture(UpTrianglePicture());
+    const QIcon downPicture(DownTrianglePicture());
+    const core::ParamTexts creationTexts = core::CreationTexts();
+    QFont parmFont = Face(CourierNew, 18, true);
+    // Whole-pixel advances, 14 pixels a column: seven columns then fit the box's 100 pixels,
+    // where the face's exact 14.4 would push the first digit out of sight.
+    parmFont.setHintingPreference(QFont::PreferFullHinting);
+    for (int i = 0; i < core::ParamCount; ++i) {
+        const ParmRow& row = At(ParmRows, i);
+        const QString index = QString::number(i);
+
+        // The text comes last, so that it is laid out once, in the box's own font.
+        auto* box = new QLineEdit(this);
+        box->setObjectName(QStringLiteral("Parm") + index);
+        box->setGeometry(TwipRect(row.boxLeft, row.top, 1500, 405));
+        box->setFrame(false);
+        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        box->setFont(parmFont);
+        box->setPalette(boxPalette);
+        box->setText(Text(At(creationTexts, i)));
+        box->installEventFilter(this);
+        At(m_parm, i) = box;
+
+        auto makeStepButton = [&](const QString& name, int left, const QIcon& picture) {
+            auto* button = new QPushButton(this);
+            button->setObjectName(name + index);
+            button->setGeometry(TwipRect(left, row.top, 285, 405));
+            button->setIcon(picture);
+            button->setIconSize(QSize(15, 18));
+            button->installEventFilter(this);
+            return button;
+        };
+        At(m_spinUp, i) = makeStepButton(QStringLiteral("SSpinUp"), row.upLeft, upPicture);
+        At(m_spinDwn, i) = makeStepButton(QStringLiteral("SSpinDwn"), row.downLeft, downPicture);
+
+        const ParmCaption& caption = At(ParmCaptions, i);
+        QLabel* label =
+            MakeLabel(this, QStringLiteral("Labparm") + index, QString::fromUtf16(caption.caption),
+                      QPoint(Px(caption.left), Px(caption.top)), Face(Arial, 15.75, true));
+        label->setAlignment(Qt::AlignCenter);
+        SetTextColour(label, DarkRed);
+        At(m_labparm, i) = label;
+    }
+
+    m_command2 = new QPushButton(QStringLiteral("DeltaCal"), this);
+    m_command2->setObjectName(QStringLiteral("Command2"));
+    m_command2->setGeometry(TwipRect(3000, 195, 1095, 465));
+    connect(m_command2, &QPushButton::clicked, this, &AirCal::Command2Click);
+
+    m_labincr = MakeLabel(this, QStringLiteral("Labincr"), QStringLiteral("Delta"),
+                          QPoint(Px(4680), Px(240)), Face(Arial, 15.75, true));
+    m_labincr->setAlignment(Qt::AlignCenter);
+
+    m_incr = new QLineEdit(this);
+    m_incr->setObjectName(QStringLiteral("incr"));
+    m_incr->setGeometry(TwipRect(5640, 240, 945, 360));
+    m_incr->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_incr->setFont(Face(CourierNew, 14.25, true));
+    QPalette incrPalette = palette;
+    incrPalette.setColor(QPalette::Base, LightGrey);
+    incrPalette.setColor(QPalette::Text, Black);
+    m_incr->setPalette(incrPalette);
+    m_incr->installEventFilter(this);
+
+    m_command1 = new QPushButton(this);
+    m_command1->setObjectName(QStringLiteral("Command1"));
+    m_command1->setGeometry(TwipRect(7568, 195, 1095, 465));
+    m_command1->setCursor(Qt::SizeVerCursor);
+    connect(m_command1, &QPushButton::clicked, this, &AirCal::Command1Click);
+
+    m_labela = MakeLabel(this, QStringLiteral("labela"), QStringLiteral("Unit"),
+                         QPoint(Px(3840), Px(2940)), Face(Arial, 14.25, true));
+    m_labela->setAlignment(Qt::AlignCenter);
+
+    m_frame1 = new QFrame(this);
+    m_frame1->setObjectName(QStringLiteral("Frame1"));
+    m_frame1->setGeometry(TwipRect(4830, 2820, 4335, 450));
+    m_frame1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    for (int c = 0; c < core::CategoryCount; ++c) {
+        QLabel* label =
+            MakeLabel(m_frame1, QStringLiteral("labunit") + QString::number(c), QString(),
+                      QPoint(Px(At(LabunitLefts, c)), Px(120)), Face(Arial, 14.25, true));
+        label->setAlignment(c == core::PressureUnits ? Qt::AlignLeft | Qt::AlignVCenter
+                                                     : Qt::AlignCenter);
+        label->setCursor(Qt::SizeVerCursor);
+        SetTextColour(label, DarkBlue);
+        label->installEventFilter(this);
+        At(m_labunit, c) = label;
+    }
+
+    // Credits: the program's own, filled with the window's grey.
+    auto credit = [&](const QString& name, const QString& caption, int left, int top,
+                      const QFont& font) {
+        QLabel* label = MakeLabel(this, name, caption, QPoint(Px(left), Px(top)), font);
+        label->setAutoFillBackground(true);
+        return label;
+    };
+    credit(QStringLiteral("Label1"), QStringLiteral("Velmora"), 240, 2160,
+           Face(Arial, 14.25, true));
+    credit(QStringLiteral("Label2"), QStringLiteral("1.10"), 1920, 2205, Face(Arial, 12, true));
+    credit(QStringLiteral("Label3"), QStringLiteral("Air data calculator"), 240, 2520,
+           Face(Arial, 9.75, false));
+    credit(QStringLiteral("Label4"), QStringLiteral("Pitot-static test aid"), 240, 2760,
+           Face(Arial, 9.75, false));
+    QLabel* label5 = credit(QStringLiteral("Label5"), QString(), 960, 3120, font());
+    label5->resize(Px(375), Px(255));
+    label5->setCursor(Qt::WhatsThisCursor);
+    label5->setToolTip(QStringLiteral("Velmora project"));
+
+    m_spinTimer = new QTimer(this);
+    m_spinTimer->setObjectName(QStringLiteral("SpinTimer"));
+    m_spinTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_spinTimer, &QTimer::timeout, this, &AirCal::SpinTimerTimer);
+
+    const std::array<QWidget*, 21> tabOrder = {
+        At(m_parm, core::Altitude),
+        At(m_parm, core::MachNo),
+        At(m_parm, core::Pstat),
+        At(m_parm, core::Pdin),
+        At(m_parm, core::Ptot),
+        At(m_spinUp, core::Altitude),
+        At(m_spinDwn, core::Altitude),
+        At(m_spinUp, core::Airspeed),
+        At(m_spinDwn, core::Airspeed),
+        At(m_spinUp, core::MachNo),
+        At(m_spinDwn, core::MachNo),
+        At(m_spinUp, core::Pstat),
+        At(m_spinDwn, core::Pstat),
+        At(m_spinUp, core::Pdin),
+        At(m_spinDwn, core::Pdin),
+        At(m_spinUp, core::Ptot),
+        At(m_spinDwn, core::Ptot),
+        m_command1,
+        m_incr,
+        At(m_parm, core::Airspeed),
+        m_command2,
+    };
+    for (std::size_t k = 0; k + 1 < tabOrder.size(); ++k) {
+        setTabOrder(tabOrder[k], tabOrder[k + 1]);
+    }
+}
+
+bool AirCal::Load(StartupEnvironment& environment)
+{
+    if (environment.OtherInstanceRunning()) {
+        const QString name = environment.ExecutableName();
+        environment.ShowMessage(QStringLiteral("Program ") + name +
+                                    QStringLiteral(" already executing"),
+                                name, MessageIcon::None);
+        return false;
+    }
+    if (!core::CheckSeparators(m_state, environment.DecimalSymbol().toStdString(),
+                               environment.ThousandsSymbol().toStdString())) {
+        environment.ShowMessage(Text(core::SeparatorMessage), QString(), MessageIcon::Error);
+        return false;
+    }
+
+    core::ParamTexts parm = BoxTexts();
+    const core::ParamTexts before = parm;
+    core::StartUp(m_state, parm, [this] { RefreshUnitLabels(); });
+    ShowChangedTexts(before, parm);
+
+    const core::MachFace face = core::MachModeFace(m_state.MachMode);
+    m_command1->setText(Text(face.caption));
+    m_command1->setToolTip(Text(face.toolTip));
+    m_incrementTips = IncrementTips;
+    m_incr->setToolTip(At(m_incrementTips, core::Altitude));
+    for (int c = 0; c < core::CategoryCount; ++c) {
+        At(m_labunit, c)->setToolTip(At(LabunitTips, c));
+    }
+
+    // The focus that showing the window gives Parm(3); its GotFocus runs here already, so incr
+    // belongs to Altitude even while the window waits to be activated.
+    QLineEdit* first = At(m_parm, core::Altitude);
+    first->setFocus(Qt::OtherFocusReason);
+    m_focusedBox = first;
+    ParmGotFocus(core::Altitude);
+    return true;
+}
+
+void AirCal::RefreshUnitLabels()
+{
+    const core::CurrentUnitNamesRecord& names = m_state.CurrentUnitNames;
+    At(m_labunit, core::PressureUnits)->setText(Text(names.PressureName));
+    At(m_labunit, core::AltitudeUnits)->setText(Text(names.AltitudeName));
+    At(m_labunit, core::AirspeedUnits)->setText(Text(names.AirspeedName));
+    for (QLabel* label : m_labunit) {
+        label->adjustSize();
+    }
+    if (m_delta && m_delta->IsShown()) {
+        m_delta->RefreshUnitLabels();
+    }
+    repaint();
+}
+
+bool AirCal::eventFilter(QObject* watched, QEvent* event)
+{
+    for (int i = 0; i < core::ParamCount; ++i) {
+        if (watched == At(m_parm, i)) {
+            return FilterBoxEvent(At(m_parm, i), i, event);
+        }
+        if (watched == At(m_spinUp, i)) {
+            return FilterStepButtonEvent(At(m_spinUp, i), i, true, event);
+        }
+        if (watched == At(m_spinDwn, i)) {
+            return FilterStepButtonEvent(At(m_spinDwn, i), i, false, event);
+        }
+    }
+    if (watched == m_incr) {
+        return FilterBoxEvent(m_incr, -1, event);
+    }
+    for (int c = 0; c < core::CategoryCount; ++c) {
+        QLabel* label = At(m_labunit, c);
+        if (watched != label) {
+            continue;
+        }
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton &&
+                label->rect().contains(mouse->position().toPoint())) {
+                labunitClick(c);
+            }
+            return true;
+        }
+        return event->type() == QEvent::MouseButtonPress ||
+               event->type() == QEvent::MouseButtonDblClick;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// index is the ParamIndex of a Parm box, -1 for incr.
+bool AirCal::FilterBoxEvent(QLineEdit* box, int index, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (box != m_focusedBox && reason != Qt::PopupFocusReason) {
+            m_focusedBox = box;
+            m_clickFocusedBox = reason == Qt::MouseFocusReason ? box : nullptr;
+            BoxGotFocus(box, index);
+        }
+        return false;
+    }
+    case QEvent::FocusOut: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool toOtherProgram =
+            reason == Qt::ActiveWindowFocusReason && QApplication::activeWindow() == nullptr;
+        if (box == m_focusedBox && reason != Qt::PopupFocusReason && !toOtherProgram) {
+            m_focusedBox = nullptr;
+            m_clickFocusedBox = nullptr;
+            BoxLostFocus(index);
+        }
+        return false;
+    }
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (index >= 0) {
+                ParmKeyPress(index, EnterKey);
+            } else {
+                incrKeyPress(EnterKey);
+            }
+        }
+        return false; // every key, Enter included, goes on to the box
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        return box == m_clickFocusedBox;
+    case QEvent::MouseButtonRelease:
+        if (box == m_clickFocusedBox) {
+            m_clickFocusedBox = nullptr;
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+// Any mouse button holds a step button, so the window takes presses and releases before
+// QPushButton, which knows only the left one.
+bool AirCal::FilterStepButtonEvent(QPushButton* button, int index, bool up, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        button->setDown(true);
+        if (up) {
+            SSpinUpMouseDown(index);
+        } else {
+            SSpinDwnMouseDown(index);
+        }
+        return true;
+    case QEvent::MouseButtonRelease:
+        button->setDown(false);
+        if (up) {
+            SSpinUpMouseUp(index);
+        } else {
+            SSpinDwnMouseUp(index);
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+void AirCal::BoxGotFocus(QLineEdit* box, int index)
+{
+    if (box == m_incr) {
+        incrGotFocus();
+    } else {
+        ParmGotFocus(index);
+    }
+}
+
+void AirCal::BoxLostFocus(int index)
+{
+    if (index < 0) {
+        incrLostFocus();
+    } else {
+        ParmLostFocus(index);
+    }
+}
+
+void AirCal::ParmGotFocus(int index)
+{
+    At(m_parm, index)->selectAll();
+    m_incr->setText(Text(core::IncrementText(m_state, index)));
+    m_incr->setToolTip(At(m_incrementTips, index));
+    m_currentParam = static_cast<int16_t>(index);
+}
+
+void AirCal::ParmKeyPress(int index, int keyAscii)
+{
+    if (keyAscii == EnterKey) {
+        At(m_parm, At(EnterRoute, index))->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void AirCal::ParmLostFocus(int index)
+{
+    RecomputeBox(index);
+}
+
+void AirCal::incrGotFocus()
+{
+    m_incr->selectAll();
+}
+
+void AirCal::incrKeyPress(int keyAscii)
+{
+    if (keyAscii == EnterKey) {
+        At(m_parm, m_currentParam)->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void AirCal::incrLostFocus()
+{
+    m_incr->setText(
+        Text(core::StoreIncrement(m_state, m_currentParam, m_incr->text().toStdString())));
+}
+
+void AirCal::SSpinUpMouseDown(int index)
+{
+    StartStepping(index + 1);
+}
+
+void AirCal::SSpinDwnMouseDown(int index)
+{
+    StartStepping(-(index + 1));
+}
+
+void AirCal::SSpinUpMouseUp(int index)
+{
+    At(m_spinUp, index)->unsetCursor();
+    m_spinning = false;
+}
+
+void AirCal::SSpinDwnMouseUp(int index)
+{
+    At(m_spinDwn, index)->unsetCursor();
+    m_spinning = false;
+}
+
+void AirCal::StartStepping(int spinCode)
+{
+    m_spinCode = static_cast<int16_t>(spinCode);
+    // A press while the timer still runs keeps its period.
+    if (!m_spinTimer->isActive()) {
+        m_spinTimer->start(SpinIntervalMs);
+    }
+    m_spinning = true;
+    const int index = core::SpinParamOf(spinCode);
+    // The increment of the pressed parameter; incr's tool tip stays that of the last focus.
+    m_incr->setText(Text(core::IncrementText(m_state, index)));
+    m_currentParam = static_cast<int16_t>(index);
+}
+
+QPushButton* AirCal::HeldButton() const
+{
+    const int index = core::SpinParamOf(m_spinCode);
+    if (index < 0 || index >= core::ParamCount) {
+        return nullptr;
+    }
+    return m_spinCode > 0 ? At(m_spinUp, index) : At(m_spinDwn, index);
+}
+
+void AirCal::SpinTimerTimer()
+{
+    if (m_spinning) {
+        core::ParamTexts parm = BoxTexts();
+        const core::ParamTexts before = parm;
+        if (core::StepOnce(m_state, parm, m_spinCode, Delta())) {
+            if (QPushButton* held = HeldButton()) {
+                held->setCursor(Qt::ForbiddenCursor);
+            }
+            m_spinning = false;
+        }
+        ShowChangedTexts(before, parm);
+        return;
+    }
+    m_spinTimer->stop();
+    // The parameter of the last press, not of the last step: a click too short to step must
+    // not rewrite the boxes of a parameter stepped long before.
+    const int index = core::SpinParamOf(m_spinCode);
+    if (index >= 0 && index < core::ParamCount) {
+        RecomputeBox(index);
+    }
+}
+
+void AirCal::labunitClick(int category)
+{
+    core::ParamTexts parm = BoxTexts();
+    const core::ParamTexts before = parm;
+    core::CycleUnit(m_state, parm, category, Delta(), [this] { RefreshUnitLabels(); });
+    ShowChangedTexts(before, parm);
+}
+
+void AirCal::Command1Click()
+{
+    const core::MachFace face = core::SwitchMachMode(m_state);
+    m_command1->setText(Text(face.caption));
+    m_command1->setToolTip(Text(face.toolTip));
+}
+
+void AirCal::Command2Click()
+{
+    // The delta window is a window of its own that deletes itself when closed; one the user has
+    // closed may still await its deletion, and the click then builds a new one.
+    if (!m_delta || !m_delta->isVisible()) {
+        m_delta = new DeltaCalc(m_state, this);
+    }
+    m_delta->Open(BoxTexts());
+}
+
+void AirCal::RecomputeBox(int index)
+{
+    core::ParamTexts parm = BoxTexts();
+    const core::ParamTexts before = parm;
+    At(parm, index) = core::Recompute(index, parm, m_state, Delta());
+    ShowChangedTexts(before, parm);
+}
+
+core::ParamTexts AirCal::BoxTexts() const
+{
+    core::ParamTexts texts;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        texts[i] = m_parm[i]->text().toStdString();
+    }
+    return texts;
+}
+
+void AirCal::ShowChangedTexts(const core::ParamTexts& before, const core::ParamTexts& after)
+{
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (after[i] != before[i]) {
+            m_parm[i]->setText(Text(after[i]));
+        }
+    }
+}
+
+core::DeltaLink* AirCal::Delta() const
+{
+    return m_delta ? m_delta.data() : nullptr;
+}
+
+void AirCal::closeEvent(QCloseEvent* event)
+{
+    // Closing, whatever asks for it, ends the program at once, the delta window with it; there
+    // is nothing to save and nothing more to run.
+    event->accept();
+    m_spinTimer->stop();
+    if (m_delta) {
+        m_delta->close();
+    }
+    QCoreApplication::exit(0);
+}
+
+void AirCal::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_logo);
+}
+
+void AirCal::showEvent(QShowEvent* event)
+{
+    if (!m_shownBefore && !event->spontaneous()) {
+        m_shownBefore = true;
+        if (const QScreen* shownOn = screen()) {
+            const QRect area = shownOn->availableGeometry();
+            move(area.center() - rect().center());
+        }
+    }
+    QWidget::showEvent(event);
 }
 
 } // namespace ui

@@ -1,15 +1,122 @@
-// The main window. Being built: for now a placeholder that says so.
+// The main window. It shows the six parameters as texts of the core and computes nothing itself:
+// each handling copies the six boxes into core::ParamTexts, calls the core, and writes back only
+// the boxes whose text changed (rewriting the focused box would drop its selection).
+//   Load          the two refusals, then core::StartUp; the focus starts in Parm(3), Altitude.
+//   Parm, incr    a box recomputes from its value whenever it loses the focus to another
+//                 control of the program; Enter moves the focus along a fixed route; incr shows
+//                 and stores the increment of CurrentParam.
+//   SSpinUp/Dwn   while one is held (any mouse button), SpinTimer steps its parameter every
+//                 100 ms, until the release or a limit.
+//   labunit       a click cycles its category's unit; Command1 flips the Mach mode.
+//   Command2      opens the delta window, which every recompute then keeps up to date.
 #pragma once
 
+#include "core/calc_state.h"
+#include "core/engine.h"
+
+#include <QPixmap>
+#include <QPointer>
+#include <QString>
 #include <QWidget>
 
+#include <array>
+#include <cstdint>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
 namespace ui {
+
+class DeltaCalc;
+class StartupEnvironment;
 
 class AirCal : public QWidget
 {
     Q_OBJECT
 public:
-    explicit AirCal(QWidget* parent = nullptr);
+    explicit AirCal(core::CalcState& state, QWidget* parent = nullptr);
+    ~AirCal() override;
+
+    // The start-up sequence, run once before the window is shown. Returns false when the
+    // program must end without showing the window (another instance runs, or the system's
+    // separators are not "." and ","); the refusal has then been shown to the user.
+    bool Load(StartupEnvironment& environment);
+
+    // The selected unit names into the unit labels of this window and, while it is shown, of
+    // the delta window; painted before returning.
+    void RefreshUnitLabels();
+
+public Q_SLOTS:
+    // One tick of SpinTimer; tests call it to step time by hand.
+    void SpinTimerTimer();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildControls();
+    bool FilterBoxEvent(QLineEdit* box, int index, QEvent* event);
+    bool FilterStepButtonEvent(QPushButton* button, int index, bool up, QEvent* event);
+
+    void BoxGotFocus(QLineEdit* box, int index);
+    void BoxLostFocus(int index);
+    void ParmGotFocus(int index);
+    void ParmKeyPress(int index, int keyAscii);
+    void ParmLostFocus(int index);
+    void incrGotFocus();
+    void incrKeyPress(int keyAscii);
+    void incrLostFocus();
+    void SSpinUpMouseDown(int index);
+    void SSpinDwnMouseDown(int index);
+    void SSpinUpMouseUp(int index);
+    void SSpinDwnMouseUp(int index);
+    void labunitClick(int category);
+    void Command1Click();
+    void Command2Click();
+
+    void StartStepping(int spinCode);
+    QPushButton* HeldButton() const;
+    void RecomputeBox(int index);
+    core::ParamTexts BoxTexts() const;
+    void ShowChangedTexts(const core::ParamTexts& before, const core::ParamTexts& after);
+    core::DeltaLink* Delta() const;
+
+    core::CalcState& m_state;
+
+    std::array<QLineEdit*, core::ParamCount> m_parm{};
+    std::array<QLabel*, core::ParamCount> m_labparm{};
+    std::array<QPushButton*, core::ParamCount> m_spinUp{};
+    std::array<QPushButton*, core::ParamCount> m_spinDwn{};
+    std::array<QLabel*, core::CategoryCount> m_labunit{};
+    QLineEdit* m_incr = nullptr;
+    QLabel* m_labincr = nullptr;
+    QPushButton* m_command1 = nullptr;
+    QPushButton* m_command2 = nullptr;
+    QFrame* m_frame1 = nullptr;
+    QLabel* m_labela = nullptr;
+    QTimer* m_spinTimer = nullptr;
+    QPointer<DeltaCalc> m_delta;
+    QPixmap m_logo;
+
+    int16_t m_spinCode = 0;
+    bool m_spinning = false;
+    int16_t m_currentParam = 0;
+    std::array<QString, core::ParamCount> m_incrementTips;
+
+    // The box that has had its GotFocus and not yet its LostFocus. The toolkit also moves the
+    // keyboard focus for a context menu or a switch to another program; those are not a move
+    // to another control and run neither handling.
+    QLineEdit* m_focusedBox = nullptr;
+    // A box that a mouse press has just focused: that press, its drag and its release would
+    // place the cursor and undo the selection of GotFocus, so the box does not see them.
+    QLineEdit* m_clickFocusedBox = nullptr;
+    bool m_shownBefore = false;
 };
 
 } // namespace ui

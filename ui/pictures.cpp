@@ -1,0 +1,119 @@
+#include "ui/pictures.h"
+
+#include <QColor>
+#include <QPainter>
+#include <QPolygon>
+
+#include <cmath>
+#include <numbers>
+
+namespace ui {
+
+namespace {
+
+// The few of the sixteen standard colours the pictures use; drawing without anti-aliasing keeps
+// every pixel one of them.
+const QColor Black(0, 0, 0);
+const QColor Navy(0, 0, 128);
+const QColor Grey(128, 128, 128);
+const QColor Silver(192, 192, 192);
+const QColor Red(255, 0, 0);
+const QColor Yellow(255, 255, 0);
+const QColor White(255, 255, 255);
+
+QPoint OnCircle(QPoint centre, double radius, double degreesFromTop)
+{
+    const double radians = (degreesFromTop - 90.0) * std::numbers::pi / 180.0;
+    return centre + QPoint(static_cast<int>(std::lround(radius * std::cos(radians))),
+                           static_cast<int>(std::lround(radius * std::sin(radians))));
+}
+
+// A needle from the centre towards degreesFromTop, as a thin kite.
+QPolygon Needle(QPoint centre, double length, double halfWidth, double degreesFromTop)
+{
+    return QPolygon({OnCircle(centre, length, degreesFromTop),
+                     OnCircle(centre, halfWidth, degreesFromTop + 90.0),
+                     OnCircle(centre, halfWidth * 2.0, degreesFromTop + 180.0),
+                     OnCircle(centre, halfWidth, degreesFromTop - 90.0)});
+}
+
+QPixmap Triangle(bool pointingUp)
+{
+    QPixmap picture(15, 18);
+    picture.fill(Silver);
+    QPainter painter(&picture);
+    painter.setPen(Black);
+    painter.setBrush(Black);
+    if (pointingUp) {
+        painter.drawPolygon(QPolygon({QPoint(7, 5), QPoint(12, 11), QPoint(2, 11)}));
+    } else {
+        painter.drawPolygon(QPolygon({QPoint(2, 6), QPoint(12, 6), QPoint(7, 12)}));
+    }
+    return picture;
+}
+
+} // namespace
+
+QPixmap LogoPicture()
+{
+    QPixmap picture(140, 140);
+    picture.fill(Silver);
+    QPainter painter(&picture);
+    const QPoint centre(70, 70);
+
+    painter.setPen(Black);
+    painter.setBrush(Grey);
+    painter.drawEllipse(centre, 66, 66);
+    painter.setBrush(Black);
+    painter.drawEllipse(centre, 58, 58);
+
+    // Fifty graduations, every fifth long, as on an altimeter's hundreds-of-feet scale.
+    for (int k = 0; k < 50; ++k) {
+        const double angle = k * 7.2;
+        const bool major = k % 5 == 0;
+        painter.setPen(QPen(White, major ? 3 : 1));
+        painter.drawLine(OnCircle(centre, major ? 46 : 51, angle), OnCircle(centre, 56, angle));
+    }
+
+    // The pressure-setting window at three o'clock.
+    painter.setPen(Navy);
+    painter.setBrush(White);
+    painter.drawRect(96, 64, 14, 12);
+
+    painter.setPen(Black);
+    painter.setBrush(Yellow);
+    painter.drawPolygon(Needle(centre, 30, 6, 300.0));
+    painter.setBrush(White);
+    painter.drawPolygon(Needle(centre, 50, 4, 35.0));
+    painter.setBrush(Red);
+    painter.drawEllipse(centre, 5, 5);
+    return picture;
+}
+
+QPixmap IconPicture()
+{
+    QPixmap picture(16, 16);
+    picture.fill(Silver);
+    QPainter painter(&picture);
+    const QPoint centre(8, 8);
+    painter.setPen(Grey);
+    painter.setBrush(Black);
+    painter.drawEllipse(centre, 7, 7);
+    painter.setPen(QPen(Yellow, 2));
+    painter.drawLine(centre, OnCircle(centre, 4, 300.0));
+    painter.setPen(QPen(White, 1));
+    painter.drawLine(centre, OnCircle(centre, 6, 35.0));
+    return picture;
+}
+
+QPixmap UpTrianglePicture()
+{
+    return Triangle(true);
+}
+
+QPixmap DownTrianglePicture()
+{
+    return Triangle(false);
+}
+
+} // namespace ui

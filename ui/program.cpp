@@ -1,0 +1,25 @@
+#include "ui/program.h"
+
+#include "core/calc_state.h"
+#include "ui/aircal.h"
+#include "ui/startup_checks.h"
+
+#include <QApplication>
+
+namespace ui {
+
+int RunMainWindow(StartupEnvironment& environment, const std::function<void(QWidget&)>& beforeShow)
+{
+    core::CalcState state;
+    AirCal window(state);
+    if (!window.Load(environment)) {
+        return 1;
+    }
+    if (beforeShow) {
+        beforeShow(window);
+    }
+    window.show();
+    return QApplication::exec();
+}
+
+} // namespace ui
