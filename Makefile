@@ -1,10 +1,11 @@
 # Two commands do everything on a fresh Debian 12 machine: `make run` and `make test`.
 BUILD     ?= build
 SAN_BUILD ?= build-san
+PKG_BUILD ?= build-pkg
 JOBS      ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 
-.PHONY: all deps build run test test-plain test-san format-check bench fuzz clean
+.PHONY: all deps build run test test-plain test-san format-check bench fuzz package clean
 
 all: build
 
@@ -47,5 +48,13 @@ fuzz:
 	cmake --build build-fuzz -j $(JOBS)
 	cmake --build build-fuzz --target run-fuzzers
 
+# A Debian package of a Release build: the programs, the menu entry, the icons, the manual page.
+package: deps
+	cmake -S . -B $(PKG_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+	cmake --build $(PKG_BUILD) -j $(JOBS)
+	rm -f $(PKG_BUILD)/*.deb
+	cpack --config $(PKG_BUILD)/CPackConfig.cmake -B $(PKG_BUILD)
+	@echo "Package: $$(ls $(PKG_BUILD)/*.deb)"
+
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) build-bench build-fuzz
+	rm -rf $(BUILD) $(SAN_BUILD) $(PKG_BUILD) build-bench build-fuzz

@@ -1,11 +1,13 @@
 #include "cli/replay.h"
 
+#include "cli/command.h"
 #include "core/session.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
-#include <iostream>
+#include <istream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,13 +23,29 @@ constexpr std::string_view StepHelp =
     "               single blank that follows I, blanks kept; it may be empty (\"edit 3\").\n"
     "  unit C       click the unit label of category C: 0 pressure, 1 altitude, 2 airspeed\n"
     "  mode         click the Mach-mode button\n"
+    "  delta open   click the DeltaCal button: the delta window opens (or, when open, takes\n"
+    "               the main window's altitude and airspeed again)\n"
+    "  delta alt TEXT    type TEXT into the delta window's altitude delta box and press\n"
+    "                    Enter; TEXT is everything after the single blank, blanks kept, and\n"
+    "                    may be empty, but the blank must be there\n"
+    "  delta speed TEXT  the same for its airspeed delta box; while that box is disabled (at\n"
+    "                    an airspeed of 0) nothing happens, as no key reaches it\n"
+    "  delta close  close the delta window; the next open starts from its design texts\n"
     "The state after start-up is printed first, then one line after each step:\n"
     "  {\"parm\":[Pstat,Pdin,Ptot,Altitude,Airspeed,MachNo],\"units\":[pressure,altitude,\n"
     "  airspeed],\"mode\":\"MA=>KN\" or \"MA=>FT\"}\n"
-    "with the box texts exactly as the window shows them.\n"
+    "with the box texts exactly as the window shows them. While the delta window is open the\n"
+    "line also carries\n"
+    "  \"delta\":{\"feet0\":..,\"feet1\":..,\"feet2\":..,\"knots0\":..,\"knots1\":..,\n"
+    "  \"knots2\":..,\"knots1_enabled\":true or false,\"message\":\"Not Correct Value\" or null}\n"
+    "with the message that step gave, if any; its references follow every edit and unit click.\n"
     "A line may end in CR LF. Anything else (an empty line, an unknown step, an index out of\n"
-    "range, a missing or extra field) stops the run: the line's number and the fault go to\n"
-    "standard error and the exit status is 2.";
+    "range, a missing or extra field, and a delta alt, speed or close while the delta window is\n"
+    "not open) stops the run: the line's number and the fault go to standard error and the\n"
+    "exit status is 2.\n"
+    "\n"
+    "Example:\n"
+    "  printf 'edit 3 10000\\ndelta open\\ndelta alt 100\\n' | velmora-cli replay";
 
 struct Step
 {
@@ -36,6 +54,10 @@ struct Step
         Edit,
         Unit,
         Mode,
+        DeltaOpen,
+        DeltaClose,
+        DeltaAltitude,
+        DeltaAirspeed,
     };
     Kind kind = Kind::Mode;
     int index = 0; // the ParamIndex of an edit, the UnitCategory of a unit click
@@ -138,10 +160,34 @@ ParsedStep ParseUnit(std::optional<std::string_view> rest)
     return {Step{Step::Kind::Unit, *category, {}}, {}};
 }
 
+ParsedStep ParseDelta(std::optional<std::string_view> rest)
+{
+    constexpr std::string_view expected = "; expected open, close, alt TEXT or speed TEXT";
+    if (!rest || rest->empty()) {
+        return Fault("delta needs a step" + std::string(expected));
+    }
+    const auto [word, text] = SplitAtBlank(*rest);
+    if (word == "open" || word == "close") {
+        if (text) {
+            return Fault("unexpected text after delta " + std::string(word) + ": " + Quoted(*text));
+        }
+        return {Step{word == "open" ? Step::Kind::DeltaOpen : Step::Kind::DeltaClose, 0, {}}, {}};
+    }
+    if (word == "alt" || word == "speed") {
+        if (!text) {
+            return Fault("delta " + std::string(word) + " needs a blank and the TEXT to type");
+        }
+        return {Step{word == "alt" ? Step::Kind::DeltaAltitude : Step::Kind::DeltaAirspeed, 0,
+                     std::string(*text)},
+                {}};
+    }
+    return Fault("unknown delta step " + Quoted(word) + std::string(expected));
+}
+
 ParsedStep ParseStep(std::string_view line)
 {
     if (line.empty()) {
-        return Fault("empty line; expected edit, unit or mode");
+        return Fault("empty line; expected edit, unit, mode or delta");
     }
     const auto [word, rest] = SplitAtBlank(line);
     if (word == "edit") {
@@ -156,36 +202,65 @@ ParsedStep ParseStep(std::string_view line)
         }
         return {Step{Step::Kind::Mode, 0, {}}, {}};
     }
-    return Fault("unknown step " + Quoted(word) + "; expected edit, unit or mode");
+    if (word == "delta") {
+        return ParseDelta(rest);
+    }
+    return Fault("unknown step " + Quoted(word) + "; expected edit, unit, mode or delta");
 }
 
 // The window's labels only show CurrentUnitNames, which the JSON line reads directly.
 const core::LabelRefresh NoLabels;
 
-void Run(const Step& step, core::ParamTexts& parm, core::CalcState& state)
+// Runs a step; returns the fault when the windows cannot take it now. The delta panel is
+// handed to every recompute: while it is shown its references follow, as the window's do.
+std::optional<std::string> Run(const Step& step, core::ParamTexts& parm, core::CalcState& state,
+                               core::DeltaPanel& panel)
 {
+    const bool needsOpenPanel = step.kind == Step::Kind::DeltaClose ||
+                                step.kind == Step::Kind::DeltaAltitude ||
+                                step.kind == Step::Kind::DeltaAirspeed;
+    if (needsOpenPanel && !panel.IsShown()) {
+        return "the delta window is not open";
+    }
     switch (step.kind) {
     case Step::Kind::Edit: {
         const auto slot = static_cast<std::size_t>(step.index);
         parm[slot] = step.text;
-        parm[slot] = core::Recompute(step.index, parm, state, nullptr);
+        parm[slot] = core::Recompute(step.index, parm, state, &panel);
         break;
     }
     case Step::Kind::Unit:
-        core::CycleUnit(state, parm, step.index, nullptr, NoLabels);
+        core::CycleUnit(state, parm, step.index, &panel, NoLabels);
         break;
     case Step::Kind::Mode:
         core::SwitchMachMode(state);
         break;
+    case Step::Kind::DeltaOpen:
+        panel.Open(parm);
+        break;
+    case Step::Kind::DeltaClose:
+        panel.Close();
+        break;
+    case Step::Kind::DeltaAltitude:
+        panel.AltitudeEnter(step.text);
+        break;
+    case Step::Kind::DeltaAirspeed:
+        panel.AirspeedEnter(step.text);
+        break;
     }
+    return std::nullopt;
 }
 
-void PrintState(std::ostream& out, const core::ParamTexts& parm, const core::CalcState& state)
+void PrintState(std::ostream& out, const core::ParamTexts& parm, const core::CalcState& state,
+                const core::DeltaPanel& panel, const std::optional<std::string>& message)
 {
-    // Box texts are the engine's own, but a replaced byte is better than a thrown exception.
-    out << MainWindowJson(parm, state)
-               .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
-        << '\n'
+    nlohmann::ordered_json line = MainWindowJson(parm, state);
+    if (panel.IsShown()) {
+        line["delta"] = DeltaWindowJson(panel.Texts(), message);
+    }
+    // Box texts are the engine's own, but typed delta texts may hold any byte; a replaced byte
+    // is better than a thrown exception.
+    out << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n'
         << std::flush;
 }
 
@@ -201,12 +276,28 @@ nlohmann::ordered_json MainWindowJson(const core::ParamTexts& parm, const core::
     return line;
 }
 
+nlohmann::ordered_json DeltaWindowJson(const core::DeltaTexts& texts,
+                                       const std::optional<std::string>& message)
+{
+    nlohmann::ordered_json delta;
+    delta["feet0"] = texts.feet0;
+    delta["feet1"] = texts.feet1;
+    delta["feet2"] = texts.feet2;
+    delta["knots0"] = texts.knots0;
+    delta["knots1"] = texts.knots1;
+    delta["knots2"] = texts.knots2;
+    delta["knots1_enabled"] = texts.knots1Enabled;
+    delta["message"] = message ? nlohmann::ordered_json(*message) : nlohmann::ordered_json();
+    return delta;
+}
+
 int Replay(std::istream& in, std::ostream& out, std::ostream& err)
 {
     core::CalcState state;
     core::ParamTexts parm = core::CreationTexts();
     core::StartUp(state, parm, NoLabels);
-    PrintState(out, parm, state);
+    core::DeltaPanel panel(state);
+    PrintState(out, parm, state, panel, std::nullopt);
 
     std::string line;
     for (long number = 1; std::getline(in, line); ++number) {
@@ -218,18 +309,27 @@ int Replay(std::istream& in, std::ostream& out, std::ostream& err)
             err << "velmora-cli replay: line " << number << ": " << parsed.fault << '\n';
             return MalformedStepStatus;
         }
-        Run(*parsed.step, parm, state);
-        PrintState(out, parm, state);
+        if (const auto fault = Run(*parsed.step, parm, state, panel)) {
+            err << "velmora-cli replay: line " << number << ": " << *fault << '\n';
+            return MalformedStepStatus;
+        }
+        // Only an Enter in the delta window gives a message, and only for its own step.
+        const bool enter = parsed.step->kind == Step::Kind::DeltaAltitude ||
+                           parsed.step->kind == Step::Kind::DeltaAirspeed;
+        PrintState(out, parm, state, panel, enter ? panel.LastMessage() : std::nullopt);
     }
     return 0;
 }
 
-void AddReplayCommand(CLI::App& app, int& exitStatus)
+void AddReplayCommand(CLI::App& app, Invocation& invocation)
 {
     CLI::App* replay = app.add_subcommand(
-        "replay", "Run the main window's steps from standard input, printing its state as JSON");
+        "replay", "Run the windows' steps from standard input, printing their state as JSON");
     replay->footer(std::string(StepHelp));
-    replay->callback([&exitStatus] { exitStatus = Replay(std::cin, std::cout, std::cerr); });
+    replay->callback([&invocation] {
+        invocation.command = "replay";
+        invocation.run = Replay;
+    });
 }
 
 } // namespace cli

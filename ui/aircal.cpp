@@ -2,6 +2,8 @@
 
 #include "core/ranges.h"
 #include "core/session.h"
+#include "core/units.h"
+#include "ui/accessibility.h"
 #include "ui/delta_calc.h"
 #include "ui/pictures.h"
 #include "ui/startup_checks.h"
@@ -122,6 +124,29 @@ const std::array<QString, core::ParamCount> IncrementTips = {
     QStringLiteral("Air Speed Increment"), QStringLiteral("Mach No Increment"),
 };
 
+// The quantity each unit label names, in words.
+const std::array<QString, core::CategoryCount> CategoryWords = {
+    QStringLiteral("Pressure"),
+    QStringLiteral("Altitude"),
+    QStringLiteral("Airspeed"),
+};
+
+// The selected unit of a parameter's category; empty for MachNo, which has none.
+std::string UnitNameOf(const core::CalcState& state, int index)
+{
+    const core::CurrentUnitNamesRecord& names = state.CurrentUnitNames;
+    switch (core::CategoryOf(index)) {
+    case core::PressureUnits:
+        return names.PressureName;
+    case core::AltitudeUnits:
+        return names.AltitudeName;
+    case core::AirspeedUnits:
+        return names.AirspeedName;
+    default:
+        return std::string();
+    }
+}
+
 const std::array<QString, core::CategoryCount> LabunitTips = {
     QStringLiteral("Changing Pressure Unit"),
     QStringLiteral("Changing Altitude Unit"),
@@ -218,6 +243,13 @@ void AirCal::BuildControls()
         };
         At(m_spinUp, i) = makeStepButton(QStringLiteral("SSpinUp"), row.upLeft, upPicture);
         At(m_spinDwn, i) = makeStepButton(QStringLiteral("SSpinDwn"), row.downLeft, downPicture);
+        const QString quantity = SpokenParameter(i);
+        DescribeControl(At(m_spinUp, i), quantity + QStringLiteral(" up"),
+                        QStringLiteral("Hold to step ") + quantity +
+                            QStringLiteral(" up by its increment"));
+        DescribeControl(At(m_spinDwn, i), quantity + QStringLiteral(" down"),
+                        QStringLiteral("Hold to step ") + quantity +
+                            QStringLiteral(" down by its increment"));
 
         const ParmCaption& caption = At(ParmCaptions, i);
         QLabel* label =
@@ -232,6 +264,9 @@ void AirCal::BuildControls()
     m_command2->setObjectName(QStringLiteral("Command2"));
     m_command2->setGeometry(TwipRect(3000, 195, 1095, 465));
     connect(m_command2, &QPushButton::clicked, this, &AirCal::Command2Click);
+    DescribeControl(m_command2, QStringLiteral("Delta calculator"),
+                    QStringLiteral("Opens the window that gives the pressure change for an "
+                                   "altitude or airspeed step"));
 
     m_labincr = MakeLabel(this, QStringLiteral("Labincr"), QStringLiteral("Delta"),
                           QPoint(Px(4680), Px(240)), Face(Arial, 15.75, true));
@@ -298,6 +333,10 @@ void AirCal::BuildControls()
     m_spinTimer->setTimerType(Qt::PreciseTimer);
     connect(m_spinTimer, &QTimer::timeout, this, &AirCal::SpinTimerTimer);
 
+    // No unit is selected yet; start-up names the units through RefreshUnitLabels.
+    DescribeUnitControls();
+    DescribeMachSwitch();
+
     const std::array<QWidget*, 21> tabOrder = {
         At(m_parm, core::Altitude),
         At(m_parm, core::MachNo),
@@ -349,6 +388,7 @@ bool AirCal::Load(StartupEnvironment& environment)
     const core::MachFace face = core::MachModeFace(m_state.MachMode);
     m_command1->setText(Text(face.caption));
     m_command1->setToolTip(Text(face.toolTip));
+    DescribeMachSwitch();
     m_incrementTips = IncrementTips;
     m_incr->setToolTip(At(m_incrementTips, core::Altitude));
     for (int c = 0; c < core::CategoryCount; ++c) {
@@ -373,6 +413,7 @@ void AirCal::RefreshUnitLabels()
     for (QLabel* label : m_labunit) {
         label->adjustSize();
     }
+    DescribeUnitControls();
     if (m_delta && m_delta->IsShown()) {
         m_delta->RefreshUnitLabels();
     }
@@ -515,6 +556,7 @@ void AirCal::ParmGotFocus(int index)
     m_incr->setText(Text(core::IncrementText(m_state, index)));
     m_incr->setToolTip(At(m_incrementTips, index));
     m_currentParam = static_cast<int16_t>(index);
+    DescribeIncrementBox();
 }
 
 void AirCal::ParmKeyPress(int index, int keyAscii)
@@ -581,6 +623,7 @@ void AirCal::StartStepping(int spinCode)
     // The increment of the pressed parameter; incr's tool tip stays that of the last focus.
     m_incr->setText(Text(core::IncrementText(m_state, index)));
     m_currentParam = static_cast<int16_t>(index);
+    DescribeIncrementBox();
 }
 
 QPushButton* AirCal::HeldButton() const
@@ -628,6 +671,7 @@ void AirCal::Command1Click()
     const core::MachFace face = core::SwitchMachMode(m_state);
     m_command1->setText(Text(face.caption));
     m_command1->setToolTip(Text(face.toolTip));
+    DescribeMachSwitch();
 }
 
 void AirCal::Command2Click()
@@ -646,6 +690,39 @@ void AirCal::RecomputeBox(int index)
     const core::ParamTexts before = parm;
     At(parm, index) = core::Recompute(index, parm, m_state, Delta());
     ShowChangedTexts(before, parm);
+}
+
+void AirCal::DescribeUnitControls()
+{
+    for (int i = 0; i < core::ParamCount; ++i) {
+        DescribeQuantity(At(m_parm, i), SpokenParameter(i), UnitNameOf(m_state, i),
+                         QStringLiteral("type a value and press Enter"));
+    }
+    const std::array<int, core::CategoryCount> firstOfCategory = {core::Pstat, core::Altitude,
+                                                                  core::Airspeed};
+    for (int c = 0; c < core::CategoryCount; ++c) {
+        DescribeUnitLabel(At(m_labunit, c), At(CategoryWords, c),
+                          UnitNameOf(m_state, At(firstOfCategory, c)),
+                          QStringLiteral("Click to select the next ") +
+                              At(CategoryWords, c).toLower() + QStringLiteral(" unit"));
+    }
+    DescribeIncrementBox();
+}
+
+void AirCal::DescribeIncrementBox()
+{
+    DescribeQuantity(m_incr, SpokenParameter(m_currentParam) + QStringLiteral(" increment"),
+                     UnitNameOf(m_state, m_currentParam),
+                     QStringLiteral("the step of its step buttons; type a value and press Enter"));
+}
+
+// The caption reads "MA=>KN" or "MA=>FT"; aloud it says what an edited Mach number changes.
+void AirCal::DescribeMachSwitch()
+{
+    DescribeControl(m_command1,
+                    m_state.MachMode ? QStringLiteral("Mach mode: Mach number changes airspeed")
+                                     : QStringLiteral("Mach mode: Mach number changes altitude"),
+                    QStringLiteral("Click to switch what an edited Mach number changes"));
 }
 
 core::ParamTexts AirCal::BoxTexts() const

@@ -87,6 +87,11 @@ private:
     void ShowChangedTexts(const core::ParamTexts& before, const core::ParamTexts& after);
     core::DeltaLink* Delta() const;
 
+    // Names and descriptions for a screen reader; they follow the units and the Mach mode.
+    void DescribeUnitControls();
+    void DescribeIncrementBox();
+    void DescribeMachSwitch();
+
     core::CalcState& m_state;
 
     std::array<QLineEdit*, core::ParamCount> m_parm{};

@@ -1,5 +1,7 @@
 #include "ui/delta_calc.h"
 
+#include "ui/accessibility.h"
+
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -184,6 +186,8 @@ DeltaCalc::DeltaCalc(core::CalcState& state, QWidget* parent)
     setTabOrder(m_knots2, m_feet0);
     setTabOrder(m_feet0, m_knots0);
 
+    DescribeControls();
+
     Push();
 
     connect(m_feet1, &QLineEdit::returnPressed, this, &DeltaCalc::FeetKeyPress);
@@ -214,6 +218,41 @@ void DeltaCalc::RefreshUnitLabels()
         m_labunit[i]->setText(QString::fromStdString(captions[i]));
         m_labunit[i]->adjustSize();
     }
+    DescribeControls();
+}
+
+// From the captions the unit labels show, so that what is heard matches what is seen, the design
+// captions included.
+void DeltaCalc::DescribeControls()
+{
+    const auto unitOf = [this](int label) {
+        return m_labunit[static_cast<std::size_t>(label)]->text().toStdString();
+    };
+    const std::string altitudeUnit = unitOf(1);
+    const std::string airspeedUnit = unitOf(2);
+    const QString altitude = SpokenParameter(core::Altitude);
+    const QString airspeed = SpokenParameter(core::Airspeed);
+    const QString reference = QStringLiteral("the main window's value, not editable");
+    const QString input = QStringLiteral("type a step and press Enter");
+
+    DescribeQuantity(m_feet0, QStringLiteral("Reference altitude"), altitudeUnit, reference);
+    DescribeQuantity(m_feet1, QStringLiteral("Altitude delta"), altitudeUnit, input);
+    DescribeQuantity(m_feet2, QStringLiteral("Static pressure change"), unitOf(0),
+                     QStringLiteral("the result for the altitude delta"));
+    DescribeQuantity(m_knots0, QStringLiteral("Reference airspeed"), airspeedUnit, reference);
+    DescribeQuantity(m_knots1, QStringLiteral("Airspeed delta"), airspeedUnit, input);
+    DescribeQuantity(m_knots2, QStringLiteral("Impact pressure change"), unitOf(3),
+                     QStringLiteral("the result for the airspeed delta"));
+
+    const QString follows = QStringLiteral(", as selected in the main window");
+    DescribeUnitLabel(m_labunit[0], QStringLiteral("Pressure"), unitOf(0),
+                      QStringLiteral("Unit of the static pressure change") + follows);
+    DescribeUnitLabel(m_labunit[1], altitude, altitudeUnit,
+                      QStringLiteral("Unit of the reference altitude and its delta") + follows);
+    DescribeUnitLabel(m_labunit[2], airspeed, airspeedUnit,
+                      QStringLiteral("Unit of the reference airspeed and its delta") + follows);
+    DescribeUnitLabel(m_labunit[3], QStringLiteral("Pressure"), unitOf(3),
+                      QStringLiteral("Unit of the impact pressure change") + follows);
 }
 
 void DeltaCalc::SetMessageHook(MessageHook hook)

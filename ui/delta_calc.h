@@ -47,6 +47,8 @@ private:
     void FeetKeyPress();  // Enter in feet(1)
     void KnotsKeyPress(); // Enter in Knots(1)
     void ShowMessage();
+    // Names and descriptions for a screen reader, from the units the labels show.
+    void DescribeControls();
 
     // Box texts into the panel, and the panel's texts back into the boxes.
     void Pull();

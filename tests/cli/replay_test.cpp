@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace cli {
 namespace {
@@ -86,12 +88,13 @@ TEST(Replay, MalformedLineStopsTheRunAndIsNamed)
     };
     const Row rows[] = {
         {"empty line", "edit 3 10000\n\nmode\n", 2,
-         "line 2: empty line; expected edit, unit or mode"},
-        {"unknown step", "Mode\n", 1, "line 1: unknown step \"Mode\"; expected edit, unit or mode"},
+         "line 2: empty line; expected edit, unit, mode or delta"},
+        {"unknown step", "Mode\n", 1,
+         "line 1: unknown step \"Mode\"; expected edit, unit, mode or delta"},
         {"a tab is not the blank", "edit\t3 1\n", 1,
-         "line 1: unknown step \"edit\\x093\"; expected edit, unit or mode"},
+         "line 1: unknown step \"edit\\x093\"; expected edit, unit, mode or delta"},
         {"only one CR is dropped", "mode\r\r\n", 1,
-         "line 1: unknown step \"mode\\x0D\"; expected edit, unit or mode"},
+         "line 1: unknown step \"mode\\x0D\"; expected edit, unit, mode or delta"},
         {"edit without index", "mode\nedit\n", 2, "line 2: edit needs a parameter index 0 to 5"},
         {"edit with a blank and no index", "edit \n", 1,
          "line 1: edit needs a parameter index 0 to 5"},
@@ -111,7 +114,117 @@ TEST(Replay, MalformedLineStopsTheRunAndIsNamed)
         {"mode with more text", "mode x\n", 1, "line 1: unexpected text after mode: \"x\""},
         {"a long field is cut in the message", "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopq\n", 1,
          "line 1: unknown step \"abcdefghijklmnopqrstuvwxyzabcdefghijklmn...\"; expected edit, "
-         "unit or mode"},
+         "unit, mode or delta"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ReplayResult run = Replayed(row.steps);
+        EXPECT_EQ(run.status, MalformedStepStatus);
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), row.answered);
+        EXPECT_EQ(run.err, "velmora-cli replay: " + row.fault + "\n");
+    }
+}
+
+std::vector<nlohmann::json> Lines(const std::string& out)
+{
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(nlohmann::json::parse(line));
+    }
+    return lines;
+}
+
+TEST(ReplayDelta, StepsDriveTheDeltaWindowAndItFollowsTheMainWindow)
+{
+    using nlohmann::json;
+    struct Row
+    {
+        const char* name;
+        std::string steps;
+        json delta; // the members of the last line's "delta" that are checked
+    };
+    const Row rows[] = {
+        {"an altitude delta at 10000 ft",
+         "edit 3 10000\ndelta open\ndelta alt 100\n",
+         {{"feet0", "10000.0"}, {"feet1", "100"}, {"feet2", " 0.0798"}, {"message", nullptr}}},
+        {"the reference follows an altitude edit",
+         "edit 3 10000\ndelta open\ndelta alt 1000\nedit 3 0\n",
+         {{"feet0", "    0.0"}, {"feet2", " 1.0814"}}},
+        {"the result follows a pressure unit click",
+         "delta open\ndelta alt 1000\nunit 0\nunit 0\n",
+         {{"feet2", "  36.62"}}},
+        {"an airspeed delta",
+         "edit 4 100\ndelta open\ndelta speed 10\n",
+         {{"knots0", " 100.00"}, {"knots2", " 0.0968"}, {"knots1_enabled", true}}},
+        {"an airspeed of 0 blanks and disables the airspeed delta",
+         "edit 4 100\ndelta open\ndelta speed 10\nedit 4 0\n",
+         {{"knots1", " "}, {"knots2", " "}, {"knots1_enabled", false}}},
+        {"an airspeed delta while its box is disabled does nothing",
+         "delta open\ndelta speed 10\n",
+         {{"knots1", ""}, {"knots2", " 0.0000"}, {"knots1_enabled", false}, {"message", nullptr}}},
+        {"a refused delta empties its box and keeps the result",
+         "delta open\ndelta alt 1000\ndelta alt -5\n",
+         {{"feet1", ""}, {"feet2", " 1.0814"}, {"message", "Not Correct Value"}}},
+        {"the message belongs to its own step only",
+         "delta open\ndelta alt -5\nmode\n",
+         {{"message", nullptr}}},
+        {"an empty TEXT reads as 0",
+         "delta open\ndelta alt \n",
+         {{"feet1", ""}, {"feet2", " 0.0000"}, {"message", nullptr}}},
+        {"reopened after a close, the window starts from its design texts",
+         "delta open\ndelta alt 1000\ndelta close\ndelta open\n",
+         {{"feet1", ""}, {"feet2", " 0.0000"}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ReplayResult run = Replayed(row.steps);
+        ASSERT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        const std::vector<json> lines = Lines(run.out);
+        ASSERT_TRUE(lines.back().contains("delta"));
+        for (const auto& [key, value] : row.delta.items()) {
+            EXPECT_EQ(lines.back()["delta"][key], value) << key;
+        }
+    }
+}
+
+TEST(ReplayDelta, ClosedWindowCarriesNoDeltaMember)
+{
+    const std::vector<nlohmann::json> lines =
+        Lines(Replayed("delta open\nedit 3 5000\ndelta close\nedit 3 0\n").out);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_FALSE(lines[0].contains("delta"));
+    EXPECT_EQ(lines[2]["delta"]["feet0"], " 5000.0");
+    EXPECT_FALSE(lines[3].contains("delta"));
+    EXPECT_FALSE(lines[4].contains("delta"));
+}
+
+TEST(ReplayDelta, MalformedOrUntimelyDeltaStepStopsTheRun)
+{
+    struct Row
+    {
+        const char* name;
+        std::string steps;
+        long answered;
+        std::string fault;
+    };
+    const Row rows[] = {
+        {"no sub-step", "delta\n", 1,
+         "line 1: delta needs a step; expected open, close, alt TEXT or speed TEXT"},
+        {"unknown sub-step", "delta opn\n", 1,
+         "line 1: unknown delta step \"opn\"; expected open, close, alt TEXT or speed TEXT"},
+        {"text after open", "delta open x\n", 1, "line 1: unexpected text after delta open: \"x\""},
+        {"alt without its TEXT field", "delta open\ndelta alt\n", 2,
+         "line 2: delta alt needs a blank and the TEXT to type"},
+        {"speed without its TEXT field", "delta open\ndelta speed\n", 2,
+         "line 2: delta speed needs a blank and the TEXT to type"},
+        {"alt while the window is closed", "edit 3 100\ndelta alt 5\n", 2,
+         "line 2: the delta window is not open"},
+        {"close while the window is closed", "delta close\n", 1,
+         "line 1: the delta window is not open"},
+        {"speed after the window was closed", "delta open\ndelta close\ndelta speed 1\n", 3,
+         "line 3: the delta window is not open"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

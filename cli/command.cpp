@@ -1,0 +1,162 @@
+#include "cli/command.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+
+namespace cli {
+
+namespace {
+
+std::string NumberCheck(const std::string& text)
+{
+    if (NumberArgument(text)) {
+        return {};
+    }
+    return "\"" + text + "\" is not a number";
+}
+
+std::string Listed(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names) {
+        text += (text.empty() ? "" : "|") + name;
+    }
+    return text;
+}
+
+char Lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameIgnoringCase(const std::string& a, const std::string& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return Lower(x) == Lower(y); });
+}
+
+void AddUnitOption(CLI::App& app, const std::string& name, std::string& target, int category,
+                   const std::string& description)
+{
+    const std::vector<std::string> options = UnitOptions(category);
+    app.add_option(name, target, description + " (default " + target + ")")
+        ->type_name(Listed(options))
+        ->transform(OneOf(options));
+}
+
+} // namespace
+
+CLI::Validator OneOf(const std::vector<std::string>& names)
+{
+    return CLI::Validator(
+        [names](std::string& value) -> std::string {
+            for (const std::string& name : names) {
+                if (SameIgnoringCase(name, value)) {
+                    value = name;
+                    return {};
+                }
+            }
+            return "\"" + value + "\" is not one of " + Listed(names);
+        },
+        "");
+}
+
+CLI::Option* AddNumberOption(CLI::App& app, const std::string& name, std::string& text,
+                             const std::string& description)
+{
+    return app.add_option(name, text, description)->type_name("NUMBER")->check(NumberCheck);
+}
+
+void AddUnitOptions(CLI::App& app, UnitChoice& units)
+{
+    AddUnitOption(app, "--pressure-unit", units.pressure, 0,
+                  "Pressure unit, shown as inHg, P.S.I., h.Pa or mmHg");
+    AddUnitOption(app, "--altitude-unit", units.altitude, 1,
+                  "Altitude unit, shown as feet or meters");
+    AddUnitOption(app, "--airspeed-unit", units.airspeed, 2,
+                  "Airspeed unit, shown as kts, Km/h or mph");
+}
+
+void AddOutputOptions(CLI::App& app, OutputOptions& output)
+{
+    app.add_option("--format", output.format, "Output format (default text)")
+        ->type_name(Listed(FormatNames()))
+        ->transform(OneOf(FormatNames()));
+    app.add_option("-o,--output", output.file,
+                   "Write to FILE instead of standard output; it is written only when the whole "
+                   "command succeeded")
+        ->type_name("FILE")
+        ->check([](const std::string& path) {
+            return path.empty() ? std::string("the file name is empty") : std::string();
+        });
+    app.add_flag("--reference", output.reference,
+                 "Add, after each pressure and Mach column, the value from the exact relations "
+                 "(\"ref\") and the shown value minus it (\"diff\")");
+}
+
+std::string Wrapped(std::string_view text)
+{
+    constexpr std::size_t width = 79;
+    std::string wrapped;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        const std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line[0] == ' ') {
+            wrapped += line;
+        } else {
+            std::size_t column = 0;
+            std::size_t at = 0;
+            while (at < line.size()) {
+                std::size_t wordEnd = line.find(' ', at);
+                if (wordEnd == std::string_view::npos) {
+                    wordEnd = line.size();
+                }
+                const std::string_view word = line.substr(at, wordEnd - at);
+                // A lone sign stays with the word before it: "H - R" never starts a line "- R".
+                const bool sign = word == "-" || word == "+";
+                if (column > 0 && column + 1 + word.size() > width && !sign) {
+                    wrapped += '\n';
+                    column = 0;
+                } else if (column > 0) {
+                    wrapped += ' ';
+                    ++column;
+                }
+                wrapped += word;
+                column += word.size();
+                at = wordEnd + 1;
+            }
+        }
+        if (end < text.size()) {
+            wrapped += '\n';
+        }
+        start = end + 1;
+    }
+    return wrapped;
+}
+
+std::string OutputHelp(const std::string& referenceFrom)
+{
+    return "Output: an aligned table by default; --format csv (quoted as RFC 4180, lines end in "
+           "LF), json ({\"units\":{COLUMN:UNIT or null},\"rows\":[{COLUMN:TEXT}]}) or markdown. "
+           "Column headings carry the units. Values are the calculator's texts without their "
+           "leading blanks.\n"
+           "\n"
+           "Reference columns (--reference) take " +
+           referenceFrom +
+           " and apply the exact relations: the standard atmosphere in its layers (with its "
+           "fourth layer from 104987 ft up), the subsonic and the Rayleigh supersonic pitot "
+           "relations and the exact Mach relation, converted with the calculator's own unit "
+           "factors, so that a difference is the model's alone.\n"
+           "\n"
+           "Numbers are written plainly: an optional sign, digits with at most one point, an "
+           "optional exponent (1e3). Unit and format names may be given in any case.\n"
+           "\n"
+           "Exit status: 0 done; 2 bad arguments or a refused value, with one message on "
+           "standard error and nothing written; 1 the output could not be written.";
+}
+
+} // namespace cli

@@ -1,0 +1,56 @@
+// How a command hands its work to the program: parsing only records what was asked for, and
+// the work runs after the whole command line has been read, so that a bad argument anywhere
+// stops everything before anything is written.
+#pragma once
+
+#include "cli/calculator.h"
+#include "cli/output.h"
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace CLI {
+class App;
+class Option;
+class Validator;
+} // namespace CLI
+
+namespace cli {
+
+struct Invocation
+{
+    std::string command; // "table altitude", for messages
+    // A table-printing command: builds its table (or throws UsageError), then it is rendered
+    // and delivered by the program under these options.
+    std::function<Table()> tabulate;
+    const OutputOptions* output = nullptr;
+    // A command that does its own input and output (replay); returns the exit status.
+    std::function<int(std::istream&, std::ostream&, std::ostream&)> run;
+};
+
+// Options shared by the commands. A number option (or positional, named without dashes) keeps
+// the text as typed, checked strictly.
+CLI::Option* AddNumberOption(CLI::App& app, const std::string& name, std::string& text,
+                             const std::string& description);
+void AddUnitOptions(CLI::App& app, UnitChoice& units);
+// Accepts one of names in any case and leaves the value spelt as in names.
+CLI::Validator OneOf(const std::vector<std::string>& names);
+void AddOutputOptions(CLI::App& app, OutputOptions& output);
+
+// text wrapped at 79 columns; a line that starts with a blank (an example) is kept as it is.
+std::string Wrapped(std::string_view text);
+
+// The end of every table-printing command's help: formats, what the reference columns are
+// computed from (referenceFrom completes "Reference columns take ..."), numbers, exit statuses.
+std::string OutputHelp(const std::string& referenceFrom);
+
+// The table-printing commands, each in its own file.
+void AddConvertCommand(CLI::App& app, Invocation& invocation);
+void AddTableCommand(CLI::App& app, Invocation& invocation);
+void AddDeltaCommand(CLI::App& app, Invocation& invocation);
+void AddLeakCommand(CLI::App& app, Invocation& invocation);
+
+} // namespace cli

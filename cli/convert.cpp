@@ -1,0 +1,119 @@
+// convert: one parameter set, all six shown, as the main window would show them.
+#include "cli/command.h"
+
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <utility>
+
+namespace cli {
+
+namespace {
+
+struct ConvertOptions
+{
+    UnitChoice units;
+    OutputOptions output;
+    std::string machMode = "kn";
+    std::string altitude;
+    std::string airspeed;
+    std::string pstat;
+    std::string pdin;
+    std::string ptot;
+    std::string mach;
+};
+
+Table ConvertTable(const ConvertOptions& options)
+{
+    Calculator calc = StartCalculator(options.units, options.machMode == "kn");
+    // Both context boxes are typed even when not given, so that every box carries the
+    // engine's format rather than the plain text a unit click leaves.
+    Type(calc, core::Altitude, options.altitude.empty() ? "0" : options.altitude);
+    Type(calc, core::Airspeed, options.airspeed.empty() ? "0" : options.airspeed);
+    const std::pair<int, const std::string*> set[] = {{core::Pstat, &options.pstat},
+                                                      {core::Pdin, &options.pdin},
+                                                      {core::Ptot, &options.ptot},
+                                                      {core::MachNo, &options.mach}};
+    for (const auto& [index, text] : set) {
+        if (!text->empty()) {
+            Type(calc, index, *text);
+        }
+    }
+
+    const core::CurrentUnitNamesRecord& names = calc.state.CurrentUnitNames;
+    TableBuilder builder({{"Pstat", names.PressureName, true},
+                          {"Pdin", names.PressureName, true},
+                          {"Ptot", names.PressureName, true},
+                          {"Altitude", names.AltitudeName, false},
+                          {"Airspeed", names.AirspeedName, false},
+                          {"Mach", "", true}},
+                         options.output.reference);
+    std::vector<double> references;
+    if (builder.WithReference()) {
+        const ReferenceFigures figures = ReferenceForShown(calc);
+        references = {figures.pstat, figures.pdin, figures.ptot, figures.mach};
+    }
+    builder.AddRow({calc.parm.begin(), calc.parm.end()}, references);
+    return builder.Take();
+}
+
+const char* const ConvertHelp =
+    "The edits are made as a user of the window makes them: start-up; clicks on each unit "
+    "label until it shows the unit asked for; a click on the Mach-mode button for --mach-mode "
+    "ft; --altitude typed into its box and left, then --airspeed (each 0 when not given); last "
+    "the one of --pstat, --pdin, --ptot or --mach given. Every value is typed as given, in the "
+    "units chosen, and a value beyond the window's limits is held there as the window holds it "
+    "(altitude -15000 to 120000 ft, airspeed 0 to 1000 kt, Mach 0.2 to 10 or 0). With --mach "
+    "and --mach-mode kn the airspeed follows and the altitude stays; with ft the altitude "
+    "follows and the airspeed stays.\n"
+    "\n"
+    "Prints one row: Pstat, Pdin, Ptot, Altitude, Airspeed and Mach, as the six boxes show "
+    "them.\n"
+    "\n"
+    "Examples:\n"
+    "  velmora-cli convert --altitude 35000 --airspeed 250\n"
+    "  velmora-cli convert --mach 0.8 --altitude 30000 --pressure-unit hPa\n"
+    "  velmora-cli convert --mach 0.8 --airspeed 300 --mach-mode ft --altitude-unit m\n"
+    "  velmora-cli convert --pstat 500 --pressure-unit hPa --reference --format csv\n";
+
+} // namespace
+
+void AddConvertCommand(CLI::App& app, Invocation& invocation)
+{
+    auto options = std::make_shared<ConvertOptions>();
+    CLI::App* convert = app.add_subcommand(
+        "convert", "Set one parameter and print all six as the main window shows them");
+    AddNumberOption(*convert, "--altitude", options->altitude,
+                    "Pressure altitude, typed first (default 0)");
+    AddNumberOption(*convert, "--airspeed", options->airspeed,
+                    "Calibrated airspeed, typed second (default 0)");
+    CLI::Option* set[] = {
+        AddNumberOption(*convert, "--pstat", options->pstat, "Static pressure, typed last"),
+        AddNumberOption(*convert, "--pdin", options->pdin, "Impact pressure, typed last"),
+        AddNumberOption(*convert, "--ptot", options->ptot, "Total pressure, typed last"),
+        AddNumberOption(*convert, "--mach", options->mach, "Mach number, typed last"),
+    };
+    for (CLI::Option* one : set) {
+        for (CLI::Option* other : set) {
+            if (one != other) {
+                one->excludes(other);
+            }
+        }
+    }
+    convert
+        ->add_option("--mach-mode", options->machMode,
+                     "What a Mach edit moves: kn the airspeed (altitude kept), ft the altitude "
+                     "(airspeed kept); default kn")
+        ->type_name("kn|ft")
+        ->transform(OneOf({"kn", "ft"}));
+    AddUnitOptions(*convert, options->units);
+    AddOutputOptions(*convert, options->output);
+    convert->footer(Wrapped(std::string(ConvertHelp) + "\n" +
+                            OutputHelp("the altitude and the airspeed the boxes show")));
+    convert->callback([options, &invocation] {
+        invocation.command = "convert";
+        invocation.tabulate = [options] { return ConvertTable(*options); };
+        invocation.output = &options->output;
+    });
+}
+
+} // namespace cli

@@ -1,0 +1,162 @@
+// delta altitude / delta airspeed: the delta window's figures, its refusals as errors.
+#include "cli/delta_cmd.h"
+
+#include "cli/command.h"
+#include "core/delta.h"
+#include "core/number_text.h"
+
+#include <CLI/CLI.hpp>
+#include <memory>
+
+namespace cli {
+
+namespace {
+
+std::string Trimmed(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+struct DeltaOptions
+{
+    bool altitudeStep = true;
+    UnitChoice units;
+    OutputOptions output;
+    std::string reference;
+    std::string delta;
+};
+
+Table DeltaTable(const DeltaOptions& options)
+{
+    const DeltaFigures figures = DeltaWindowFigures(options.units, options.altitudeStep,
+                                                    options.reference, options.delta, "delta");
+    TableBuilder builder(
+        {{options.altitudeStep ? "Altitude" : "Airspeed", figures.stepUnitName},
+         {"Delta", figures.stepUnitName},
+         {options.altitudeStep ? "Pstat change" : "Pdin change", figures.pressureName, true}},
+        options.output.reference);
+    builder.AddRow({figures.referenceText, figures.deltaText, figures.changeText},
+                   {figures.referenceChange});
+    return builder.Take();
+}
+
+void AddDeltaKind(CLI::App& delta, Invocation& invocation, bool altitudeStep)
+{
+    auto options = std::make_shared<DeltaOptions>();
+    options->altitudeStep = altitudeStep;
+    CLI::App* sub = nullptr;
+    std::string help;
+    if (altitudeStep) {
+        sub = delta.add_subcommand(
+            "altitude", "Static-pressure change for an altitude step of +/-DELTA around REF");
+        AddNumberOption(*sub, "REF", options->reference, "Reference altitude")->required();
+        AddNumberOption(*sub, "DELTA", options->delta, "Altitude step, 0 to 10000 ft")->required();
+        help = "REF is typed into the main window's altitude box (with the airspeed 0), the "
+               "delta window is opened and DELTA is typed into its altitude box and confirmed "
+               "with Enter. The change is half the static pressure at REF - DELTA less that at "
+               "REF + DELTA, so it is positive for a positive DELTA. REF beyond the window's "
+               "limits (-15000 to 120000 ft) is held there, as the window holds it.\n"
+               "\n"
+               "Refused, as the window refuses it with \"Not Correct Value\": a negative DELTA "
+               "or one above 10000 ft.\n"
+               "\n"
+               "Columns: Altitude, Delta, Pstat change.\n"
+               "\n"
+               "Examples:\n"
+               "  velmora-cli delta altitude 0 1000\n"
+               "  velmora-cli delta altitude 10000 100 --pressure-unit hPa --reference\n";
+    } else {
+        sub = delta.add_subcommand(
+            "airspeed", "Impact-pressure change for an airspeed step of +/-DELTA around REF");
+        AddNumberOption(*sub, "REF", options->reference, "Reference airspeed")->required();
+        AddNumberOption(*sub, "DELTA", options->delta,
+                        "Airspeed step, no larger in size than REF nor than 1000 kt")
+            ->required();
+        help = "REF is typed into the main window's airspeed box (with the altitude 0), the "
+               "delta window is opened and DELTA is typed into its airspeed box and confirmed "
+               "with Enter. The change is half the impact pressure at REF + DELTA less that "
+               "at REF - DELTA. REF beyond the window's limits (0 to 1000 kt) is held there, "
+               "as the window holds it.\n"
+               "\n"
+               "Refused, as the window refuses it with \"Not Correct Value\": a DELTA larger in "
+               "size than REF or than 1000 kt. At a REF of 0 the window takes no airspeed "
+               "delta at all, which is an error too.\n"
+               "\n"
+               "Columns: Airspeed, Delta, Pdin change.\n"
+               "\n"
+               "Examples:\n"
+               "  velmora-cli delta airspeed 100 10\n"
+               "  velmora-cli delta airspeed 250 10 --pressure-unit hPa --format json\n";
+    }
+    AddUnitOptions(*sub, options->units);
+    AddOutputOptions(*sub, options->output);
+    sub->footer(Wrapped(help + "\n" + OutputHelp("the reference and the delta shown")));
+    sub->callback([options, &invocation, altitudeStep] {
+        invocation.command = altitudeStep ? "delta altitude" : "delta airspeed";
+        invocation.tabulate = [options] { return DeltaTable(*options); };
+        invocation.output = &options->output;
+    });
+}
+
+} // namespace
+
+DeltaFigures DeltaWindowFigures(const UnitChoice& units, bool altitudeStep,
+                                const std::string& reference, const std::string& step,
+                                const std::string& stepWord)
+{
+    Calculator calc = StartCalculator(units, true);
+    Type(calc, core::Altitude, altitudeStep ? reference : "0");
+    Type(calc, core::Airspeed, altitudeStep ? "0" : reference);
+    core::DeltaPanel panel(calc.state);
+    panel.Open(calc.parm);
+
+    const core::CurrentUnitNamesRecord& names = calc.state.CurrentUnitNames;
+    DeltaFigures figures;
+    figures.pressureName = names.PressureName;
+    const core::DeltaTexts& texts = panel.Texts();
+    if (altitudeStep) {
+        figures.stepUnitName = names.AltitudeName;
+        if (panel.AltitudeEnter(step)) {
+            throw UsageError(core::NotCorrectValueMessage + ": the altitude " + stepWord +
+                             " must be from 0 to 10000 feet");
+        }
+        figures.referenceText = Trimmed(texts.feet0);
+        figures.deltaText = texts.feet1;
+        figures.changeText = texts.feet2;
+        figures.referenceChange = ReferenceAltitudeChange(
+            calc.state, core::ParseNumber(texts.feet0), core::ParseNumber(texts.feet1));
+        return figures;
+    }
+    figures.stepUnitName = names.AirspeedName;
+    if (!texts.knots1Enabled) {
+        throw UsageError("at an airspeed of 0 the delta window takes no airspeed " + stepWord);
+    }
+    if (panel.AirspeedEnter(step)) {
+        throw UsageError(core::NotCorrectValueMessage + ": the airspeed " + stepWord +
+                         " must be no larger in size than the reference airspeed (" +
+                         Trimmed(texts.knots0) + " " + names.AirspeedName + ") nor than 1000 kts");
+    }
+    figures.referenceText = Trimmed(texts.knots0);
+    figures.deltaText = texts.knots1;
+    figures.changeText = texts.knots2;
+    figures.referenceChange = ReferenceAirspeedChange(calc.state, core::ParseNumber(texts.knots0),
+                                                      core::ParseNumber(texts.knots1));
+    return figures;
+}
+
+void AddDeltaCommand(CLI::App& app, Invocation& invocation)
+{
+    CLI::App* delta = app.add_subcommand(
+        "delta", "The delta window's pressure change for an altitude or airspeed step");
+    delta->require_subcommand(1);
+    delta->footer(Wrapped("Run 'velmora-cli delta altitude --help' or 'velmora-cli delta "
+                          "airspeed --help' for their inputs and refusals.\n"
+                          "\n"
+                          "Example:\n"
+                          "  velmora-cli delta altitude 0 1000\n"));
+    AddDeltaKind(*delta, invocation, true);
+    AddDeltaKind(*delta, invocation, false);
+}
+
+} // namespace cli

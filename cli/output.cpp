@@ -1,0 +1,287 @@
+#include "cli/output.h"
+
+#include "core/number_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <ostream>
+
+namespace cli {
+
+namespace {
+
+std::string Trimmed(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const std::size_t last = text.find_last_not_of(' ');
+    return std::string(text.substr(first, last - first + 1));
+}
+
+int DecimalsOf(std::string_view text)
+{
+    const std::size_t point = text.find('.');
+    if (point == std::string_view::npos) {
+        return 0;
+    }
+    const std::size_t end = text.find_first_not_of("0123456789", point + 1);
+    return static_cast<int>((end == std::string_view::npos ? text.size() : end) - point - 1);
+}
+
+// value with a fixed number of decimals; a value that rounds to zero shows no sign.
+std::string FixedText(double value, int decimals)
+{
+    std::string pattern = "0";
+    if (decimals > 0) {
+        pattern += '.';
+        pattern.append(static_cast<std::size_t>(decimals), '0');
+    }
+    std::string text = core::FormatPattern(value, pattern);
+    if (!text.empty() && text[0] == '-' && text.find_first_of("123456789") == std::string::npos) {
+        text.erase(0, 1);
+    }
+    return text;
+}
+
+std::string Heading(const Column& column)
+{
+    return column.unit.empty() ? column.name : column.name + " (" + column.unit + ")";
+}
+
+std::string CsvField(const std::string& field)
+{
+    if (field.find_first_of(",\"\r\n") == std::string::npos) {
+        return field;
+    }
+    std::string quoted = "\"";
+    for (char c : field) {
+        if (c == '"') {
+            quoted += '"';
+        }
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+std::string MarkdownCell(const std::string& cell)
+{
+    std::string escaped;
+    for (char c : cell) {
+        if (c == '|') {
+            escaped += '\\';
+        }
+        escaped += c;
+    }
+    return escaped;
+}
+
+std::string RenderText(const Table& table)
+{
+    const std::size_t count = table.columns.size();
+    std::vector<std::string> headings;
+    std::vector<std::size_t> widths;
+    for (const Column& column : table.columns) {
+        headings.push_back(Heading(column));
+        widths.push_back(headings.back().size());
+    }
+    for (const auto& row : table.rows) {
+        for (std::size_t i = 0; i < count && i < row.size(); ++i) {
+            widths[i] = std::max(widths[i], row[i].size());
+        }
+    }
+    std::size_t lineLength = 1;
+    for (std::size_t width : widths) {
+        lineLength += width + 2;
+    }
+    std::string text;
+    text.reserve(lineLength * (table.rows.size() + 2));
+    const auto line = [&](auto cellAt) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string_view cell = cellAt(i);
+            if (i > 0) {
+                text += "  ";
+            }
+            text.append(widths[i] - std::min(widths[i], cell.size()), ' ');
+            text += cell;
+        }
+        text += '\n';
+    };
+    line([&](std::size_t i) { return std::string_view(headings[i]); });
+    const std::string rule(widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end()),
+                           '-');
+    line([&](std::size_t i) { return std::string_view(rule).substr(0, widths[i]); });
+    for (const auto& row : table.rows) {
+        line([&](std::size_t i) { return i < row.size() ? std::string_view(row[i]) : ""; });
+    }
+    return text;
+}
+
+std::string RenderCsv(const Table& table)
+{
+    std::string text;
+    const auto line = [&](auto cellAt) {
+        for (std::size_t i = 0; i < table.columns.size(); ++i) {
+            if (i > 0) {
+                text += ',';
+            }
+            text += CsvField(cellAt(i));
+        }
+        text += '\n';
+    };
+    line([&](std::size_t i) { return Heading(table.columns[i]); });
+    for (const auto& row : table.rows) {
+        line([&](std::size_t i) { return i < row.size() ? row[i] : std::string(); });
+    }
+    return text;
+}
+
+std::string RenderMarkdown(const Table& table)
+{
+    std::string text;
+    const auto line = [&](auto cellAt) {
+        text += '|';
+        for (std::size_t i = 0; i < table.columns.size(); ++i) {
+            text += ' ' + cellAt(i) + " |";
+        }
+        text += '\n';
+    };
+    line([&](std::size_t i) { return MarkdownCell(Heading(table.columns[i])); });
+    // Right-aligned, as numbers are.
+    line([](std::size_t) { return std::string("---:"); });
+    for (const auto& row : table.rows) {
+        line([&](std::size_t i) { return i < row.size() ? MarkdownCell(row[i]) : std::string(); });
+    }
+    return text;
+}
+
+std::string RenderJson(const Table& table)
+{
+    nlohmann::ordered_json units = nlohmann::ordered_json::object();
+    for (const Column& column : table.columns) {
+        units[column.name] =
+            column.unit.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(column.unit);
+    }
+    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+    for (const auto& row : table.rows) {
+        nlohmann::ordered_json object = nlohmann::ordered_json::object();
+        for (std::size_t i = 0; i < table.columns.size(); ++i) {
+            object[table.columns[i].name] = i < row.size() ? row[i] : std::string();
+        }
+        rows.push_back(std::move(object));
+    }
+    nlohmann::ordered_json document;
+    document["units"] = std::move(units);
+    document["rows"] = std::move(rows);
+    // Typed texts may hold any byte; a replaced one is better than a thrown exception.
+    return document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
+}
+
+} // namespace
+
+TableBuilder::TableBuilder(std::vector<Field> fields, bool withReference)
+    : m_fields(std::move(fields)), m_withReference(withReference)
+{
+    for (const Field& field : m_fields) {
+        m_table.columns.push_back({field.name, field.unit});
+        if (m_withReference && field.comparable) {
+            m_table.columns.push_back({field.name + " ref", field.unit});
+            m_table.columns.push_back({field.name + " diff", field.unit});
+        }
+    }
+}
+
+void TableBuilder::AddRow(const std::vector<std::string>& texts,
+                          const std::vector<double>& references)
+{
+    std::vector<std::string> row;
+    row.reserve(m_table.columns.size());
+    std::size_t nextReference = 0;
+    for (std::size_t i = 0; i < m_fields.size(); ++i) {
+        const std::string text = i < texts.size() ? Trimmed(texts[i]) : std::string();
+        row.push_back(text);
+        if (m_withReference && m_fields[i].comparable) {
+            const double reference =
+                nextReference < references.size() ? references[nextReference] : std::nan("");
+            ++nextReference;
+            ComparedTexts compared = Compare(text, reference);
+            row.push_back(std::move(compared.reference));
+            row.push_back(std::move(compared.difference));
+        }
+    }
+    m_table.rows.push_back(std::move(row));
+}
+
+ComparedTexts Compare(std::string_view shown, double reference)
+{
+    if (!std::isfinite(reference)) {
+        return {};
+    }
+    constexpr int significant = 6;
+    constexpr int mostDecimals = 12;
+    int decimals = DecimalsOf(shown) + 2;
+    if (reference != 0.0) {
+        const auto magnitude = static_cast<int>(std::floor(std::log10(std::fabs(reference))));
+        decimals = std::max(decimals, significant - 1 - magnitude);
+    }
+    decimals = std::clamp(decimals, 0, mostDecimals);
+    return {FixedText(reference, decimals),
+            FixedText(core::ParseNumber(shown) - reference, decimals)};
+}
+
+const std::vector<std::string>& FormatNames()
+{
+    static const std::vector<std::string> names = {"text", "csv", "json", "markdown"};
+    return names;
+}
+
+Format FormatNamed(std::string_view name)
+{
+    const auto& names = FormatNames();
+    const auto found = std::find(names.begin(), names.end(), name);
+    return found == names.end() ? Format::Text
+                                : static_cast<Format>(std::distance(names.begin(), found));
+}
+
+std::string Render(const Table& table, Format format)
+{
+    switch (format) {
+    case Format::Csv:
+        return RenderCsv(table);
+    case Format::Json:
+        return RenderJson(table);
+    case Format::Markdown:
+        return RenderMarkdown(table);
+    case Format::Text:
+        break;
+    }
+    return RenderText(table);
+}
+
+int Deliver(const std::string& text, const std::string& path, std::ostream& out, std::ostream& err)
+{
+    if (path.empty()) {
+        out << text;
+        out.flush();
+        if (!out) {
+            err << "velmora-cli: standard output could not be written\n";
+            return WriteFailureStatus;
+        }
+        return 0;
+    }
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (file) {
+        file << text;
+        file.close();
+    }
+    if (!file) {
+        err << "velmora-cli: cannot write \"" << path << "\"\n";
+        return WriteFailureStatus;
+    }
+    return 0;
+}
+
+} // namespace cli

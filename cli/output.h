@@ -1,0 +1,97 @@
+// What the table-printing commands produce and how it is written: a table of texts with named
+// columns and their units, rendered as an aligned text table, CSV, JSON or a markdown table,
+// and written whole to standard output or to a file only once everything has succeeded.
+#pragma once
+
+#include <iosfwd>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cli {
+
+// Exit statuses of every command: bad arguments (nothing written), output not written.
+inline constexpr int UsageStatus = 2;
+inline constexpr int WriteFailureStatus = 1;
+
+// A fault in the arguments found after they were parsed; the message names it for the user.
+class UsageError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Column
+{
+    std::string name;
+    std::string unit; // empty for Mach, which has none
+};
+
+struct Table
+{
+    std::vector<Column> columns;
+    std::vector<std::vector<std::string>> rows; // one text per column, leading blanks trimmed
+};
+
+// Builds a table row by row. A column marked comparable is followed, when references are
+// asked for, by "NAME ref" (the exact relations' value) and "NAME diff" (shown minus it).
+class TableBuilder
+{
+public:
+    struct Field
+    {
+        std::string name;
+        std::string unit;
+        bool comparable = false;
+    };
+    TableBuilder(std::vector<Field> fields, bool withReference);
+
+    bool WithReference() const { return m_withReference; }
+    void Reserve(std::size_t rows) { m_table.rows.reserve(rows); }
+    // One text per column; references holds one value per comparable column, in order, and is
+    // ignored without references.
+    void AddRow(const std::vector<std::string>& texts, const std::vector<double>& references);
+    Table Take() { return std::move(m_table); }
+
+private:
+    std::vector<Field> m_fields;
+    bool m_withReference;
+    Table m_table;
+};
+
+// The reference value and the difference as texts: six significant digits, and at least two
+// decimals more than the shown text has, so the difference is not lost in its rounding.
+struct ComparedTexts
+{
+    std::string reference;
+    std::string difference;
+};
+ComparedTexts Compare(std::string_view shown, double reference);
+
+enum class Format
+{
+    Text,
+    Csv,
+    Json,
+    Markdown,
+};
+// The option spellings, in the order of Format.
+const std::vector<std::string>& FormatNames();
+Format FormatNamed(std::string_view name);
+
+std::string Render(const Table& table, Format format);
+
+// Writes text to the file at path, or to out when path is empty. A failure is named on err
+// and gives WriteFailureStatus; success gives 0.
+int Deliver(const std::string& text, const std::string& path, std::ostream& out, std::ostream& err);
+
+// The options every table-printing command shares.
+struct OutputOptions
+{
+    std::string format = "text";
+    std::string file;
+    bool reference = false;
+};
+
+} // namespace cli

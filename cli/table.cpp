@@ -1,0 +1,277 @@
+// table altitude / table airspeed: one row per test point, each the window's figures for that
+// value typed.
+#include "cli/command.h"
+#include "core/number_text.h"
+
+#include <CLI/CLI.hpp>
+#include <cmath>
+#include <memory>
+
+namespace cli {
+
+namespace {
+
+constexpr std::size_t MostRows = 10000;
+
+// The altimeter scale-error test altitudes, in feet.
+constexpr double AltimeterPointsFeet[] = {-1000, 0,     500,   1000,  1500,  2000,  3000,  4000,
+                                          6000,  8000,  10000, 12000, 14000, 16000, 18000, 20000,
+                                          22000, 25000, 30000, 35000, 40000, 45000, 50000};
+constexpr double MetresPerFoot = 0.3048;
+
+struct TableOptions
+{
+    bool altitudeRows = true; // else airspeed rows
+    UnitChoice units;
+    OutputOptions output;
+    std::string from;
+    std::string to;
+    std::string step;
+    std::string points;
+    std::string context; // the airspeed of an altitude table, the altitude of an airspeed table
+};
+
+double Number(const std::string& text)
+{
+    return NumberArgument(text).value_or(0.0);
+}
+
+// FROM, FROM + STEP, ... up to TO, each computed from FROM so that no error accumulates; TO
+// itself ends the list when a step lands on it to within a hair.
+std::vector<std::string> RangeTexts(const TableOptions& options)
+{
+    const double from = Number(options.from);
+    const double to = Number(options.to);
+    const double step = Number(options.step);
+    if (step == 0.0) {
+        throw UsageError("STEP must not be 0");
+    }
+    if ((to > from && step < 0.0) || (to < from && step > 0.0)) {
+        throw UsageError(to > from ? "STEP must be positive when TO is above FROM"
+                                   : "STEP must be negative when TO is below FROM");
+    }
+    constexpr double hair = 1e-9;
+    const double steps = (to - from) / step;
+    if (!(steps + hair < static_cast<double>(MostRows))) {
+        throw UsageError("FROM TO STEP give more than " + std::to_string(MostRows) + " rows");
+    }
+    const auto count = static_cast<std::size_t>(std::floor(steps + hair)) + 1;
+    std::vector<std::string> texts;
+    texts.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        double value = from + static_cast<double>(k) * step;
+        if (k + 1 == count && std::fabs(value - to) <= hair * std::fabs(step)) {
+            value = to;
+        }
+        texts.push_back(core::NumberText(value));
+    }
+    return texts;
+}
+
+std::vector<std::string> PointTexts(const TableOptions& options)
+{
+    std::vector<std::string> texts;
+    if (options.points == "altimeter") {
+        if (!options.altitudeRows) {
+            throw UsageError("the altimeter points are altitudes; use them with table altitude");
+        }
+        const bool metres = options.units.altitude == "m";
+        for (double feet : AltimeterPointsFeet) {
+            texts.push_back(core::NumberText(metres ? feet * MetresPerFoot : feet));
+        }
+        return texts;
+    }
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = options.points.find(',', start);
+        const std::string item = options.points.substr(
+            start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (!NumberArgument(item)) {
+            throw UsageError("--points: \"" + item +
+                             "\" is not a number (give numbers separated by commas, or "
+                             "altimeter)");
+        }
+        if (texts.size() == MostRows) {
+            throw UsageError("--points gives more than " + std::to_string(MostRows) + " rows");
+        }
+        texts.push_back(item);
+        if (comma == std::string::npos) {
+            break;
+        }
+        start = comma + 1;
+    }
+    return texts;
+}
+
+std::vector<std::string> RowTexts(const TableOptions& options)
+{
+    const int given = !options.from.empty() + !options.to.empty() + !options.step.empty();
+    if (!options.points.empty()) {
+        if (given > 0) {
+            throw UsageError("give either FROM TO STEP or --points, not both");
+        }
+        return PointTexts(options);
+    }
+    if (given < 3) {
+        throw UsageError("give FROM TO STEP, or --points");
+    }
+    return RangeTexts(options);
+}
+
+// The exact relations' value for a pressure or Mach box.
+double ReferenceOf(const ReferenceFigures& figures, int index)
+{
+    switch (index) {
+    case core::Pstat:
+        return figures.pstat;
+    case core::Pdin:
+        return figures.pdin;
+    case core::Ptot:
+        return figures.ptot;
+    default:
+        return figures.mach;
+    }
+}
+
+Table TabulateRows(const TableOptions& options)
+{
+    const std::vector<std::string> rows = RowTexts(options);
+    Calculator calc = StartCalculator(options.units, true);
+    const std::string context = options.context.empty() ? "0" : options.context;
+    Type(calc, core::Altitude, options.altitudeRows ? "0" : context);
+    Type(calc, core::Airspeed, options.altitudeRows ? context : "0");
+    const core::ParamTexts contextBoxes = calc.parm;
+
+    // The typed box first, the other context box, then the figures that follow from them.
+    const core::CurrentUnitNamesRecord& names = calc.state.CurrentUnitNames;
+    const TableBuilder::Field altitude = {"Altitude", names.AltitudeName, false};
+    const TableBuilder::Field airspeed = {"Airspeed", names.AirspeedName, false};
+    const int typed = options.altitudeRows ? core::Altitude : core::Airspeed;
+    std::vector<int> shown;
+    std::vector<TableBuilder::Field> fields;
+    if (options.altitudeRows) {
+        shown = {core::Altitude, core::Airspeed, core::Pstat, core::Ptot};
+        fields = {altitude,
+                  airspeed,
+                  {"Pstat", names.PressureName, true},
+                  {"Ptot", names.PressureName, true}};
+    } else {
+        shown = {core::Airspeed, core::Altitude, core::Pdin, core::Ptot, core::MachNo};
+        fields = {airspeed,
+                  altitude,
+                  {"Pdin", names.PressureName, true},
+                  {"Ptot", names.PressureName, true},
+                  {"Mach", "", true}};
+    }
+
+    TableBuilder builder(fields, options.output.reference);
+    builder.Reserve(rows.size());
+    std::vector<std::string> texts(shown.size());
+    std::vector<double> references;
+    for (const std::string& text : rows) {
+        // A recompute changes only the boxes, so each row starts again from the context's.
+        calc.parm = contextBoxes;
+        Type(calc, typed, text);
+        references.clear();
+        const ReferenceFigures figures =
+            builder.WithReference() ? ReferenceForShown(calc) : ReferenceFigures{};
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            texts[i] = calc.parm[static_cast<std::size_t>(shown[i])];
+            if (builder.WithReference() && fields[i].comparable) {
+                references.push_back(ReferenceOf(figures, shown[i]));
+            }
+        }
+        builder.AddRow(texts, references);
+    }
+    return builder.Take();
+}
+
+const char* const RowsHelp =
+    "Rows run from FROM to TO in steps of STEP, both ends included (TO when a step lands on "
+    "it); STEP must not be 0 and must point from FROM to TO. --points gives the rows instead, "
+    "as numbers separated by commas. At most 10000 rows.\n"
+    "\n"
+    "Each row is the window's figures after the same edits: start-up, clicks on the unit labels "
+    "until they show the units asked for, the altitude and then the airspeed typed into their "
+    "boxes (the context option, or 0), then the row's value typed into its box. A row value "
+    "beyond the window's limits is held there, as the window holds it, and the row shows the "
+    "held value (altitude -15000 to 120000 ft, airspeed 0 to 1000 kt).\n"
+    "\n";
+
+void AddRowOptions(CLI::App& sub, TableOptions& options)
+{
+    AddNumberOption(sub, "FROM", options.from, "First row's value");
+    AddNumberOption(sub, "TO", options.to, "Last row's value");
+    AddNumberOption(sub, "STEP", options.step, "Step between rows, signed");
+    sub.add_option("--points", options.points, "Test points instead of FROM TO STEP")
+        ->type_name("LIST");
+}
+
+void AddRowsCommand(CLI::App& table, Invocation& invocation, bool altitudeRows)
+{
+    auto options = std::make_shared<TableOptions>();
+    options->altitudeRows = altitudeRows;
+    CLI::App* sub = nullptr;
+    std::string help;
+    if (altitudeRows) {
+        sub = table.add_subcommand(
+            "altitude", "Static and total pressure for each altitude, at a given airspeed");
+        AddRowOptions(*sub, *options);
+        AddNumberOption(*sub, "--airspeed", options->context,
+                        "Calibrated airspeed for every row (default 0)");
+        AddUnitOptions(*sub, options->units);
+        AddOutputOptions(*sub, options->output);
+        help = std::string(RowsHelp) +
+               "--points altimeter gives the altimeter scale-error test altitudes: -1000, 0, "
+               "500, 1000, 1500, 2000, 3000, 4000, 6000, 8000, 10000, 12000, 14000, 16000, "
+               "18000, 20000, 22000, 25000, 30000, 35000, 40000, 45000 and 50000 ft; with "
+               "--altitude-unit m each is typed as its equivalent in meters.\n"
+               "\n"
+               "Columns: Altitude, Airspeed, Pstat, Ptot.\n"
+               "\n"
+               "Examples:\n"
+               "  velmora-cli table altitude -1000 10000 1000\n"
+               "  velmora-cli table altitude --points altimeter --pressure-unit hPa\n"
+               "  velmora-cli table altitude 0 120000 10000 --reference --format csv -o alt.csv\n";
+    } else {
+        sub = table.add_subcommand(
+            "airspeed", "Impact and total pressure and Mach for each airspeed, at an altitude");
+        AddRowOptions(*sub, *options);
+        AddNumberOption(*sub, "--altitude", options->context,
+                        "Pressure altitude for every row (default 0)");
+        AddUnitOptions(*sub, options->units);
+        AddOutputOptions(*sub, options->output);
+        help = std::string(RowsHelp) +
+               "Columns: Airspeed, Altitude, Pdin, Ptot, Mach.\n"
+               "\n"
+               "Examples:\n"
+               "  velmora-cli table airspeed 50 450 50 --altitude 10000\n"
+               "  velmora-cli table airspeed --points 60,80,100,150 --airspeed-unit kmh\n";
+    }
+    sub->footer(
+        Wrapped(help + "\n" +
+                OutputHelp("the altitude and the airspeed each row shows (held values included)")));
+    sub->callback([options, &invocation, altitudeRows] {
+        invocation.command = altitudeRows ? "table altitude" : "table airspeed";
+        invocation.tabulate = [options] { return TabulateRows(*options); };
+        invocation.output = &options->output;
+    });
+}
+
+} // namespace
+
+void AddTableCommand(CLI::App& app, Invocation& invocation)
+{
+    CLI::App* table = app.add_subcommand(
+        "table", "Tables of test points: pressures per altitude or per airspeed");
+    table->require_subcommand(1);
+    table->footer(Wrapped("Run 'velmora-cli table altitude --help' or 'velmora-cli table "
+                          "airspeed --help' for their rows and columns.\n"
+                          "\n"
+                          "Example:\n"
+                          "  velmora-cli table altitude --points altimeter --airspeed 0\n"));
+    AddRowsCommand(*table, invocation, true);
+    AddRowsCommand(*table, invocation, false);
+}
+
+} // namespace cli

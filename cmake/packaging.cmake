@@ -1,0 +1,34 @@
+# `make package`: a Debian package of everything `cmake --install` puts in place. The libraries it
+# needs are read from the binaries by dpkg-shlibdeps, so they follow whatever the build links.
+# Only the top-level project packages; configuring needs none of the Debian tools, cpack does.
+if(NOT PROJECT_IS_TOP_LEVEL)
+  return()
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME velmora)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION}) # 1.10, as the window's caption says
+set(CPACK_PACKAGE_VENDOR "Velmora project")
+set(CPACK_PACKAGE_CONTACT "Velmora developers")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Velmora developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "air data calculator for pitot-static testing")
+# The summary becomes the first line of the package's description, this text the rest.
+set(CPACK_PACKAGE_DESCRIPTION
+    "Velmora links six air data values: static, impact and total pressure,
+pressure altitude, calibrated airspeed and Mach number. Edit one and the
+others follow from the standard atmosphere and the pitot relations, in the
+units chosen. A second window gives the pressure change for an altitude or
+airspeed step. velmora-cli gives the same figures from the shell.")
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # velmora_1.10_amd64.deb
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt loads its platform plugins at run time, where dpkg-shlibdeps cannot see them; without one
+# the window cannot open, and libqt6gui6 only recommends them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# The layout is measured for Arial and Courier New; Liberation has their metrics.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation")
+
+include(CPack)

@@ -1,0 +1,103 @@
+# Installs the build into an empty staging folder and checks what a desktop needs of it: both
+# programs, the menu entry, the icon at every size a theme looks for and the manual page.
+# desktop-file-validate and man check the entry and the page where they are installed (the
+# set-up installs both); without them those two checks are skipped with a notice.
+# Set BUILD_DIR, STAGING and WITH_UI.
+cmake_minimum_required(VERSION 3.25)
+
+set(faults "")
+macro(fault text)
+  list(APPEND faults "${text}")
+endmacro()
+
+file(REMOVE_RECURSE "${STAGING}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${STAGING}"
+    OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed (${status}):\n${log}")
+endif()
+
+set(cli "${STAGING}/bin/velmora-cli")
+set(page "${STAGING}/share/man/man1/velmora-cli.1")
+set(entry "${STAGING}/share/applications/velmora.desktop")
+set(expected "${cli}" "${page}")
+set(iconSizes 16 24 32 48 64 128 256)
+if(WITH_UI)
+  list(APPEND expected "${STAGING}/bin/velmora" "${entry}")
+  foreach(size IN LISTS iconSizes)
+    list(APPEND expected "${STAGING}/share/icons/hicolor/${size}x${size}/apps/velmora.png")
+  endforeach()
+endif()
+foreach(file IN LISTS expected)
+  if(NOT EXISTS "${file}")
+    fault("not installed: ${file}")
+  endif()
+endforeach()
+
+# The installed companion runs from its new place.
+execute_process(COMMAND "${cli}" --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR NOT help MATCHES "replay")
+  fault("installed velmora-cli --help failed (${status})")
+endif()
+
+if(WITH_UI)
+  # Each icon a PNG of its size: the signature, then width and height in the IHDR chunk.
+  foreach(size IN LISTS iconSizes)
+    set(icon "${STAGING}/share/icons/hicolor/${size}x${size}/apps/velmora.png")
+    if(NOT EXISTS "${icon}")
+      continue()
+    endif()
+    file(READ "${icon}" head LIMIT 24 HEX)
+    math(EXPR sizeHex "${size}" OUTPUT_FORMAT HEXADECIMAL)
+    string(REGEX REPLACE "^0x" "" sizeHex "${sizeHex}")
+    string(LENGTH "${sizeHex}" digits)
+    math(EXPR padding "8 - ${digits}")
+    string(REPEAT "0" ${padding} zeros)
+    set(sizeField "${zeros}${sizeHex}")
+    if(NOT head STREQUAL "89504e470d0a1a0a0000000d49484452${sizeField}${sizeField}")
+      fault("${icon} is not a ${size} x ${size} PNG (header ${head})")
+    endif()
+  endforeach()
+
+  if(EXISTS "${entry}")
+    file(STRINGS "${entry}" lines)
+    foreach(line "Exec=velmora" "Icon=velmora" "GenericName=Air data calculator" "Type=Application")
+      if(NOT line IN_LIST lines)
+        fault("${entry} lacks the line \"${line}\"")
+      endif()
+    endforeach()
+    find_program(validator desktop-file-validate)
+    if(validator)
+      execute_process(COMMAND "${validator}" "${entry}"
+          OUTPUT_VARIABLE said ERROR_VARIABLE said RESULT_VARIABLE status)
+      if(NOT status EQUAL 0 OR NOT said STREQUAL "")
+        fault("desktop-file-validate (${status}): ${said}")
+      endif()
+    else()
+      message(NOTICE "desktop-file-validate not found: the menu entry is not validated")
+    endif()
+  endif()
+endif()
+
+find_program(man man)
+if(man AND EXISTS "${page}")
+  # A fixed locale and width, so that the warnings do not depend on the terminal.
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env LC_ALL=C.UTF-8 MANWIDTH=80
+      "${man}" -l --warnings "${page}"
+      OUTPUT_VARIABLE shown ERROR_VARIABLE warnings RESULT_VARIABLE status)
+  if(NOT status EQUAL 0 OR NOT warnings STREQUAL "")
+    fault("man -l --warnings (${status}): ${warnings}")
+  endif()
+  if(NOT shown MATCHES "velmora-cli - air data calculator")
+    fault("the manual page renders without its NAME line")
+  endif()
+elseif(NOT man)
+  message(NOTICE "man not found: the manual page is not rendered")
+endif()
+
+if(faults)
+  list(JOIN faults "\n  " text)
+  message(FATAL_ERROR "the installed tree in ${STAGING} is not as expected:\n  ${text}")
+endif()
+list(LENGTH expected count)
+message(STATUS "${count} files installed and checked in ${STAGING}")
