@@ -297,12 +297,7 @@ void DeltaCalc::FeetKeyPress()
 {
     Pull();
     if (m_panel.AltitudeEnter(m_feet1->text().toStdString())) {
-        // The message comes first; the box is emptied once it is closed, and keeps the focus.
-        QPointer<DeltaCalc> alive(this);
-        ShowMessage();
-        if (alive) {
-            Push();
-        }
+        Refuse();
         return;
     }
     Push();
@@ -317,15 +312,22 @@ void DeltaCalc::KnotsKeyPress()
 {
     Pull();
     if (m_panel.AirspeedEnter(m_knots1->text().toStdString())) {
-        QPointer<DeltaCalc> alive(this);
-        ShowMessage();
-        if (alive) {
-            Push();
-        }
+        Refuse();
         return;
     }
     Push();
     m_feet1->setFocus(Qt::OtherFocusReason);
+}
+
+void DeltaCalc::Refuse()
+{
+    // The message comes first; the box is emptied once it is closed, and keeps the focus. The
+    // window may have been closed while the modal box was up.
+    QPointer<DeltaCalc> alive(this);
+    ShowMessage();
+    if (alive) {
+        Push();
+    }
 }
 
 void DeltaCalc::ShowMessage()

@@ -46,6 +46,7 @@ public:
 private:
     void FeetKeyPress();  // Enter in feet(1)
     void KnotsKeyPress(); // Enter in Knots(1)
+    void Refuse();
     void ShowMessage();
     // Names and descriptions for a screen reader, from the units the labels show.
     void DescribeControls();
