@@ -44,13 +44,18 @@ void ApplyUnitSelection(CalcState& state, const LabelRefresh& refreshUnitLabels)
     }
 }
 
-void StartUp(CalcState& state, ParamTexts& parm, const LabelRefresh& refreshUnitLabels)
+void LoadTables(CalcState& state)
 {
-    state.MachMode = true;
     LoadUnitTables(state);
     ResetUnitSelection(state);
     LoadRanges(state);
     LoadLimitsAndIncrements(state);
+}
+
+void StartUp(CalcState& state, ParamTexts& parm, const LabelRefresh& refreshUnitLabels)
+{
+    state.MachMode = true;
+    LoadTables(state);
     ApplyUnitSelection(state, refreshUnitLabels);
     parm[Altitude] = NumberText(0.0);
     parm[Altitude] = Recompute(Altitude, parm, state, nullptr);

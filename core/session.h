@@ -34,6 +34,10 @@ using LabelRefresh = std::function<void()>;
 // UpdateCurrentUnitNames, then the caller's label refresh.
 void ApplyUnitSelection(CalcState& state, const LabelRefresh& refreshUnitLabels);
 
+// The unit tables with the first unit of each kind selected, then the ranges, limits and
+// increments derived in those units. The order matters: the ranges divide by a unit factor.
+void LoadTables(CalcState& state);
+
 // Mach mode, tables, ranges, limits and increments, unit names, then Altitude and Airspeed
 // set to "0" and recomputed in that order. parm holds the boxes' creation texts.
 void StartUp(CalcState& state, ParamTexts& parm, const LabelRefresh& refreshUnitLabels);

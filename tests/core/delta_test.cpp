@@ -26,10 +26,7 @@ struct Units
 CalcState LoadedState(Units units = {})
 {
     CalcState state;
-    core::LoadUnitTables(state);
-    core::ResetUnitSelection(state);
-    core::LoadRanges(state);
-    core::LoadLimitsAndIncrements(state);
+    core::LoadTables(state);
     state.MachMode = true;
     state.UnitIndex[core::PressureUnits] = units.pressure;
     state.UnitIndex[core::AltitudeUnits] = units.altitude;

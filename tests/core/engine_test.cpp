@@ -1,5 +1,6 @@
 #include "core/engine.h"
 #include "core/ranges.h"
+#include "core/session.h"
 #include "core/units.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +24,7 @@ constexpr Units Base{};
 CalcState LoadedState(Units units, bool machMode)
 {
     CalcState state;
-    LoadUnitTables(state);
-    ResetUnitSelection(state);
-    LoadRanges(state);
-    LoadLimitsAndIncrements(state);
+    LoadTables(state);
     state.UnitIndex = {units.pressure, units.altitude, units.airspeed};
     state.MachMode = machMode;
     return state;

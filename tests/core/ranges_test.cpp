@@ -1,4 +1,5 @@
 #include "core/ranges.h"
+#include "core/session.h"
 #include "core/units.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +13,7 @@ using namespace core;
 CalcState StartedState()
 {
     CalcState state;
-    LoadUnitTables(state);
-    ResetUnitSelection(state);
-    LoadRanges(state);
-    LoadLimitsAndIncrements(state);
+    LoadTables(state);
     return state;
 }
 

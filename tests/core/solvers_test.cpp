@@ -1,5 +1,6 @@
 #include "atmos/atmos_model.h"
 #include "core/ranges.h"
+#include "core/session.h"
 #include "core/solvers.h"
 #include "core/units.h"
 
@@ -20,10 +21,7 @@ constexpr double ShownRel = 1e-7;
 CalcState StartedState()
 {
     CalcState state;
-    LoadUnitTables(state);
-    ResetUnitSelection(state);
-    LoadRanges(state);
-    LoadLimitsAndIncrements(state);
+    LoadTables(state);
     return state;
 }
 

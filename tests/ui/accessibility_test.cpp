@@ -1,4 +1,5 @@
 #include "core/calc_state.h"
+#include "startable_system.h"
 #include "ui/aircal.h"
 #include "ui/delta_calc.h"
 #include "ui/startup_checks.h"
@@ -13,16 +14,6 @@
 #include <memory>
 
 namespace {
-
-class StartableSystem : public ui::StartupEnvironment
-{
-public:
-    bool OtherInstanceRunning() override { return false; }
-    QString DecimalSymbol() const override { return QStringLiteral("."); }
-    QString ThousandsSymbol() const override { return QStringLiteral(","); }
-    QString ExecutableName() const override { return QStringLiteral("velmora"); }
-    void ShowMessage(const QString&, const QString&, ui::MessageIcon) override {}
-};
 
 // What a screen reader is told, asked the way it asks.
 QString Announced(QWidget* control, QAccessible::Text what)

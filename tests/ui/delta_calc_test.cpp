@@ -1,4 +1,5 @@
 #include "core/session.h"
+#include "startable_system.h"
 #include "ui/aircal.h"
 #include "ui/delta_calc.h"
 #include "ui/startup_checks.h"
@@ -10,21 +11,6 @@
 #include <QtTest>
 
 #include <memory>
-
-namespace {
-
-// A system that lets the program start: no other instance, "." and ",".
-class StartableSystem : public ui::StartupEnvironment
-{
-public:
-    bool OtherInstanceRunning() override { return false; }
-    QString DecimalSymbol() const override { return QStringLiteral("."); }
-    QString ThousandsSymbol() const override { return QStringLiteral(","); }
-    QString ExecutableName() const override { return QStringLiteral("velmora"); }
-    void ShowMessage(const QString&, const QString&, ui::MessageIcon) override {}
-};
-
-} // namespace
 
 class DeltaCalcTest : public QObject
 {
