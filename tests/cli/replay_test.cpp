@@ -37,6 +37,26 @@ ReplayResult Replayed(const std::string& steps)
     return {status, out.str(), err.str()};
 }
 
+struct MalformedRow
+{
+    const char* name;
+    std::string steps;
+    long answered; // lines printed: the start-up state and every step before the bad one
+    std::string fault;
+};
+
+// Each run stops at its bad line, with the lines before it answered and one message.
+template <std::size_t N> void ExpectMalformed(const MalformedRow (&rows)[N])
+{
+    for (const MalformedRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ReplayResult run = Replayed(row.steps);
+        EXPECT_EQ(run.status, MalformedStepStatus);
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), row.answered);
+        EXPECT_EQ(run.err, "velmora-cli replay: " + row.fault + "\n");
+    }
+}
+
 TEST(Replay, AnswersStartUpAndThenEachStep)
 {
     struct Row
@@ -79,13 +99,7 @@ TEST(Replay, AnswersStartUpAndThenEachStep)
 
 TEST(Replay, MalformedLineStopsTheRunAndIsNamed)
 {
-    struct Row
-    {
-        const char* name;
-        std::string steps;
-        long answered; // lines printed: the start-up state and every step before the bad one
-        std::string fault;
-    };
+    using Row = MalformedRow;
     const Row rows[] = {
         {"empty line", "edit 3 10000\n\nmode\n", 2,
          "line 2: empty line; expected edit, unit, mode or delta"},
@@ -116,13 +130,7 @@ TEST(Replay, MalformedLineStopsTheRunAndIsNamed)
          "line 1: unknown step \"abcdefghijklmnopqrstuvwxyzabcdefghijklmn...\"; expected edit, "
          "unit, mode or delta"},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        const ReplayResult run = Replayed(row.steps);
-        EXPECT_EQ(run.status, MalformedStepStatus);
-        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), row.answered);
-        EXPECT_EQ(run.err, "velmora-cli replay: " + row.fault + "\n");
-    }
+    ExpectMalformed(rows);
 }
 
 std::vector<nlohmann::json> Lines(const std::string& out)
@@ -202,13 +210,7 @@ TEST(ReplayDelta, ClosedWindowCarriesNoDeltaMember)
 
 TEST(ReplayDelta, MalformedOrUntimelyDeltaStepStopsTheRun)
 {
-    struct Row
-    {
-        const char* name;
-        std::string steps;
-        long answered;
-        std::string fault;
-    };
+    using Row = MalformedRow;
     const Row rows[] = {
         {"no sub-step", "delta\n", 1,
          "line 1: delta needs a step; expected open, close, alt TEXT or speed TEXT"},
@@ -226,13 +228,7 @@ TEST(ReplayDelta, MalformedOrUntimelyDeltaStepStopsTheRun)
         {"speed after the window was closed", "delta open\ndelta close\ndelta speed 1\n", 3,
          "line 3: the delta window is not open"},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        const ReplayResult run = Replayed(row.steps);
-        EXPECT_EQ(run.status, MalformedStepStatus);
-        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), row.answered);
-        EXPECT_EQ(run.err, "velmora-cli replay: " + row.fault + "\n");
-    }
+    ExpectMalformed(rows);
 }
 
 } // namespace
