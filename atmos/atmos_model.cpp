@@ -1,17 +1,19 @@
 #include "atmos/atmos_model.h"
 
+#include "atmos/power.h"
+
 #include <cmath>
 
 namespace AtmosModel {
 
 namespace {
 
-// Every power other than a square goes through exp(log(x) * k): the published tables were made
-// that way, and std::pow differs from it in the last bits.
-double Power(double x, double k)
-{
-    return std::exp(std::log(x) * k);
-}
+// The model's layer bounds: the tropopause and the top of the isothermal layer, in feet, with
+// the pressures there in hPa.
+constexpr double TropopauseFeet = 36089.24;
+constexpr double TropopauseHpa = 226.32;
+constexpr double IsothermalTopFeet = 65617.0;
+constexpr double IsothermalTopHpa = 54.7487;
 
 // Rayleigh supersonic pitot formula on the Mach-like ratio m, as a pressure ratio minus one.
 double SupersonicRatio(double m)
@@ -46,13 +48,13 @@ constexpr MachSegment LastMachSegment = {0.0, 5.403e-05, 0.00428, 0.203868, 1.19
 double PressureFromAltitude(double altitudeFeet)
 {
     const double h = altitudeFeet;
-    if (h < 36089.24) {
+    if (h < TropopauseFeet) {
         return 1013.25 * Power(1.0 - h * 6.875586e-06, 5.255876);
     }
-    if (h < 65617.0) {
-        return 226.32 * std::exp((36089.24 - h) / 20805.83);
+    if (h < IsothermalTopFeet) {
+        return TropopauseHpa * std::exp((TropopauseFeet - h) / 20805.83);
     }
-    return 54.7487 * Power(1.0 - (65617.0 - h) * 1.4068774e-06, -34.1635);
+    return IsothermalTopHpa * Power(1.0 - (IsothermalTopFeet - h) * 1.4068774e-06, -34.1635);
 }
 
 double AltitudeFromPressure(double pressureHpa)
@@ -61,13 +63,14 @@ double AltitudeFromPressure(double pressureHpa)
     if (p < 0.01) {
         return 99999.0;
     }
-    if (p > 226.32) {
+    if (p > TropopauseHpa) {
         return (1.0 - Power(p / 1013.25, 0.19026324060917724)) / 6.875586e-06;
     }
-    if (p > 54.7487) {
-        return 36089.24 - 20805.83 * std::log(p / 226.32);
+    if (p > IsothermalTopHpa) {
+        return TropopauseFeet - 20805.83 * std::log(p / TropopauseHpa);
     }
-    return 65617.0 - (1.0 - Power(p / 54.7487, -0.029271005605397575)) / 1.4068774e-06;
+    return IsothermalTopFeet -
+           (1.0 - Power(p / IsothermalTopHpa, -0.029271005605397575)) / 1.4068774e-06;
 }
 
 double ImpactFromCas(double casKnots)

@@ -1,5 +1,7 @@
 #include "atmos/reference.h"
 
+#include "atmos/power.h"
+
 #include <array>
 #include <cmath>
 #include <limits>
@@ -16,10 +18,7 @@ constexpr double Gamma = 1.4;
 constexpr double MetresPerFoot = 0.3048;
 constexpr double MetresPerSecondPerKnot = 1852.0 / 3600.0;
 
-double Power(double x, double k)
-{
-    return std::exp(std::log(x) * k);
-}
+using AtmosModel::Power;
 
 struct Layer
 {

@@ -1,131 +1,71 @@
 #include "cli/calculator.h"
 
-#include "atmos/reference.h"
+#include "core/display_physics.h"
 #include "core/number_text.h"
-#include "core/session.h"
 #include "core/units.h"
 
 namespace cli {
 
-namespace {
-
-// Each recompute already leaves the names where the JSON and table writers read them.
-const core::LabelRefresh NoLabels;
-
-const std::string& SelectedName(const core::CalcState& state, int category)
-{
-    switch (category) {
-    case core::PressureUnits:
-        return state.CurrentUnitNames.PressureName;
-    case core::AltitudeUnits:
-        return state.CurrentUnitNames.AltitudeName;
-    default:
-        return state.CurrentUnitNames.AirspeedName;
-    }
-}
-
-std::string WindowName(int category, const std::string& option)
-{
-    for (const UnitSpelling& unit : UnitSpellings(category)) {
-        if (unit.option == option) {
-            return unit.window;
-        }
-    }
-    return UnitSpellings(category).front().window;
-}
-
-} // namespace
-
-const std::vector<UnitSpelling>& UnitSpellings(int category)
-{
-    static const std::vector<UnitSpelling> pressure = {
-        {"inHg", "inHg"}, {"psi", "P.S.I."}, {"hPa", "h.Pa"}, {"mmHg", "mmHg"}};
-    static const std::vector<UnitSpelling> altitude = {{"ft", "feet"}, {"m", "meters"}};
-    static const std::vector<UnitSpelling> airspeed = {
-        {"kt", "kts"}, {"kmh", "Km/h"}, {"mph", "mph"}};
-    switch (category) {
-    case core::PressureUnits:
-        return pressure;
-    case core::AltitudeUnits:
-        return altitude;
-    default:
-        return airspeed;
-    }
-}
-
-std::vector<std::string> UnitOptions(int category)
+std::vector<std::string> UnitOptions(core::UnitCategory category)
 {
     std::vector<std::string> options;
-    for (const UnitSpelling& unit : UnitSpellings(category)) {
-        options.push_back(unit.option);
+    for (const core::UnitRow& unit : core::UnitsOf(category)) {
+        options.emplace_back(unit.option);
     }
     return options;
 }
 
-Calculator StartCalculator(const UnitChoice& units, bool machModeKnots)
+core::Session StartCalculator(const UnitChoice& units, bool machModeKnots)
 {
-    Calculator calc{core::CalcState{}, core::CreationTexts()};
-    core::StartUp(calc.state, calc.parm, NoLabels);
+    core::Session session;
+    session.StartUp();
     const std::string* chosen[core::CategoryCount] = {&units.pressure, &units.altitude,
                                                       &units.airspeed};
-    for (int category = 0; category < core::CategoryCount; ++category) {
-        const std::string wanted = WindowName(category, *chosen[category]);
+    for (core::UnitCategory category : core::AllCategories) {
+        const std::optional<core::UnitRow> wanted = core::UnitByOption(category, *chosen[category]);
+        const std::string_view wantedName =
+            wanted ? wanted->shown : core::UnitsOf(category).front().shown;
         // A label passes through every unit of its category once per cycle.
-        const auto clicks = UnitSpellings(category).size();
-        for (std::size_t i = 0; i < clicks && SelectedName(calc.state, category) != wanted; ++i) {
-            core::CycleUnit(calc.state, calc.parm, category, nullptr, NoLabels);
+        const std::size_t clicks = core::UnitsOf(category).size();
+        for (std::size_t i = 0;
+             i < clicks && core::SelectedUnitName(session.State(), category) != wantedName; ++i) {
+            session.ClickUnit(category);
         }
     }
     if (!machModeKnots) {
-        core::SwitchMachMode(calc.state);
+        session.SwitchMachMode();
     }
-    return calc;
+    return session;
 }
 
-void Type(Calculator& calc, int index, const std::string& text, core::DeltaLink* delta)
+ReferenceFigures ReferenceForShown(const core::Session& session)
 {
-    const auto slot = static_cast<std::size_t>(index);
-    calc.parm[slot] = text;
-    calc.parm[slot] = core::Recompute(index, calc.parm, calc.state, delta);
-}
-
-ReferenceFigures ReferenceForShown(const Calculator& calc)
-{
-    const core::CalcState& state = calc.state;
-    const double hpa = core::HpaPerInHg(state);
-    const double feet =
-        core::FromDisplay(state, core::ParseNumber(calc.parm[core::Altitude]), core::Altitude);
-    const double knots =
-        core::FromDisplay(state, core::ParseNumber(calc.parm[core::Airspeed]), core::Airspeed);
-    const double staticHpa = AtmosReference::PressureFromAltitude(feet);
-    const double impactHpa = AtmosReference::ImpactFromCas(knots);
+    const core::CalcState& state = session.State();
+    const double altitude = core::ParseNumber(session.Text(core::Altitude));
+    const double airspeed = core::ParseNumber(session.Text(core::Airspeed));
+    constexpr core::Relations exact = core::Relations::Exact;
     ReferenceFigures figures;
-    figures.pstat = core::ToDisplay(state, staticHpa / hpa, core::Pstat);
-    figures.pdin = core::ToDisplay(state, impactHpa / hpa, core::Pdin);
+    figures.pstat = core::StaticPressureShown(state, altitude, exact);
+    figures.pdin = core::ImpactPressureShown(state, airspeed, exact);
     figures.ptot = figures.pstat + figures.pdin;
-    figures.mach = AtmosReference::MachFromRatio(impactHpa / staticHpa);
+    figures.mach = core::MachShownFor(state, altitude, airspeed, exact);
     return figures;
 }
 
-double ReferenceAltitudeChange(const core::CalcState& state, double ref, double delta)
+const LimitTexts& WindowLimits()
 {
-    const auto shown = [&](double altitude) {
-        const double feet = core::FromDisplay(state, altitude, core::Altitude);
-        return core::ToDisplay(state,
-                               AtmosReference::PressureFromAltitude(feet) / core::HpaPerInHg(state),
-                               core::Pstat);
-    };
-    return 0.5 * (shown(ref - delta) - shown(ref + delta));
-}
-
-double ReferenceAirspeedChange(const core::CalcState& state, double ref, double delta)
-{
-    const auto shown = [&](double airspeed) {
-        const double knots = core::FromDisplay(state, airspeed, core::Airspeed);
-        return core::ToDisplay(
-            state, AtmosReference::ImpactFromCas(knots) / core::HpaPerInHg(state), core::Pdin);
-    };
-    return 0.5 * (shown(ref + delta) - shown(ref - delta));
+    static const LimitTexts texts = [] {
+        core::CalcState state;
+        core::LoadTables(state);
+        const auto range = [&](core::ParamIndex index) {
+            return core::NumberTextSingle(state.LowLimit[index]) + " to " +
+                   core::NumberTextSingle(state.HighLimit[index]);
+        };
+        return LimitTexts{range(core::Altitude), range(core::Airspeed), range(core::MachNo),
+                          core::NumberText(core::MaxAltitudeDeltaFeet),
+                          core::NumberText(core::MaxAirspeedDeltaKnots)};
+    }();
+    return texts;
 }
 
 std::optional<double> NumberArgument(std::string_view text)

@@ -4,8 +4,7 @@
 // texts this leaves, so they match the window's to the character.
 #pragma once
 
-#include "core/calc_state.h"
-#include "core/engine.h"
+#include "core/session.h"
 
 #include <optional>
 #include <string>
@@ -14,17 +13,8 @@
 
 namespace cli {
 
-// A unit as the command line spells it ("hPa") and as the window names it ("h.Pa").
-struct UnitSpelling
-{
-    std::string option;
-    std::string window;
-};
-
-// The units of one category in the window's cycling order.
-const std::vector<UnitSpelling>& UnitSpellings(int category);
-// The option spellings of a category, for validating and for help texts.
-std::vector<std::string> UnitOptions(int category);
+// The command-line names of a category's units, in the window's cycling order.
+std::vector<std::string> UnitOptions(core::UnitCategory category);
 
 // Option spellings; the defaults are the units every start of the window shows.
 struct UnitChoice
@@ -34,18 +24,9 @@ struct UnitChoice
     std::string airspeed = "kt";
 };
 
-struct Calculator
-{
-    core::CalcState state;
-    core::ParamTexts parm;
-};
-
 // A started calculator showing the chosen units, with the Mach-mode button clicked once when
 // machModeKnots is false. Unknown spellings leave their category at its first unit.
-Calculator StartCalculator(const UnitChoice& units, bool machModeKnots);
-
-// text typed into box index and the box left: the engine's recompute, its text put in the box.
-void Type(Calculator& calc, int index, const std::string& text, core::DeltaLink* delta = nullptr);
+core::Session StartCalculator(const UnitChoice& units, bool machModeKnots);
 
 // The exact relations' figures, in the selected display units, for the altitude and airspeed
 // the boxes show: static, impact and total pressure and Mach.
@@ -56,12 +37,18 @@ struct ReferenceFigures
     double ptot = 0.0;
     double mach = 0.0;
 };
-ReferenceFigures ReferenceForShown(const Calculator& calc);
+ReferenceFigures ReferenceForShown(const core::Session& session);
 
-// The delta window's central differences, from the exact relations: ref and delta in the
-// selected altitude (airspeed) unit, the change in the selected pressure unit.
-double ReferenceAltitudeChange(const core::CalcState& state, double ref, double delta);
-double ReferenceAirspeedChange(const core::CalcState& state, double ref, double delta);
+// The window's limits as the help texts state them, from the loaded tables: "-15000 to 120000".
+struct LimitTexts
+{
+    std::string altitudeFeet;
+    std::string airspeedKnots;
+    std::string mach;
+    std::string altitudeDeltaFeet;
+    std::string airspeedDeltaKnots;
+};
+const LimitTexts& WindowLimits();
 
 // A command-line number: an optional sign, digits with at most one decimal point, an optional
 // exponent; nothing else, not even blanks. Each such text reads the same through the

@@ -1,7 +1,10 @@
 #include "cli/command.h"
 
+#include "core/number_text.h"
+#include "core/units.h"
+
 #include <CLI/CLI.hpp>
-#include <algorithm>
+#include <span>
 
 namespace cli {
 
@@ -24,22 +27,21 @@ std::string Listed(const std::vector<std::string>& names)
     return text;
 }
 
-char Lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameIgnoringCase(const std::string& a, const std::string& b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return Lower(x) == Lower(y); });
-}
-
-void AddUnitOption(CLI::App& app, const std::string& name, std::string& target, int category,
-                   const std::string& description)
+// "Pressure unit, shown as inHg, P.S.I., h.Pa or mmHg (default inHg)"
+void AddUnitOption(CLI::App& app, const std::string& name, std::string& target,
+                   core::UnitCategory category, const std::string& quantity)
 {
     const std::vector<std::string> options = UnitOptions(category);
-    app.add_option(name, target, description + " (default " + target + ")")
+    std::string shown;
+    const std::span<const core::UnitRow> units = core::UnitsOf(category);
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        shown += (i == 0                  ? ""
+                  : i + 1 == units.size() ? " or "
+                                          : ", ") +
+                 std::string(units[i].shown);
+    }
+    app.add_option(name, target,
+                   quantity + " unit, shown as " + shown + " (default " + target + ")")
         ->type_name(Listed(options))
         ->transform(OneOf(options));
 }
@@ -51,7 +53,7 @@ CLI::Validator OneOf(const std::vector<std::string>& names)
     return CLI::Validator(
         [names](std::string& value) -> std::string {
             for (const std::string& name : names) {
-                if (SameIgnoringCase(name, value)) {
+                if (core::SameIgnoringCase(name, value)) {
                     value = name;
                     return {};
                 }
@@ -69,12 +71,9 @@ CLI::Option* AddNumberOption(CLI::App& app, const std::string& name, std::string
 
 void AddUnitOptions(CLI::App& app, UnitChoice& units)
 {
-    AddUnitOption(app, "--pressure-unit", units.pressure, 0,
-                  "Pressure unit, shown as inHg, P.S.I., h.Pa or mmHg");
-    AddUnitOption(app, "--altitude-unit", units.altitude, 1,
-                  "Altitude unit, shown as feet or meters");
-    AddUnitOption(app, "--airspeed-unit", units.airspeed, 2,
-                  "Airspeed unit, shown as kts, Km/h or mph");
+    AddUnitOption(app, "--pressure-unit", units.pressure, core::PressureUnits, "Pressure");
+    AddUnitOption(app, "--altitude-unit", units.altitude, core::AltitudeUnits, "Altitude");
+    AddUnitOption(app, "--airspeed-unit", units.airspeed, core::AirspeedUnits, "Airspeed");
 }
 
 void AddOutputOptions(CLI::App& app, OutputOptions& output)

@@ -24,22 +24,22 @@ struct ConvertOptions
 
 Table ConvertTable(const ConvertOptions& options)
 {
-    Calculator calc = StartCalculator(options.units, options.machMode == "kn");
+    core::Session session = StartCalculator(options.units, options.machMode == "kn");
     // Both context boxes are typed even when not given, so that every box carries the
     // engine's format rather than the plain text a unit click leaves.
-    Type(calc, core::Altitude, options.altitude.empty() ? "0" : options.altitude);
-    Type(calc, core::Airspeed, options.airspeed.empty() ? "0" : options.airspeed);
-    const std::pair<int, const std::string*> set[] = {{core::Pstat, &options.pstat},
-                                                      {core::Pdin, &options.pdin},
-                                                      {core::Ptot, &options.ptot},
-                                                      {core::MachNo, &options.mach}};
+    session.Type(core::Altitude, options.altitude.empty() ? "0" : options.altitude);
+    session.Type(core::Airspeed, options.airspeed.empty() ? "0" : options.airspeed);
+    const std::pair<core::ParamIndex, const std::string*> set[] = {{core::Pstat, &options.pstat},
+                                                                   {core::Pdin, &options.pdin},
+                                                                   {core::Ptot, &options.ptot},
+                                                                   {core::MachNo, &options.mach}};
     for (const auto& [index, text] : set) {
         if (!text->empty()) {
-            Type(calc, index, *text);
+            session.Type(index, *text);
         }
     }
 
-    const core::CurrentUnitNamesRecord& names = calc.state.CurrentUnitNames;
+    const core::CurrentUnitNamesRecord& names = session.State().CurrentUnitNames;
     TableBuilder builder({{"Pstat", names.PressureName, true},
                           {"Pdin", names.PressureName, true},
                           {"Ptot", names.PressureName, true},
@@ -49,31 +49,41 @@ Table ConvertTable(const ConvertOptions& options)
                          options.output.reference);
     std::vector<double> references;
     if (builder.WithReference()) {
-        const ReferenceFigures figures = ReferenceForShown(calc);
+        const ReferenceFigures figures = ReferenceForShown(session);
         references = {figures.pstat, figures.pdin, figures.ptot, figures.mach};
     }
-    builder.AddRow({calc.parm.begin(), calc.parm.end()}, references);
+    builder.AddRow({session.Texts().begin(), session.Texts().end()}, references);
     return builder.Take();
 }
 
-const char* const ConvertHelp =
-    "The edits are made as a user of the window makes them: start-up; clicks on each unit "
-    "label until it shows the unit asked for; a click on the Mach-mode button for --mach-mode "
-    "ft; --altitude typed into its box and left, then --airspeed (each 0 when not given); last "
-    "the one of --pstat, --pdin, --ptot or --mach given. Every value is typed as given, in the "
-    "units chosen, and a value beyond the window's limits is held there as the window holds it "
-    "(altitude -15000 to 120000 ft, airspeed 0 to 1000 kt, Mach 0.2 to 10 or 0). With --mach "
-    "and --mach-mode kn the airspeed follows and the altitude stays; with ft the altitude "
-    "follows and the airspeed stays.\n"
-    "\n"
-    "Prints one row: Pstat, Pdin, Ptot, Altitude, Airspeed and Mach, as the six boxes show "
-    "them.\n"
-    "\n"
-    "Examples:\n"
-    "  velmora-cli convert --altitude 35000 --airspeed 250\n"
-    "  velmora-cli convert --mach 0.8 --altitude 30000 --pressure-unit hPa\n"
-    "  velmora-cli convert --mach 0.8 --airspeed 300 --mach-mode ft --altitude-unit m\n"
-    "  velmora-cli convert --pstat 500 --pressure-unit hPa --reference --format csv\n";
+std::string ConvertHelp()
+{
+    const LimitTexts& limits = WindowLimits();
+    return "The edits are made as a user of the window makes them: start-up; clicks on each unit "
+           "label until it shows the unit asked for; a click on the Mach-mode button for "
+           "--mach-mode "
+           "ft; --altitude typed into its box and left, then --airspeed (each 0 when not given); "
+           "last "
+           "the one of --pstat, --pdin, --ptot or --mach given. Every value is typed as given, in "
+           "the "
+           "units chosen, and a value beyond the window's limits is held there as the window holds "
+           "it "
+           "(altitude " +
+           limits.altitudeFeet + " ft, airspeed " + limits.airspeedKnots + " kt, Mach " +
+           limits.mach +
+           " or 0). With --mach "
+           "and --mach-mode kn the airspeed follows and the altitude stays; with ft the altitude "
+           "follows and the airspeed stays.\n"
+           "\n"
+           "Prints one row: Pstat, Pdin, Ptot, Altitude, Airspeed and Mach, as the six boxes show "
+           "them.\n"
+           "\n"
+           "Examples:\n"
+           "  velmora-cli convert --altitude 35000 --airspeed 250\n"
+           "  velmora-cli convert --mach 0.8 --altitude 30000 --pressure-unit hPa\n"
+           "  velmora-cli convert --mach 0.8 --airspeed 300 --mach-mode ft --altitude-unit m\n"
+           "  velmora-cli convert --pstat 500 --pressure-unit hPa --reference --format csv\n";
+}
 
 } // namespace
 
@@ -107,8 +117,8 @@ void AddConvertCommand(CLI::App& app, Invocation& invocation)
         ->transform(OneOf({"kn", "ft"}));
     AddUnitOptions(*convert, options->units);
     AddOutputOptions(*convert, options->output);
-    convert->footer(Wrapped(std::string(ConvertHelp) + "\n" +
-                            OutputHelp("the altitude and the airspeed the boxes show")));
+    convert->footer(
+        Wrapped(ConvertHelp() + "\n" + OutputHelp("the altitude and the airspeed the boxes show")));
     convert->callback([options, &invocation] {
         invocation.command = "convert";
         invocation.tabulate = [options] { return ConvertTable(*options); };

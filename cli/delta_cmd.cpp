@@ -3,6 +3,7 @@
 
 #include "cli/command.h"
 #include "core/delta.h"
+#include "core/display_physics.h"
 #include "core/number_text.h"
 
 #include <CLI/CLI.hpp>
@@ -45,21 +46,30 @@ void AddDeltaKind(CLI::App& delta, Invocation& invocation, bool altitudeStep)
 {
     auto options = std::make_shared<DeltaOptions>();
     options->altitudeStep = altitudeStep;
+    const LimitTexts& limits = WindowLimits();
     CLI::App* sub = nullptr;
     std::string help;
     if (altitudeStep) {
         sub = delta.add_subcommand(
             "altitude", "Static-pressure change for an altitude step of +/-DELTA around REF");
         AddNumberOption(*sub, "REF", options->reference, "Reference altitude")->required();
-        AddNumberOption(*sub, "DELTA", options->delta, "Altitude step, 0 to 10000 ft")->required();
+        AddNumberOption(*sub, "DELTA", options->delta,
+                        "Altitude step, 0 to " + limits.altitudeDeltaFeet + " ft")
+            ->required();
         help = "REF is typed into the main window's altitude box (with the airspeed 0), the "
                "delta window is opened and DELTA is typed into its altitude box and confirmed "
                "with Enter. The change is half the static pressure at REF - DELTA less that at "
                "REF + DELTA, so it is positive for a positive DELTA. REF beyond the window's "
-               "limits (-15000 to 120000 ft) is held there, as the window holds it.\n"
+               "limits (" +
+               limits.altitudeFeet +
+               " ft) is held there, as the window holds it.\n"
                "\n"
-               "Refused, as the window refuses it with \"Not Correct Value\": a negative DELTA "
-               "or one above 10000 ft.\n"
+               "Refused, as the window refuses it with \"" +
+               core::NotCorrectValueMessage +
+               "\": a negative DELTA "
+               "or one above " +
+               limits.altitudeDeltaFeet +
+               " ft.\n"
                "\n"
                "Columns: Altitude, Delta, Pstat change.\n"
                "\n"
@@ -71,16 +81,23 @@ void AddDeltaKind(CLI::App& delta, Invocation& invocation, bool altitudeStep)
             "airspeed", "Impact-pressure change for an airspeed step of +/-DELTA around REF");
         AddNumberOption(*sub, "REF", options->reference, "Reference airspeed")->required();
         AddNumberOption(*sub, "DELTA", options->delta,
-                        "Airspeed step, no larger in size than REF nor than 1000 kt")
+                        "Airspeed step, no larger in size than REF nor than " +
+                            limits.airspeedDeltaKnots + " kt")
             ->required();
         help = "REF is typed into the main window's airspeed box (with the altitude 0), the "
                "delta window is opened and DELTA is typed into its airspeed box and confirmed "
                "with Enter. The change is half the impact pressure at REF + DELTA less that "
-               "at REF - DELTA. REF beyond the window's limits (0 to 1000 kt) is held there, "
+               "at REF - DELTA. REF beyond the window's limits (" +
+               limits.airspeedKnots +
+               " kt) is held there, "
                "as the window holds it.\n"
                "\n"
-               "Refused, as the window refuses it with \"Not Correct Value\": a DELTA larger in "
-               "size than REF or than 1000 kt. At a REF of 0 the window takes no airspeed "
+               "Refused, as the window refuses it with \"" +
+               core::NotCorrectValueMessage +
+               "\": a DELTA larger in "
+               "size than REF or than " +
+               limits.airspeedDeltaKnots +
+               " kt. At a REF of 0 the window takes no airspeed "
                "delta at all, which is an error too.\n"
                "\n"
                "Columns: Airspeed, Delta, Pdin change.\n"
@@ -105,43 +122,46 @@ DeltaFigures DeltaWindowFigures(const UnitChoice& units, bool altitudeStep,
                                 const std::string& reference, const std::string& step,
                                 const std::string& stepWord)
 {
-    Calculator calc = StartCalculator(units, true);
-    Type(calc, core::Altitude, altitudeStep ? reference : "0");
-    Type(calc, core::Airspeed, altitudeStep ? "0" : reference);
-    core::DeltaPanel panel(calc.state);
-    panel.Open(calc.parm);
+    core::Session session = StartCalculator(units, true);
+    session.Type(core::Altitude, altitudeStep ? reference : "0");
+    session.Type(core::Airspeed, altitudeStep ? "0" : reference);
+    session.OpenDelta();
 
-    const core::CurrentUnitNamesRecord& names = calc.state.CurrentUnitNames;
+    const core::CalcState& state = session.State();
+    const core::CurrentUnitNamesRecord& names = state.CurrentUnitNames;
+    const LimitTexts& limits = WindowLimits();
+    constexpr core::Relations exact = core::Relations::Exact;
     DeltaFigures figures;
     figures.pressureName = names.PressureName;
-    const core::DeltaTexts& texts = panel.Texts();
+    const core::DeltaTexts& texts = session.Delta().Texts();
     if (altitudeStep) {
         figures.stepUnitName = names.AltitudeName;
-        if (panel.AltitudeEnter(step)) {
+        if (session.EnterDelta(core::DeltaBand::Altitude, step)) {
             throw UsageError(core::NotCorrectValueMessage + ": the altitude " + stepWord +
-                             " must be from 0 to 10000 feet");
+                             " must be from 0 to " + limits.altitudeDeltaFeet + " feet");
         }
         figures.referenceText = Trimmed(texts.feet0);
         figures.deltaText = texts.feet1;
         figures.changeText = texts.feet2;
-        figures.referenceChange = ReferenceAltitudeChange(
-            calc.state, core::ParseNumber(texts.feet0), core::ParseNumber(texts.feet1));
+        figures.referenceChange = core::AltitudeStepChange(state, core::ParseNumber(texts.feet0),
+                                                           core::ParseNumber(texts.feet1), exact);
         return figures;
     }
     figures.stepUnitName = names.AirspeedName;
     if (!texts.knots1Enabled) {
         throw UsageError("at an airspeed of 0 the delta window takes no airspeed " + stepWord);
     }
-    if (panel.AirspeedEnter(step)) {
+    if (session.EnterDelta(core::DeltaBand::Airspeed, step)) {
         throw UsageError(core::NotCorrectValueMessage + ": the airspeed " + stepWord +
                          " must be no larger in size than the reference airspeed (" +
-                         Trimmed(texts.knots0) + " " + names.AirspeedName + ") nor than 1000 kts");
+                         Trimmed(texts.knots0) + " " + names.AirspeedName + ") nor than " +
+                         limits.airspeedDeltaKnots + " kts");
     }
     figures.referenceText = Trimmed(texts.knots0);
     figures.deltaText = texts.knots1;
     figures.changeText = texts.knots2;
-    figures.referenceChange = ReferenceAirspeedChange(calc.state, core::ParseNumber(texts.knots0),
-                                                      core::ParseNumber(texts.knots1));
+    figures.referenceChange = core::AirspeedStepChange(state, core::ParseNumber(texts.knots0),
+                                                       core::ParseNumber(texts.knots1), exact);
     return figures;
 }
 

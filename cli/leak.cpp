@@ -39,26 +39,35 @@ Table LeakTable(const LeakOptions& options)
     return builder.Take();
 }
 
-const char* const LeakHelp =
-    "The pressure change per minute that matches a rate: with --altitude H, a climb or "
-    "descent of R altitude units per minute at H gives the static-pressure rate; with "
-    "--airspeed V, an airspeed change of R airspeed units per minute at V gives the "
-    "impact-pressure rate. A leak limit in ft/min or kt/min thus becomes the pressure rate to "
-    "check against.\n"
-    "\n"
-    "The figure is the delta window's, with R as its step: H (or V) typed into the main "
-    "window's box, the delta window opened, R typed into its box and Enter pressed; the "
-    "change is the central difference over H - R and H + R (for an airspeed, V + R and V - R), "
-    "whose step is one minute's worth. Its limits are the window's: R from 0 to 10000 ft/min at an "
-    "altitude, "
-    "no larger in size than V nor than 1000 kt/min at an airspeed, and no airspeed rate at all "
-    "at V = 0.\n"
-    "\n"
-    "Columns: Altitude (or Airspeed), Rate, Pstat rate (or Pdin rate).\n"
-    "\n"
-    "Examples:\n"
-    "  velmora-cli leak --altitude 35000 --rate 1000\n"
-    "  velmora-cli leak --airspeed 250 --rate 5 --pressure-unit hPa --reference\n";
+std::string LeakHelp()
+{
+    const LimitTexts& limits = WindowLimits();
+    return "The pressure change per minute that matches a rate: with --altitude H, a climb or "
+           "descent of R altitude units per minute at H gives the static-pressure rate; with "
+           "--airspeed V, an airspeed change of R airspeed units per minute at V gives the "
+           "impact-pressure rate. A leak limit in ft/min or kt/min thus becomes the pressure rate "
+           "to "
+           "check against.\n"
+           "\n"
+           "The figure is the delta window's, with R as its step: H (or V) typed into the main "
+           "window's box, the delta window opened, R typed into its box and Enter pressed; the "
+           "change is the central difference over H - R and H + R (for an airspeed, V + R and V - "
+           "R), "
+           "whose step is one minute's worth. Its limits are the window's: R from 0 to " +
+           limits.altitudeDeltaFeet +
+           " ft/min at an "
+           "altitude, "
+           "no larger in size than V nor than " +
+           limits.airspeedDeltaKnots +
+           " kt/min at an airspeed, and no airspeed rate at all "
+           "at V = 0.\n"
+           "\n"
+           "Columns: Altitude (or Airspeed), Rate, Pstat rate (or Pdin rate).\n"
+           "\n"
+           "Examples:\n"
+           "  velmora-cli leak --altitude 35000 --rate 1000\n"
+           "  velmora-cli leak --airspeed 250 --rate 5 --pressure-unit hPa --reference\n";
+}
 
 } // namespace
 
@@ -77,8 +86,8 @@ void AddLeakCommand(CLI::App& app, Invocation& invocation)
         ->required();
     AddUnitOptions(*leak, options->units);
     AddOutputOptions(*leak, options->output);
-    leak->footer(Wrapped(std::string(LeakHelp) + "\n" +
-                         OutputHelp("the altitude (or airspeed) and the rate shown")));
+    leak->footer(
+        Wrapped(LeakHelp() + "\n" + OutputHelp("the altitude (or airspeed) and the rate shown")));
     leak->callback([options, &invocation] {
         invocation.command = "leak";
         invocation.tabulate = [options] { return LeakTable(*options); };

@@ -59,8 +59,10 @@ struct Step
         DeltaAltitude,
         DeltaAirspeed,
     };
-    Kind kind = Kind::Mode;
-    int index = 0; // the ParamIndex of an edit, the UnitCategory of a unit click
+    explicit Step(Kind stepKind) : kind(stepKind) {}
+    Kind kind;
+    core::ParamIndex param = core::Pstat;              // of an edit
+    core::UnitCategory category = core::PressureUnits; // of a unit click
     std::string text;
 };
 
@@ -138,7 +140,10 @@ ParsedStep ParseEdit(std::optional<std::string_view> rest)
     if (!index) {
         return Fault("parameter index " + Quoted(field) + " is not 0 to 5");
     }
-    return {Step{Step::Kind::Edit, *index, std::string(text.value_or(""))}, {}};
+    Step step{Step::Kind::Edit};
+    step.param = core::AllParams[static_cast<std::size_t>(*index)];
+    step.text = std::string(text.value_or(""));
+    return {step, {}};
 }
 
 ParsedStep ParseUnit(std::optional<std::string_view> rest)
@@ -157,7 +162,9 @@ ParsedStep ParseUnit(std::optional<std::string_view> rest)
     if (extra) {
         return Fault("unexpected text after the unit category: " + Quoted(*extra));
     }
-    return {Step{Step::Kind::Unit, *category, {}}, {}};
+    Step step{Step::Kind::Unit};
+    step.category = core::AllCategories[static_cast<std::size_t>(*category)];
+    return {step, {}};
 }
 
 ParsedStep ParseDelta(std::optional<std::string_view> rest)
@@ -171,15 +178,15 @@ ParsedStep ParseDelta(std::optional<std::string_view> rest)
         if (text) {
             return Fault("unexpected text after delta " + std::string(word) + ": " + Quoted(*text));
         }
-        return {Step{word == "open" ? Step::Kind::DeltaOpen : Step::Kind::DeltaClose, 0, {}}, {}};
+        return {Step{word == "open" ? Step::Kind::DeltaOpen : Step::Kind::DeltaClose}, {}};
     }
     if (word == "alt" || word == "speed") {
         if (!text) {
             return Fault("delta " + std::string(word) + " needs a blank and the TEXT to type");
         }
-        return {Step{word == "alt" ? Step::Kind::DeltaAltitude : Step::Kind::DeltaAirspeed, 0,
-                     std::string(*text)},
-                {}};
+        Step step{word == "alt" ? Step::Kind::DeltaAltitude : Step::Kind::DeltaAirspeed};
+        step.text = std::string(*text);
+        return {step, {}};
     }
     return Fault("unknown delta step " + Quoted(word) + std::string(expected));
 }
@@ -200,7 +207,7 @@ ParsedStep ParseStep(std::string_view line)
         if (rest) {
             return Fault("unexpected text after mode: " + Quoted(*rest));
         }
-        return {Step{Step::Kind::Mode, 0, {}}, {}};
+        return {Step{Step::Kind::Mode}, {}};
     }
     if (word == "delta") {
         return ParseDelta(rest);
@@ -208,55 +215,47 @@ ParsedStep ParseStep(std::string_view line)
     return Fault("unknown step " + Quoted(word) + "; expected edit, unit, mode or delta");
 }
 
-// The window's labels only show CurrentUnitNames, which the JSON line reads directly.
-const core::LabelRefresh NoLabels;
-
-// Runs a step; returns the fault when the windows cannot take it now. The delta panel is
-// handed to every recompute: while it is shown its references follow, as the window's do.
-std::optional<std::string> Run(const Step& step, core::ParamTexts& parm, core::CalcState& state,
-                               core::DeltaPanel& panel)
+// Runs a step; returns the fault when the windows cannot take it now.
+std::optional<std::string> Run(const Step& step, core::Session& session)
 {
     const bool needsOpenPanel = step.kind == Step::Kind::DeltaClose ||
                                 step.kind == Step::Kind::DeltaAltitude ||
                                 step.kind == Step::Kind::DeltaAirspeed;
-    if (needsOpenPanel && !panel.IsShown()) {
+    if (needsOpenPanel && !session.Delta().IsShown()) {
         return "the delta window is not open";
     }
     switch (step.kind) {
-    case Step::Kind::Edit: {
-        const auto slot = static_cast<std::size_t>(step.index);
-        parm[slot] = step.text;
-        parm[slot] = core::Recompute(step.index, parm, state, &panel);
+    case Step::Kind::Edit:
+        session.Type(step.param, step.text);
         break;
-    }
     case Step::Kind::Unit:
-        core::CycleUnit(state, parm, step.index, &panel, NoLabels);
+        session.ClickUnit(step.category);
         break;
     case Step::Kind::Mode:
-        core::SwitchMachMode(state);
+        session.SwitchMachMode();
         break;
     case Step::Kind::DeltaOpen:
-        panel.Open(parm);
+        session.OpenDelta();
         break;
     case Step::Kind::DeltaClose:
-        panel.Close();
+        session.CloseDelta();
         break;
     case Step::Kind::DeltaAltitude:
-        panel.AltitudeEnter(step.text);
+        session.EnterDelta(core::DeltaBand::Altitude, step.text);
         break;
     case Step::Kind::DeltaAirspeed:
-        panel.AirspeedEnter(step.text);
+        session.EnterDelta(core::DeltaBand::Airspeed, step.text);
         break;
     }
     return std::nullopt;
 }
 
-void PrintState(std::ostream& out, const core::ParamTexts& parm, const core::CalcState& state,
-                const core::DeltaPanel& panel, const std::optional<std::string>& message)
+void PrintState(std::ostream& out, const core::Session& session,
+                const std::optional<std::string>& message)
 {
-    nlohmann::ordered_json line = MainWindowJson(parm, state);
-    if (panel.IsShown()) {
-        line["delta"] = DeltaWindowJson(panel.Texts(), message);
+    nlohmann::ordered_json line = MainWindowJson(session);
+    if (session.Delta().IsShown()) {
+        line["delta"] = DeltaWindowJson(session.Delta().Texts(), message);
     }
     // Box texts are the engine's own, but typed delta texts may hold any byte; a replaced byte
     // is better than a thrown exception.
@@ -266,13 +265,13 @@ void PrintState(std::ostream& out, const core::ParamTexts& parm, const core::Cal
 
 } // namespace
 
-nlohmann::ordered_json MainWindowJson(const core::ParamTexts& parm, const core::CalcState& state)
+nlohmann::ordered_json MainWindowJson(const core::Session& session)
 {
-    const core::CurrentUnitNamesRecord& names = state.CurrentUnitNames;
+    const core::CurrentUnitNamesRecord& names = session.State().CurrentUnitNames;
     nlohmann::ordered_json line;
-    line["parm"] = parm;
+    line["parm"] = session.Texts();
     line["units"] = {names.PressureName, names.AltitudeName, names.AirspeedName};
-    line["mode"] = core::MachModeFace(state.MachMode).caption;
+    line["mode"] = core::MachModeFace(session.State().MachMode).caption;
     return line;
 }
 
@@ -293,11 +292,9 @@ nlohmann::ordered_json DeltaWindowJson(const core::DeltaTexts& texts,
 
 int Replay(std::istream& in, std::ostream& out, std::ostream& err)
 {
-    core::CalcState state;
-    core::ParamTexts parm = core::CreationTexts();
-    core::StartUp(state, parm, NoLabels);
-    core::DeltaPanel panel(state);
-    PrintState(out, parm, state, panel, std::nullopt);
+    core::Session session;
+    session.StartUp();
+    PrintState(out, session, std::nullopt);
 
     std::string line;
     for (long number = 1; std::getline(in, line); ++number) {
@@ -309,14 +306,14 @@ int Replay(std::istream& in, std::ostream& out, std::ostream& err)
             err << "velmora-cli replay: line " << number << ": " << parsed.fault << '\n';
             return MalformedStepStatus;
         }
-        if (const auto fault = Run(*parsed.step, parm, state, panel)) {
+        if (const auto fault = Run(*parsed.step, session)) {
             err << "velmora-cli replay: line " << number << ": " << *fault << '\n';
             return MalformedStepStatus;
         }
         // Only an Enter in the delta window gives a message, and only for its own step.
         const bool enter = parsed.step->kind == Step::Kind::DeltaAltitude ||
                            parsed.step->kind == Step::Kind::DeltaAirspeed;
-        PrintState(out, parm, state, panel, enter ? panel.LastMessage() : std::nullopt);
+        PrintState(out, session, enter ? session.Delta().LastMessage() : std::nullopt);
     }
     return 0;
 }

@@ -4,9 +4,7 @@
 // is answered with their state as one JSON line.
 #pragma once
 
-#include "core/calc_state.h"
-#include "core/delta.h"
-#include "core/engine.h"
+#include "core/session.h"
 
 #include <iosfwd>
 #include <nlohmann/json.hpp>
@@ -26,7 +24,7 @@ inline constexpr int MalformedStepStatus = 2;
 
 // The six box texts as the boxes hold them, the three unit names (pressure, altitude, airspeed)
 // and the Mach-mode caption, in that member order.
-nlohmann::ordered_json MainWindowJson(const core::ParamTexts& parm, const core::CalcState& state);
+nlohmann::ordered_json MainWindowJson(const core::Session& session);
 
 // The delta window's six box texts, whether its airspeed input is enabled, and the message the
 // step just run gave (null for none).

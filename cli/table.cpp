@@ -2,8 +2,10 @@
 // value typed.
 #include "cli/command.h"
 #include "core/number_text.h"
+#include "core/units.h"
 
 #include <CLI/CLI.hpp>
+#include <cassert>
 #include <cmath>
 #include <memory>
 
@@ -17,7 +19,6 @@ constexpr std::size_t MostRows = 10000;
 constexpr double AltimeterPointsFeet[] = {-1000, 0,     500,   1000,  1500,  2000,  3000,  4000,
                                           6000,  8000,  10000, 12000, 14000, 16000, 18000, 20000,
                                           22000, 25000, 30000, 35000, 40000, 45000, 50000};
-constexpr double MetresPerFoot = 0.3048;
 
 struct TableOptions
 {
@@ -77,7 +78,7 @@ std::vector<std::string> PointTexts(const TableOptions& options)
         }
         const bool metres = options.units.altitude == "m";
         for (double feet : AltimeterPointsFeet) {
-            texts.push_back(core::NumberText(metres ? feet * MetresPerFoot : feet));
+            texts.push_back(core::NumberText(metres ? feet * core::ExactMetresPerFoot : feet));
         }
         return texts;
     }
@@ -119,7 +120,7 @@ std::vector<std::string> RowTexts(const TableOptions& options)
 }
 
 // The exact relations' value for a pressure or Mach box.
-double ReferenceOf(const ReferenceFigures& figures, int index)
+double ReferenceOf(const ReferenceFigures& figures, core::ParamIndex index)
 {
     switch (index) {
     case core::Pstat:
@@ -128,26 +129,30 @@ double ReferenceOf(const ReferenceFigures& figures, int index)
         return figures.pdin;
     case core::Ptot:
         return figures.ptot;
-    default:
-        return figures.mach;
+    case core::MachNo:
+        break;
+    case core::Altitude:
+    case core::Airspeed:
+        assert(false && "altitude and airspeed have no reference column");
+        break;
     }
+    return figures.mach;
 }
 
 Table TabulateRows(const TableOptions& options)
 {
     const std::vector<std::string> rows = RowTexts(options);
-    Calculator calc = StartCalculator(options.units, true);
-    const std::string context = options.context.empty() ? "0" : options.context;
-    Type(calc, core::Altitude, options.altitudeRows ? "0" : context);
-    Type(calc, core::Airspeed, options.altitudeRows ? context : "0");
-    const core::ParamTexts contextBoxes = calc.parm;
+    core::Session context = StartCalculator(options.units, true);
+    const std::string contextText = options.context.empty() ? "0" : options.context;
+    context.Type(core::Altitude, options.altitudeRows ? "0" : contextText);
+    context.Type(core::Airspeed, options.altitudeRows ? contextText : "0");
 
     // The typed box first, the other context box, then the figures that follow from them.
-    const core::CurrentUnitNamesRecord& names = calc.state.CurrentUnitNames;
+    const core::CurrentUnitNamesRecord& names = context.State().CurrentUnitNames;
     const TableBuilder::Field altitude = {"Altitude", names.AltitudeName, false};
     const TableBuilder::Field airspeed = {"Airspeed", names.AirspeedName, false};
-    const int typed = options.altitudeRows ? core::Altitude : core::Airspeed;
-    std::vector<int> shown;
+    const core::ParamIndex typed = options.altitudeRows ? core::Altitude : core::Airspeed;
+    std::vector<core::ParamIndex> shown;
     std::vector<TableBuilder::Field> fields;
     if (options.altitudeRows) {
         shown = {core::Altitude, core::Airspeed, core::Pstat, core::Ptot};
@@ -169,14 +174,14 @@ Table TabulateRows(const TableOptions& options)
     std::vector<std::string> texts(shown.size());
     std::vector<double> references;
     for (const std::string& text : rows) {
-        // A recompute changes only the boxes, so each row starts again from the context's.
-        calc.parm = contextBoxes;
-        Type(calc, typed, text);
+        // Each row starts again from the context, as if the window had just been set up.
+        core::Session row = context;
+        row.Type(typed, text);
         references.clear();
         const ReferenceFigures figures =
-            builder.WithReference() ? ReferenceForShown(calc) : ReferenceFigures{};
+            builder.WithReference() ? ReferenceForShown(row) : ReferenceFigures{};
         for (std::size_t i = 0; i < shown.size(); ++i) {
-            texts[i] = calc.parm[static_cast<std::size_t>(shown[i])];
+            texts[i] = row.Text(shown[i]);
             if (builder.WithReference() && fields[i].comparable) {
                 references.push_back(ReferenceOf(figures, shown[i]));
             }
@@ -186,17 +191,42 @@ Table TabulateRows(const TableOptions& options)
     return builder.Take();
 }
 
-const char* const RowsHelp =
-    "Rows run from FROM to TO in steps of STEP, both ends included (TO when a step lands on "
-    "it); STEP must not be 0 and must point from FROM to TO. --points gives the rows instead, "
-    "as numbers separated by commas. At most 10000 rows.\n"
-    "\n"
-    "Each row is the window's figures after the same edits: start-up, clicks on the unit labels "
-    "until they show the units asked for, the altitude and then the airspeed typed into their "
-    "boxes (the context option, or 0), then the row's value typed into its box. A row value "
-    "beyond the window's limits is held there, as the window holds it, and the row shows the "
-    "held value (altitude -15000 to 120000 ft, airspeed 0 to 1000 kt).\n"
-    "\n";
+std::string RowsHelp()
+{
+    const LimitTexts& limits = WindowLimits();
+    return "Rows run from FROM to TO in steps of STEP, both ends included (TO when a step lands on "
+           "it); STEP must not be 0 and must point from FROM to TO. --points gives the rows "
+           "instead, "
+           "as numbers separated by commas. At most " +
+           std::to_string(MostRows) +
+           " rows.\n"
+           "\n"
+           "Each row is the window's figures after the same edits: start-up, clicks on the unit "
+           "labels "
+           "until they show the units asked for, the altitude and then the airspeed typed into "
+           "their "
+           "boxes (the context option, or 0), then the row's value typed into its box. A row value "
+           "beyond the window's limits is held there, as the window holds it, and the row shows "
+           "the "
+           "held value (altitude " +
+           limits.altitudeFeet + " ft, airspeed " + limits.airspeedKnots +
+           " kt).\n"
+           "\n";
+}
+
+// "-1000, 0, 500, ... and 50000"
+std::string AltimeterPointsText()
+{
+    std::string text;
+    const std::size_t count = std::size(AltimeterPointsFeet);
+    for (std::size_t i = 0; i < count; ++i) {
+        text += (i == 0           ? ""
+                 : i + 1 == count ? " and "
+                                  : ", ") +
+                core::NumberText(AltimeterPointsFeet[i]);
+    }
+    return text;
+}
 
 void AddRowOptions(CLI::App& sub, TableOptions& options)
 {
@@ -221,10 +251,9 @@ void AddRowsCommand(CLI::App& table, Invocation& invocation, bool altitudeRows)
                         "Calibrated airspeed for every row (default 0)");
         AddUnitOptions(*sub, options->units);
         AddOutputOptions(*sub, options->output);
-        help = std::string(RowsHelp) +
-               "--points altimeter gives the altimeter scale-error test altitudes: -1000, 0, "
-               "500, 1000, 1500, 2000, 3000, 4000, 6000, 8000, 10000, 12000, 14000, 16000, "
-               "18000, 20000, 22000, 25000, 30000, 35000, 40000, 45000 and 50000 ft; with "
+        help = RowsHelp() + "--points altimeter gives the altimeter scale-error test altitudes: " +
+               AltimeterPointsText() +
+               " ft; with "
                "--altitude-unit m each is typed as its equivalent in meters.\n"
                "\n"
                "Columns: Altitude, Airspeed, Pstat, Ptot.\n"
@@ -241,7 +270,7 @@ void AddRowsCommand(CLI::App& table, Invocation& invocation, bool altitudeRows)
                         "Pressure altitude for every row (default 0)");
         AddUnitOptions(*sub, options->units);
         AddOutputOptions(*sub, options->output);
-        help = std::string(RowsHelp) +
+        help = RowsHelp() +
                "Columns: Airspeed, Altitude, Pdin, Ptot, Mach.\n"
                "\n"
                "Examples:\n"

@@ -19,6 +19,9 @@ enum ParamIndex : int16_t
     MachNo = 5,
 };
 inline constexpr int ParamCount = 6;
+// Every parameter, in index order, for loops that must not invent an index.
+inline constexpr std::array<ParamIndex, ParamCount> AllParams = {Pstat,    Pdin,     Ptot,
+                                                                 Altitude, Airspeed, MachNo};
 
 enum UnitCategory : int16_t
 {
@@ -27,6 +30,8 @@ enum UnitCategory : int16_t
     AirspeedUnits = 2,
 };
 inline constexpr int CategoryCount = 3;
+inline constexpr std::array<UnitCategory, CategoryCount> AllCategories = {
+    PressureUnits, AltitudeUnits, AirspeedUnits};
 
 struct UnitNameTablesRecord
 {

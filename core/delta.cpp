@@ -1,6 +1,6 @@
 #include "core/delta.h"
 
-#include "atmos/atmos_model.h"
+#include "core/display_physics.h"
 #include "core/number_text.h"
 #include "core/units.h"
 
@@ -11,10 +11,6 @@ namespace core {
 namespace {
 
 constexpr std::size_t Width = 7;
-
-// The largest steps a delta may span, in base units.
-constexpr double MaxAltitudeDeltaFeet = 10000.0;
-constexpr double MaxAirspeedDeltaKnots = 1000.0;
 
 // From four decimals down to none; each holds values about ten times as wide in seven columns.
 constexpr std::array<std::string_view, 5> NarrowingPatterns = {"#0.0000", "##0.000", "###0.00",
@@ -42,34 +38,20 @@ std::string ChangeText(double change, std::size_t pattern)
     return FitRight(text, Width);
 }
 
-double StaticPressureShown(const CalcState& state, double altitude)
-{
-    const double feet = FromDisplay(state, altitude, Altitude);
-    return ToDisplay(state, AtmosModel::PressureFromAltitude(feet) / HpaPerInHg(state), Pstat);
-}
-
-double ImpactPressureShown(const CalcState& state, double airspeed)
-{
-    const double knots = FromDisplay(state, airspeed, Airspeed);
-    return ToDisplay(state, AtmosModel::ImpactFromCas(knots) / HpaPerInHg(state), Pdin);
-}
-
 } // namespace
 
 const std::string NotCorrectValueMessage = "Not Correct Value";
 
 std::string AltitudeDeltaPressure(const CalcState& state, double ref, double delta)
 {
-    const double p1 = StaticPressureShown(state, ref - delta);
-    const double p2 = StaticPressureShown(state, ref + delta);
-    return ChangeText(0.5 * (p1 - p2), PatternFor(state, p1));
+    return ChangeText(AltitudeStepChange(state, ref, delta),
+                      PatternFor(state, StaticPressureShown(state, ref - delta)));
 }
 
 std::string AirspeedDeltaPressure(const CalcState& state, double ref, double delta)
 {
-    const double q1 = ImpactPressureShown(state, ref + delta);
-    const double q2 = ImpactPressureShown(state, ref - delta);
-    return ChangeText(0.5 * (q1 - q2), PatternFor(state, q1));
+    return ChangeText(AirspeedStepChange(state, ref, delta),
+                      PatternFor(state, ImpactPressureShown(state, ref + delta)));
 }
 
 bool AltitudeDeltaRecompute(const CalcState& state, DeltaTexts& texts)

@@ -26,6 +26,10 @@ struct DeltaTexts
     bool knots1Enabled = true;
 };
 
+// The largest steps a delta may span, in base units.
+inline constexpr double MaxAltitudeDeltaFeet = 10000.0;
+inline constexpr double MaxAirspeedDeltaKnots = 1000.0;
+
 // The one message of the window, shown when Enter confirms a delta that is refused.
 extern const std::string NotCorrectValueMessage;
 
@@ -49,6 +53,13 @@ class DeltaPanel : public DeltaLink
 {
 public:
     explicit DeltaPanel(const CalcState& state) : m_state(state) {}
+    // other's texts, shown flag and message, over state: the panel of a copied calculator.
+    DeltaPanel(const CalcState& state, const DeltaPanel& other)
+        : m_state(state), m_texts(other.m_texts), m_shown(other.m_shown),
+          m_lastMessage(other.m_lastMessage)
+    {}
+    DeltaPanel(const DeltaPanel&) = delete;
+    DeltaPanel& operator=(const DeltaPanel&) = delete;
 
     bool IsShown() const override { return m_shown; }
     void SetFeet0(const std::string& text) override;

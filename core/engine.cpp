@@ -1,6 +1,7 @@
 #include "core/engine.h"
 
 #include "atmos/atmos_model.h"
+#include "core/display_physics.h"
 #include "core/number_text.h"
 #include "core/solvers.h"
 #include "core/units.h"
@@ -15,18 +16,13 @@ using namespace AtmosModel;
 
 constexpr std::size_t Width = 7;
 
-std::size_t Slot(int index)
-{
-    return static_cast<std::size_t>(index);
-}
-
 class Boxes
 {
 public:
     Boxes(ParamTexts& parm) : m_parm(parm) {}
-    double Number(int index) const { return ParseNumber(m_parm[Slot(index)]); }
-    void Show(int index, const std::string& text) { m_parm[Slot(index)] = FitRight(text, Width); }
-    const std::string& Text(int index) const { return m_parm[Slot(index)]; }
+    double Number(ParamIndex index) const { return ParseNumber(m_parm[index]); }
+    void Show(ParamIndex index, const std::string& text) { m_parm[index] = FitRight(text, Width); }
+    const std::string& Text(ParamIndex index) const { return m_parm[index]; }
 
 private:
     ParamTexts& m_parm;
@@ -98,16 +94,9 @@ void ShowShownTotal(Boxes& boxes, const CalcState& state)
     ShowTotal(boxes, state, pstat + pdin);
 }
 
-} // namespace
-
-std::string Recompute(int index, ParamTexts& parm, const CalcState& state, DeltaLink* delta)
+// Step 1 and 2: the edited value, read back and held to its limits in display units.
+double HeldValue(ParamIndex index, const Boxes& boxes, const CalcState& state)
 {
-    if (index < 0 || index >= ParamCount) {
-        return FitRight("", Width);
-    }
-    Boxes boxes(parm);
-    const double hpa = HpaPerInHg(state);
-
     double low = 0.0;
     double high = 0.0;
     if (index == Ptot) {
@@ -116,8 +105,8 @@ std::string Recompute(int index, ParamTexts& parm, const CalcState& state, Delta
         high = boxes.Number(Pstat) +
                static_cast<double>(ToDisplaySingle(state, state.HighLimit[Pdin], Ptot));
     } else {
-        low = static_cast<double>(ToDisplaySingle(state, state.LowLimit[Slot(index)], index));
-        high = static_cast<double>(ToDisplaySingle(state, state.HighLimit[Slot(index)], index));
+        low = static_cast<double>(ToDisplaySingle(state, state.LowLimit[index], index));
+        high = static_cast<double>(ToDisplaySingle(state, state.HighLimit[index], index));
     }
 
     double v = boxes.Number(index);
@@ -133,108 +122,154 @@ std::string Recompute(int index, ParamTexts& parm, const CalcState& state, Delta
     if (v > high) {
         v = high;
     }
+    return v;
+}
 
-    std::string t;
+// Step 3, one function per edited parameter: v is the held value; each returns the edited
+// box's own text.
+std::string StaticEdited(Boxes& boxes, const CalcState& state, double v)
+{
+    const double alt = AltitudeFeetOf(state, v);
+    const double cas = FromDisplay(state, boxes.Number(Airspeed), Airspeed);
+    ShowMach(boxes, MachFromAltitudeCas(alt, cas), "#0.0000");
+    boxes.Show(Altitude, AltitudeText(ToDisplay(state, alt, Altitude), "######0"));
+    // The typed value (held), not its shown text, goes into the total.
+    ShowTotal(boxes, state, v + boxes.Number(Pdin));
+    return PressureText(state, v);
+}
+
+// The airspeed and Mach that follow an impact pressure.
+void ShowImpactFollowers(Boxes& boxes, const CalcState& state, double pdin)
+{
+    const double cas = CasKnotsOf(state, pdin);
+    const double alt = FromDisplay(state, boxes.Number(Altitude), Altitude);
+    ShowMach(boxes, MachFromAltitudeCas(alt, cas), "#0.0000");
+    boxes.Show(Airspeed, FormatPattern(ToDisplay(state, cas, Airspeed), "###0.00"));
+}
+
+std::string ImpactEdited(Boxes& boxes, const CalcState& state, double v)
+{
+    ShowImpactFollowers(boxes, state, v);
+    ShowTotal(boxes, state, boxes.Number(Pstat) + v);
+    return PressureText(state, v);
+}
+
+std::string TotalEdited(Boxes& boxes, const CalcState& state, double v)
+{
+    double d = v - boxes.Number(Pstat);
+    if (d < 0.0) {
+        d = 0.0;
+        v = boxes.Number(Pstat);
+    }
+    boxes.Show(Pdin, PressureText(state, d));
+    ShowImpactFollowers(boxes, state, d);
+    return TotalPressureText(state, v);
+}
+
+std::string AltitudeEdited(Boxes& boxes, const CalcState& state, double v)
+{
+    const double alt = FromDisplay(state, v, Altitude);
+    const double cas = FromDisplay(state, boxes.Number(Airspeed), Airspeed);
+    ShowMach(boxes, MachFromAltitudeCas(alt, cas), "#0.0000");
+    boxes.Show(Pstat, PressureText(state, StaticPressureShownAt(state, alt)));
+    ShowShownTotal(boxes, state);
+    return AltitudeText(v, "######");
+}
+
+std::string AirspeedEdited(Boxes& boxes, const CalcState& state, double v)
+{
+    const double cas = FromDisplay(state, v, Airspeed);
+    const double alt = FromDisplay(state, boxes.Number(Altitude), Altitude);
+    const double mach = MachFromAltitudeCas(alt, cas);
+    boxes.Show(Pdin, PressureText(state, ImpactPressureShownAt(state, cas)));
+    ShowShownTotal(boxes, state);
+    ShowMach(boxes, mach, "0.0000");
+    return SizedText(v, "###0.00", "####0.0", [](double r) { return r < 1000.0; });
+}
+
+// MachMode: the airspeed follows, the altitude stays.
+double MachMovesAirspeed(Boxes& boxes, const CalcState& state, double v)
+{
+    const double alt = FromDisplay(state, boxes.Number(Altitude), Altitude);
+    double cas = SolveCasForMach(state, v, alt);
+    if (NearestSingle(cas) > state.HighLimit[Airspeed]) {
+        cas = static_cast<double>(state.HighLimit[Airspeed]);
+    }
+    boxes.Show(Airspeed, FormatPattern(ToDisplay(state, cas, Airspeed), "###0.00"));
+    boxes.Show(Pdin, PressureText(state, ImpactPressureShownAt(state, cas)));
+    return MachFromRatio(ImpactFromCas(cas) / PressureFromAltitude(alt));
+}
+
+// Not MachMode: the altitude follows, the airspeed stays.
+double MachMovesAltitude(Boxes& boxes, const CalcState& state, double v)
+{
+    const double cas = FromDisplay(state, boxes.Number(Airspeed), Airspeed);
+    double alt = 0.0;
+    if (cas > 0.0) {
+        alt = SolveAltitudeForMach(state, v, cas);
+    }
+    if (NearestSingle(alt) > state.HighLimit[Altitude]) {
+        alt = static_cast<double>(state.HighLimit[Altitude]);
+    }
+    // Held below as well: a low Mach at a high airspeed solves an altitude far under the
+    // limit, whose static pressure would be too wide for its box.
+    if (NearestSingle(alt) < state.LowLimit[Altitude]) {
+        alt = static_cast<double>(state.LowLimit[Altitude]);
+    }
+    boxes.Show(Altitude, AltitudeText(ToDisplay(state, alt, Altitude), "#####0"));
+    boxes.Show(Pstat, PressureText(state, StaticPressureShownAt(state, alt)));
+    return MachFromRatio(ImpactFromCas(cas) / PressureFromAltitude(alt));
+}
+
+std::string MachEdited(Boxes& boxes, const CalcState& state, double v)
+{
+    const double mach =
+        state.MachMode ? MachMovesAirspeed(boxes, state, v) : MachMovesAltitude(boxes, state, v);
+    ShowShownTotal(boxes, state);
+    return FormatPattern(mach, "0.0000");
+}
+
+std::string Edited(ParamIndex index, Boxes& boxes, const CalcState& state, double v)
+{
     switch (index) {
-    case Pstat: {
-        const double alt = AltitudeFromPressure(FromDisplay(state, v, Pstat) * hpa);
-        const double cas = FromDisplay(state, boxes.Number(Airspeed), Airspeed);
-        ShowMach(boxes, MachFromAltitudeCas(alt, cas), "#0.0000");
-        boxes.Show(Altitude, AltitudeText(ToDisplay(state, alt, Altitude), "######0"));
-        t = PressureText(state, v);
-        // The typed value (held), not its shown text, goes into the total.
-        ShowTotal(boxes, state, v + boxes.Number(Pdin));
+    case Pstat:
+        return StaticEdited(boxes, state, v);
+    case Pdin:
+        return ImpactEdited(boxes, state, v);
+    case Ptot:
+        return TotalEdited(boxes, state, v);
+    case Altitude:
+        return AltitudeEdited(boxes, state, v);
+    case Airspeed:
+        return AirspeedEdited(boxes, state, v);
+    case MachNo:
         break;
     }
-    case Pdin: {
-        const double cas = CasFromImpact(FromDisplay(state, v, Pdin) * hpa);
-        const double alt = FromDisplay(state, boxes.Number(Altitude), Altitude);
-        ShowMach(boxes, MachFromAltitudeCas(alt, cas), "#0.0000");
-        boxes.Show(Airspeed, FormatPattern(ToDisplay(state, cas, Airspeed), "###0.00"));
-        t = PressureText(state, v);
-        ShowTotal(boxes, state, boxes.Number(Pstat) + v);
-        break;
-    }
-    case Ptot: {
-        double d = v - boxes.Number(Pstat);
-        if (d < 0.0) {
-            d = 0.0;
-            v = boxes.Number(Pstat);
-        }
-        boxes.Show(Pdin, PressureText(state, d));
-        const double cas = CasFromImpact(FromDisplay(state, d, Pdin) * hpa);
-        const double alt = FromDisplay(state, boxes.Number(Altitude), Altitude);
-        ShowMach(boxes, MachFromAltitudeCas(alt, cas), "#0.0000");
-        boxes.Show(Airspeed, FormatPattern(ToDisplay(state, cas, Airspeed), "###0.00"));
-        t = TotalPressureText(state, v);
-        break;
-    }
-    case Altitude: {
-        const double alt = FromDisplay(state, v, Altitude);
-        const double cas = FromDisplay(state, boxes.Number(Airspeed), Airspeed);
-        ShowMach(boxes, MachFromAltitudeCas(alt, cas), "#0.0000");
-        boxes.Show(Pstat,
-                   PressureText(state, ToDisplay(state, PressureFromAltitude(alt) / hpa, Pstat)));
-        ShowShownTotal(boxes, state);
-        t = AltitudeText(v, "######");
-        break;
-    }
-    case Airspeed: {
-        const double cas = FromDisplay(state, v, Airspeed);
-        const double alt = FromDisplay(state, boxes.Number(Altitude), Altitude);
-        const double mach = MachFromAltitudeCas(alt, cas);
-        boxes.Show(Pdin, PressureText(state, ToDisplay(state, ImpactFromCas(cas) / hpa, Pdin)));
-        ShowShownTotal(boxes, state);
-        ShowMach(boxes, mach, "0.0000");
-        t = SizedText(v, "###0.00", "####0.0", [](double r) { return r < 1000.0; });
-        break;
-    }
-    default: { // MachNo
-        if (state.MachMode) {
-            const double alt = FromDisplay(state, boxes.Number(Altitude), Altitude);
-            double cas = SolveCasForMach(state, v, alt);
-            if (NearestSingle(cas) > state.HighLimit[Airspeed]) {
-                cas = static_cast<double>(state.HighLimit[Airspeed]);
-            }
-            v = MachFromRatio(ImpactFromCas(cas) / PressureFromAltitude(alt));
-            boxes.Show(Airspeed, FormatPattern(ToDisplay(state, cas, Airspeed), "###0.00"));
-            boxes.Show(Pdin, PressureText(state, ToDisplay(state, ImpactFromCas(cas) / hpa, Pdin)));
-        } else {
-            const double cas = FromDisplay(state, boxes.Number(Airspeed), Airspeed);
-            double alt = 0.0;
-            if (cas > 0.0) {
-                alt = SolveAltitudeForMach(state, v, cas);
-            }
-            if (NearestSingle(alt) > state.HighLimit[Altitude]) {
-                alt = static_cast<double>(state.HighLimit[Altitude]);
-            }
-            // Held below as well: a low Mach at a high airspeed solves an altitude far under the
-            // limit, whose static pressure would be too wide for its box.
-            if (NearestSingle(alt) < state.LowLimit[Altitude]) {
-                alt = static_cast<double>(state.LowLimit[Altitude]);
-            }
-            v = MachFromRatio(ImpactFromCas(cas) / PressureFromAltitude(alt));
-            boxes.Show(Altitude, AltitudeText(ToDisplay(state, alt, Altitude), "#####0"));
-            boxes.Show(Pstat, PressureText(
-                                  state, ToDisplay(state, PressureFromAltitude(alt) / hpa, Pstat)));
-        }
-        ShowShownTotal(boxes, state);
-        t = FormatPattern(v, "0.0000");
-        break;
-    }
-    }
+    return MachEdited(boxes, state, v);
+}
 
-    t = FitRight(t, Width);
+// Step 5: the delta window's references follow the altitude and airspeed shown.
+void RefreshDelta(DeltaLink& delta, ParamIndex index, const Boxes& boxes, const std::string& t)
+{
+    delta.SetFeet0(index == Altitude ? t : boxes.Text(Altitude));
+    const std::string knots = index == Airspeed ? t : boxes.Text(Airspeed);
+    delta.SetKnots0(knots);
+    if (ParseNumber(knots) <= 0.0) {
+        delta.BlankAirspeedDelta();
+    } else {
+        delta.EnableAirspeedDelta();
+    }
+}
 
+} // namespace
+
+std::string Recompute(ParamIndex index, ParamTexts& parm, const CalcState& state, DeltaLink* delta)
+{
+    Boxes boxes(parm);
+    const double v = HeldValue(index, boxes, state);
+    const std::string t = FitRight(Edited(index, boxes, state, v), Width);
     if (delta != nullptr && delta->IsShown()) {
-        delta->SetFeet0(index == Altitude ? t : boxes.Text(Altitude));
-        const std::string knots = index == Airspeed ? t : boxes.Text(Airspeed);
-        delta->SetKnots0(knots);
-        if (ParseNumber(knots) <= 0.0) {
-            delta->BlankAirspeedDelta();
-        } else {
-            delta->EnableAirspeedDelta();
-        }
+        RefreshDelta(*delta, index, boxes, t);
     }
     return t;
 }

@@ -31,7 +31,7 @@ public:
     virtual void EnableAirspeedDelta() = 0;
 };
 
-// index must be a ParamIndex; the result has exactly seven characters. delta may be null.
-std::string Recompute(int index, ParamTexts& parm, const CalcState& state, DeltaLink* delta);
+// The result has exactly seven characters. delta may be null.
+std::string Recompute(ParamIndex index, ParamTexts& parm, const CalcState& state, DeltaLink* delta);
 
 } // namespace core

@@ -8,11 +8,6 @@ namespace core {
 
 namespace {
 
-std::size_t Slot(int index)
-{
-    return static_cast<std::size_t>(index);
-}
-
 // A pressure increment takes as many of its three decimals as fit the five columns, so that
 // 10 inHg shows "10.00" and 338.64 h.Pa "338.6" rather than losing their leading digits.
 std::string PressureIncrementText(double v)
@@ -46,9 +41,9 @@ void LoadRanges(CalcState& state)
     state.RangeMax[Pdin] = AtmosModel::ImpactFromCas(state.RangeMax[Airspeed]) / hpa;
     state.RangeMin[Ptot] = state.RangeMin[Pstat];
     state.RangeMax[Ptot] = state.RangeMax[Pstat] + state.RangeMax[Pdin];
-    for (int i : {Pstat, Pdin, Ptot}) {
-        state.StepMin[Slot(i)] = 0.001;
-        state.StepMax[Slot(i)] = 10.0;
+    for (ParamIndex i : {Pstat, Pdin, Ptot}) {
+        state.StepMin[i] = 0.001;
+        state.StepMax[i] = 10.0;
     }
     state.StepMin[Altitude] = 1.0;
     state.StepMax[Altitude] = 10000.0;
@@ -88,14 +83,11 @@ void LoadLimitsAndIncrements(CalcState& state)
     state.Increment[Ptot] = 0.01f;
 }
 
-float ClampToRange(const CalcState& state, double value, int index)
+float ClampToRange(const CalcState& state, double value, ParamIndex index)
 {
-    if (index < 0 || index >= ParamCount) {
-        return NearestSingle(value);
-    }
     double v = value;
-    const double lo = ToDisplay(state, state.RangeMin[Slot(index)], index);
-    const double hi = ToDisplay(state, state.RangeMax[Slot(index)], index);
+    const double lo = ToDisplay(state, state.RangeMin[index], index);
+    const double hi = ToDisplay(state, state.RangeMax[index], index);
     if (v < lo) {
         v = lo;
     } else if (v > hi) {
@@ -104,14 +96,11 @@ float ClampToRange(const CalcState& state, double value, int index)
     return NearestSingle(v);
 }
 
-std::string FormatIncrement(const CalcState& state, double value, int index)
+std::string FormatIncrement(const CalcState& state, double value, ParamIndex index)
 {
-    if (index < 0 || index >= ParamCount) {
-        return FitRight("", 5);
-    }
     double v = value;
-    const double lo = ToDisplay(state, state.StepMin[Slot(index)], index);
-    const double hi = ToDisplay(state, state.StepMax[Slot(index)], index);
+    const double lo = ToDisplay(state, state.StepMin[index], index);
+    const double hi = ToDisplay(state, state.StepMax[index], index);
     if (v < lo) {
         v = lo;
     } else if (v > hi) {
@@ -130,26 +119,20 @@ std::string FormatIncrement(const CalcState& state, double value, int index)
     case Airspeed:
         text = FormatPattern(v, "##0.0");
         break;
-    default:
+    case MachNo:
         text = FormatPattern(v, "0.000");
         break;
     }
     return FitRight(text, 5);
 }
 
-std::string IncrementText(const CalcState& state, int index)
+std::string IncrementText(const CalcState& state, ParamIndex index)
 {
-    if (index < 0 || index >= ParamCount) {
-        return FitRight("", 5);
-    }
-    return FitRight(SignedNumberText(state.Increment[Slot(index)]), 5);
+    return FitRight(SignedNumberText(state.Increment[index]), 5);
 }
 
-std::string StoreIncrement(CalcState& state, int currentParam, std::string_view typed)
+std::string StoreIncrement(CalcState& state, ParamIndex currentParam, std::string_view typed)
 {
-    if (currentParam < 0 || currentParam >= ParamCount) {
-        return std::string(typed);
-    }
     const std::string text = FormatIncrement(state, ParseNumber(typed), currentParam);
     const auto stored = static_cast<float>(ParseNumber(text));
     if (currentParam < Altitude) {
@@ -157,7 +140,7 @@ std::string StoreIncrement(CalcState& state, int currentParam, std::string_view 
         state.Increment[Pdin] = stored;
         state.Increment[Ptot] = stored;
     } else {
-        state.Increment[Slot(currentParam)] = stored;
+        state.Increment[currentParam] = stored;
     }
     return text;
 }

@@ -12,17 +12,17 @@ void LoadRanges(CalcState& state);
 void LoadLimitsAndIncrements(CalcState& state);
 
 // value (display units) held to the parameter's range in the units selected now.
-float ClampToRange(const CalcState& state, double value, int index);
+float ClampToRange(const CalcState& state, double value, ParamIndex index);
 
 // value (display units) held to the parameter's step range, as the five-column text of the
 // increment box.
-std::string FormatIncrement(const CalcState& state, double value, int index);
+std::string FormatIncrement(const CalcState& state, double value, ParamIndex index);
 
 // What the increment box shows for a parameter's stored increment (" .01" as "  .01").
-std::string IncrementText(const CalcState& state, int index);
+std::string IncrementText(const CalcState& state, ParamIndex index);
 
 // The increment box being left: formats the typed text for currentParam, stores its value
 // (all three pressures share one increment) and returns the text the box then shows.
-std::string StoreIncrement(CalcState& state, int currentParam, std::string_view typed);
+std::string StoreIncrement(CalcState& state, ParamIndex currentParam, std::string_view typed);
 
 } // namespace core

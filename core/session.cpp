@@ -4,7 +4,9 @@
 #include "core/ranges.h"
 #include "core/units.h"
 
+#include <cassert>
 #include <cstdlib>
+#include <utility>
 
 namespace core {
 
@@ -63,33 +65,27 @@ void StartUp(CalcState& state, ParamTexts& parm, const LabelRefresh& refreshUnit
     parm[Airspeed] = Recompute(Airspeed, parm, state, nullptr);
 }
 
-void CycleUnit(CalcState& state, ParamTexts& parm, int category, DeltaLink* delta,
+void CycleUnit(CalcState& state, ParamTexts& parm, UnitCategory category, DeltaLink* delta,
                const LabelRefresh& refreshUnitLabels)
 {
-    if (category < 0 || category >= CategoryCount) {
-        return;
-    }
     std::array<double, ParamCount> baseValues{};
-    for (int i = 0; i < ParamCount; ++i) {
-        baseValues[static_cast<std::size_t>(i)] =
-            FromDisplay(state, ParseNumber(parm[static_cast<std::size_t>(i)]), i);
+    for (ParamIndex i : AllParams) {
+        baseValues[i] = FromDisplay(state, ParseNumber(parm[i]), i);
     }
-    const auto c = static_cast<std::size_t>(category);
-    state.UnitIndex[c] = static_cast<int16_t>(state.UnitIndex[c] + 1);
-    if (state.UnitIndex[c] > state.UnitMaxIndex[c]) {
-        state.UnitIndex[c] = 0;
+    state.UnitIndex[category] = static_cast<int16_t>(state.UnitIndex[category] + 1);
+    if (state.UnitIndex[category] > state.UnitMaxIndex[category]) {
+        state.UnitIndex[category] = 0;
     }
     UpdateCurrentUnitNames(state);
     if (refreshUnitLabels) {
         refreshUnitLabels();
     }
-    for (int i = 0; i < ParamCount; ++i) {
-        parm[static_cast<std::size_t>(i)] =
-            NumberText(ToDisplay(state, baseValues[static_cast<std::size_t>(i)], i));
+    for (ParamIndex i : AllParams) {
+        parm[i] = NumberText(ToDisplay(state, baseValues[i], i));
     }
-    for (int i = 0; i < ParamCount; ++i) {
+    for (ParamIndex i : AllParams) {
         if (CategoryOf(i) == category) {
-            parm[static_cast<std::size_t>(i)] = Recompute(i, parm, state, delta);
+            parm[i] = Recompute(i, parm, state, delta);
         }
     }
 }
@@ -100,38 +96,112 @@ MachFace SwitchMachMode(CalcState& state)
     return MachModeFace(state.MachMode);
 }
 
-int SpinParamOf(int spinCode)
+ParamIndex SpinParamOf(int spinCode)
 {
-    return std::abs(spinCode) - 1;
+    const int index = std::abs(spinCode) - 1;
+    assert(index >= 0 && index < ParamCount);
+    return AllParams[static_cast<std::size_t>(index)];
 }
 
 bool StepOnce(const CalcState& state, ParamTexts& parm, int spinCode, DeltaLink* delta)
 {
-    const int p = SpinParamOf(spinCode);
-    if (p < 0 || p >= ParamCount) {
-        return false;
-    }
-    const auto slot = static_cast<std::size_t>(p);
-    const float lo = ToDisplaySingle(state, state.LowLimit[slot], p);
-    const float hi = ToDisplaySingle(state, state.HighLimit[slot], p);
-    const auto inc = static_cast<double>(state.Increment[slot]);
-    const double x = ParseNumber(parm[slot]);
-    parm[slot] = NumberText(spinCode > 0 ? x + inc : x - inc);
+    const ParamIndex p = SpinParamOf(spinCode);
+    const float lo = ToDisplaySingle(state, state.LowLimit[p], p);
+    const float hi = ToDisplaySingle(state, state.HighLimit[p], p);
+    const auto inc = static_cast<double>(state.Increment[p]);
+    const double x = ParseNumber(parm[p]);
+    parm[p] = NumberText(spinCode > 0 ? x + inc : x - inc);
 
     // Single precision, so stepping stops exactly at the limit the box shows.
-    auto shown = [&] { return NearestSingle(ParseNumber(parm[slot])); };
+    auto shown = [&] { return NearestSingle(ParseNumber(parm[p])); };
     const float y = shown();
     const bool limitPassed = y < lo || y > hi;
     if (limitPassed) {
         if (shown() < lo) {
-            parm[slot] = NumberTextSingle(lo);
+            parm[p] = NumberTextSingle(lo);
         }
         if (shown() > hi) {
-            parm[slot] = NumberTextSingle(hi);
+            parm[p] = NumberTextSingle(hi);
         }
     }
-    parm[slot] = Recompute(p, parm, state, delta);
+    parm[p] = Recompute(p, parm, state, delta);
     return limitPassed;
+}
+
+Session::Session() : m_parm(CreationTexts()), m_panel(m_state) {}
+
+Session::Session(const Session& other)
+    : m_state(other.m_state), m_parm(other.m_parm), m_panel(m_state, other.m_panel),
+      m_refreshUnitLabels(other.m_refreshUnitLabels)
+{}
+
+void Session::SetLabelRefresh(LabelRefresh refreshUnitLabels)
+{
+    m_refreshUnitLabels = std::move(refreshUnitLabels);
+}
+
+void Session::StartUp()
+{
+    core::StartUp(m_state, m_parm, m_refreshUnitLabels);
+}
+
+void Session::Edit(ParamIndex index, std::string_view text)
+{
+    m_parm[index] = std::string(text);
+}
+
+const std::string& Session::Leave(ParamIndex index)
+{
+    m_parm[index] = Recompute(index, m_parm, m_state, &m_panel);
+    return m_parm[index];
+}
+
+const std::string& Session::Type(ParamIndex index, std::string_view text)
+{
+    Edit(index, text);
+    return Leave(index);
+}
+
+bool Session::StepTick(ParamIndex index, bool up)
+{
+    const int code = static_cast<int>(index) + 1;
+    return StepOnce(m_state, m_parm, up ? code : -code, &m_panel);
+}
+
+void Session::StopStepping(ParamIndex index)
+{
+    Leave(index);
+}
+
+void Session::ClickUnit(UnitCategory category)
+{
+    CycleUnit(m_state, m_parm, category, &m_panel, m_refreshUnitLabels);
+}
+
+MachFace Session::SwitchMachMode()
+{
+    return core::SwitchMachMode(m_state);
+}
+
+void Session::OpenDelta()
+{
+    m_panel.Open(m_parm);
+}
+
+void Session::CloseDelta()
+{
+    m_panel.Close();
+}
+
+void Session::EditDelta(DeltaBand band, std::string_view text)
+{
+    DeltaTexts& texts = m_panel.Texts();
+    (band == DeltaBand::Altitude ? texts.feet1 : texts.knots1) = std::string(text);
+}
+
+bool Session::EnterDelta(DeltaBand band, std::string_view text)
+{
+    return band == DeltaBand::Altitude ? m_panel.AltitudeEnter(text) : m_panel.AirspeedEnter(text);
 }
 
 } // namespace core

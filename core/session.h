@@ -1,9 +1,11 @@
-// What the main window does to the calculator, without the window: start-up, a click on a unit
-// label, the Mach-mode switch, one spin step and the increment box. The window (and the
-// command-line replay) supplies the box texts and a label refresh; these hold all the logic.
+// What the user does to the calculator, without a window. The free functions are the main
+// window's operations on a state and its six texts; Session holds one whole calculator (state,
+// the six box texts, the delta panel) and offers one operation per user move. Every front end
+// drives a Session: the main window, velmora-cli replay and its commands, and the tests.
 #pragma once
 
 #include "core/calc_state.h"
+#include "core/delta.h"
 #include "core/engine.h"
 
 #include <functional>
@@ -45,7 +47,7 @@ void StartUp(CalcState& state, ParamTexts& parm, const LabelRefresh& refreshUnit
 // A click on the unit label of category: every box goes to base units, the next unit of the
 // category is selected, every box is rewritten in plain text and the category's parameters are
 // recomputed.
-void CycleUnit(CalcState& state, ParamTexts& parm, int category, DeltaLink* delta,
+void CycleUnit(CalcState& state, ParamTexts& parm, UnitCategory category, DeltaLink* delta,
                const LabelRefresh& refreshUnitLabels);
 
 // Flips MachMode; nothing is recomputed until the next Mach edit.
@@ -56,7 +58,66 @@ MachFace SwitchMachMode(CalcState& state);
 // limit was passed, which ends the stepping.
 bool StepOnce(const CalcState& state, ParamTexts& parm, int spinCode, DeltaLink* delta);
 
-// The parameter a step button's code names.
-int SpinParamOf(int spinCode);
+// The parameter a step button's code names; spinCode is never 0.
+ParamIndex SpinParamOf(int spinCode);
+
+// The two bands of the delta window.
+enum class DeltaBand
+{
+    Altitude,
+    Airspeed,
+};
+
+class Session
+{
+public:
+    // As the window is created: a zero-filled state and the boxes' creation texts.
+    Session();
+    // A copy calculates on its own, from the texts, units and delta panel of the original.
+    Session(const Session& other);
+    Session& operator=(const Session&) = delete;
+
+    // Runs during start-up and every unit click, after the names change and before the boxes do.
+    void SetLabelRefresh(LabelRefresh refreshUnitLabels);
+
+    // The state, for the separator check and the increment box; the rest is read-only.
+    CalcState& State() { return m_state; }
+    const CalcState& State() const { return m_state; }
+    const ParamTexts& Texts() const { return m_parm; }
+    const std::string& Text(ParamIndex index) const { return m_parm[index]; }
+    const DeltaPanel& Delta() const { return m_panel; }
+
+    // The window's start-up once its checks have passed.
+    void StartUp();
+
+    // text typed into a box that keeps the focus: nothing is recomputed yet.
+    void Edit(ParamIndex index, std::string_view text);
+    // The box left: its text recomputed, the result put back; returns the box's new text.
+    const std::string& Leave(ParamIndex index);
+    // text typed into a box and the box left.
+    const std::string& Type(ParamIndex index, std::string_view text);
+
+    // One tick of a held step button; true when a limit was passed, which ends the stepping.
+    bool StepTick(ParamIndex index, bool up);
+    // Stepping has stopped: the last pressed parameter is recomputed once more.
+    void StopStepping(ParamIndex index);
+
+    void ClickUnit(UnitCategory category);
+    MachFace SwitchMachMode();
+
+    // The delta window: opened by DeltaCal (again while open, to take the references anew),
+    // closed, a step typed into a band's input without Enter, and Enter pressed on a typed step.
+    // EnterDelta returns true when the step was refused and "Not Correct Value" is due.
+    void OpenDelta();
+    void CloseDelta();
+    void EditDelta(DeltaBand band, std::string_view text);
+    bool EnterDelta(DeltaBand band, std::string_view text);
+
+private:
+    CalcState m_state;
+    ParamTexts m_parm;
+    DeltaPanel m_panel;
+    LabelRefresh m_refreshUnitLabels;
+};
 
 } // namespace core

@@ -1,43 +1,104 @@
 #include "core/units.h"
 
+#include "core/number_text.h"
+
+#include <algorithm>
+#include <cassert>
+
 namespace core {
 
 namespace {
 
-// 0.0 for an index without a unit, so callers can tell.
-double SelectedFactor(const CalcState& state, int index)
+template <std::size_t N>
+void LoadCategory(UnitCategory category, std::array<std::string, N>& names,
+                  std::array<float, N>& factors, int16_t& maxIndex)
 {
-    switch (CategoryOf(index)) {
-    case PressureUnits:
-        return static_cast<double>(
-            state.PressureFactors[static_cast<std::size_t>(state.UnitIndex[PressureUnits])]);
-    case AltitudeUnits:
-        return static_cast<double>(
-            state.AltitudeFactors[static_cast<std::size_t>(state.UnitIndex[AltitudeUnits])]);
-    case AirspeedUnits:
-        return static_cast<double>(
-            state.AirspeedFactors[static_cast<std::size_t>(state.UnitIndex[AirspeedUnits])]);
-    default:
+    const std::span<const UnitRow> rows = UnitsOf(category);
+    assert(rows.size() == N);
+    for (std::size_t i = 0; i < N; ++i) {
+        names[i] = std::string(rows[i].shown);
+        factors[i] = rows[i].factor;
+    }
+    maxIndex = static_cast<int16_t>(N - 1);
+}
+
+std::size_t SelectedSlot(const CalcState& state, UnitCategory category)
+{
+    return static_cast<std::size_t>(state.UnitIndex[category]);
+}
+
+// 0 for MachNo, which has no unit, and before the tables are loaded: the value then passes the
+// conversions unchanged.
+double SelectedFactor(const CalcState& state, ParamIndex index)
+{
+    const std::optional<UnitCategory> category = CategoryOf(index);
+    if (!category) {
         return 0.0;
     }
+    switch (*category) {
+    case PressureUnits:
+        return static_cast<double>(state.PressureFactors[SelectedSlot(state, PressureUnits)]);
+    case AltitudeUnits:
+        return static_cast<double>(state.AltitudeFactors[SelectedSlot(state, AltitudeUnits)]);
+    case AirspeedUnits:
+        break;
+    }
+    return static_cast<double>(state.AirspeedFactors[SelectedSlot(state, AirspeedUnits)]);
+}
+
+double SelectedExactFactor(const CalcState& state, ParamIndex index)
+{
+    const std::optional<UnitCategory> category = CategoryOf(index);
+    return category ? SelectedUnit(state, *category).exactFactor : 1.0;
 }
 
 } // namespace
 
+std::span<const UnitRow> UnitsOf(UnitCategory category)
+{
+    const auto first = std::find_if(UnitTable.begin(), UnitTable.end(),
+                                    [&](const UnitRow& row) { return row.category == category; });
+    const auto last = std::find_if(first, UnitTable.end(),
+                                   [&](const UnitRow& row) { return row.category != category; });
+    return {first, last};
+}
+
+const UnitRow& SelectedUnit(const CalcState& state, UnitCategory category)
+{
+    const std::span<const UnitRow> rows = UnitsOf(category);
+    const std::size_t slot = SelectedSlot(state, category);
+    assert(slot < rows.size());
+    return rows[slot];
+}
+
+std::optional<UnitRow> UnitByOption(UnitCategory category, std::string_view option)
+{
+    for (const UnitRow& row : UnitsOf(category)) {
+        if (SameIgnoringCase(row.option, option)) {
+            return row;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<UnitRow> UnitByShownName(std::string_view shown)
+{
+    for (const UnitRow& row : UnitTable) {
+        if (SameIgnoringCase(row.shown, shown)) {
+            return row;
+        }
+    }
+    return std::nullopt;
+}
+
 void LoadUnitTables(CalcState& state)
 {
-    state.UnitNameTables.AltitudeUnitNames = {"feet", "meters"};
-    state.UnitNameTables.AirspeedUnitNames = {"kts", "Km/h", "mph"};
-    state.UnitNameTables.PressureUnitNames = {"inHg", "P.S.I.", "h.Pa", "mmHg"};
-
-    // These factors differ from the conventional ones in the last digits; the calculator's
-    // figures are defined by them, so they stay as they are.
-    state.UnitMaxIndex[PressureUnits] = 3;
-    state.PressureFactors = {1.0f, 0.4911615f, 33.863867f, 25.3999898f};
-    state.UnitMaxIndex[AltitudeUnits] = 1;
-    state.AltitudeFactors = {1.0f, 0.3048f};
-    state.UnitMaxIndex[AirspeedUnits] = 2;
-    state.AirspeedFactors = {1.0f, 1.85185f, 1.150707f};
+    LoadCategory(AltitudeUnits, state.UnitNameTables.AltitudeUnitNames, state.AltitudeFactors,
+                 state.UnitMaxIndex[AltitudeUnits]);
+    LoadCategory(AirspeedUnits, state.UnitNameTables.AirspeedUnitNames, state.AirspeedFactors,
+                 state.UnitMaxIndex[AirspeedUnits]);
+    LoadCategory(PressureUnits, state.UnitNameTables.PressureUnitNames, state.PressureFactors,
+                 state.UnitMaxIndex[PressureUnits]);
 }
 
 void ResetUnitSelection(CalcState& state)
@@ -51,14 +112,14 @@ void UpdateCurrentUnitNames(CalcState& state)
 {
     const auto& tables = state.UnitNameTables;
     state.CurrentUnitNames.PressureName =
-        tables.PressureUnitNames[static_cast<std::size_t>(state.UnitIndex[PressureUnits])];
+        tables.PressureUnitNames[SelectedSlot(state, PressureUnits)];
     state.CurrentUnitNames.AltitudeName =
-        tables.AltitudeUnitNames[static_cast<std::size_t>(state.UnitIndex[AltitudeUnits])];
+        tables.AltitudeUnitNames[SelectedSlot(state, AltitudeUnits)];
     state.CurrentUnitNames.AirspeedName =
-        tables.AirspeedUnitNames[static_cast<std::size_t>(state.UnitIndex[AirspeedUnits])];
+        tables.AirspeedUnitNames[SelectedSlot(state, AirspeedUnits)];
 }
 
-int CategoryOf(int index)
+std::optional<UnitCategory> CategoryOf(ParamIndex index)
 {
     switch (index) {
     case Pstat:
@@ -69,27 +130,58 @@ int CategoryOf(int index)
         return AltitudeUnits;
     case Airspeed:
         return AirspeedUnits;
-    default:
-        return -1;
+    case MachNo:
+        break;
     }
+    return std::nullopt;
 }
 
-double ToDisplay(const CalcState& state, double value, int index)
+const std::string& SelectedUnitName(const CalcState& state, UnitCategory category)
+{
+    switch (category) {
+    case PressureUnits:
+        return state.CurrentUnitNames.PressureName;
+    case AltitudeUnits:
+        return state.CurrentUnitNames.AltitudeName;
+    case AirspeedUnits:
+        break;
+    }
+    return state.CurrentUnitNames.AirspeedName;
+}
+
+const std::string& SelectedUnitName(const CalcState& state, ParamIndex index)
+{
+    static const std::string none;
+    const std::optional<UnitCategory> category = CategoryOf(index);
+    return category ? SelectedUnitName(state, *category) : none;
+}
+
+double ToDisplay(const CalcState& state, double value, ParamIndex index)
 {
     const double factor = SelectedFactor(state, index);
     return factor == 0.0 ? value : value * factor;
 }
 
-double FromDisplay(const CalcState& state, double value, int index)
+double FromDisplay(const CalcState& state, double value, ParamIndex index)
 {
     const double factor = SelectedFactor(state, index);
     return factor == 0.0 ? value : value / factor;
 }
 
-float ToDisplaySingle(const CalcState& state, float value, int index)
+float ToDisplaySingle(const CalcState& state, float value, ParamIndex index)
 {
     const double factor = SelectedFactor(state, index);
     return factor == 0.0 ? value : NearestSingle(static_cast<double>(value) * factor);
+}
+
+double ToDisplayExact(const CalcState& state, double value, ParamIndex index)
+{
+    return value * SelectedExactFactor(state, index);
+}
+
+double FromDisplayExact(const CalcState& state, double value, ParamIndex index)
+{
+    return value / SelectedExactFactor(state, index);
 }
 
 double HpaPerInHg(const CalcState& state)

@@ -1,6 +1,6 @@
 #include "ui/accessibility.h"
 
-#include "core/calc_state.h"
+#include "core/units.h"
 
 #include <QWidget>
 
@@ -9,26 +9,6 @@
 namespace ui {
 
 namespace {
-
-struct UnitWords
-{
-    const char16_t* shown;
-    const char16_t* spoken;
-};
-
-// Every name of the unit tables. Matched without regard to case, since the delta window's design
-// caption writes "Kts" where the tables write "kts".
-constexpr std::array<UnitWords, 9> UnitsInWords = {{
-    {u"inHg", u"inches of mercury"},
-    {u"P.S.I.", u"pounds per square inch"},
-    {u"h.Pa", u"hectopascals"},
-    {u"mmHg", u"millimetres of mercury"},
-    {u"feet", u"feet"},
-    {u"meters", u"metres"},
-    {u"kts", u"knots"},
-    {u"Km/h", u"kilometres per hour"},
-    {u"mph", u"miles per hour"},
-}};
 
 constexpr std::array<const char16_t*, core::ParamCount> ParametersInWords = {
     u"Static pressure", u"Impact pressure", u"Total pressure",
@@ -39,21 +19,16 @@ constexpr std::array<const char16_t*, core::ParamCount> ParametersInWords = {
 
 QString SpokenUnit(const std::string& unitName)
 {
-    const QString shown = QString::fromStdString(unitName);
-    for (const UnitWords& unit : UnitsInWords) {
-        if (shown.compare(QString::fromUtf16(unit.shown), Qt::CaseInsensitive) == 0) {
-            return QString::fromUtf16(unit.spoken);
-        }
+    const std::optional<core::UnitRow> unit = core::UnitByShownName(unitName);
+    if (!unit) {
+        return QString::fromStdString(unitName);
     }
-    return shown;
+    return QString::fromLatin1(unit->spoken.data(), static_cast<qsizetype>(unit->spoken.size()));
 }
 
-QString SpokenParameter(int index)
+QString SpokenParameter(core::ParamIndex index)
 {
-    if (index < 0 || index >= core::ParamCount) {
-        return QString();
-    }
-    return QString::fromUtf16(ParametersInWords[static_cast<std::size_t>(index)]);
+    return QString::fromUtf16(ParametersInWords[index]);
 }
 
 void DescribeQuantity(QWidget* control, const QString& quantity, const std::string& unitName,

@@ -4,6 +4,8 @@
 // texts on screen are never touched.
 #pragma once
 
+#include "core/calc_state.h"
+
 #include <QString>
 
 #include <string>
@@ -17,7 +19,7 @@ namespace ui {
 QString SpokenUnit(const std::string& unitName);
 
 // The parameter of a ParamIndex in words: "Static pressure" for Pstat, "Mach number" for MachNo.
-QString SpokenParameter(int index);
+QString SpokenParameter(core::ParamIndex index);
 
 // A control that holds a quantity in a unit: named "Altitude, feet" (the quantity alone when the
 // unit name is empty, as for the Mach number) and described as "Altitude in feet; " + use.

@@ -131,22 +131,6 @@ const std::array<QString, core::CategoryCount> CategoryWords = {
     QStringLiteral("Airspeed"),
 };
 
-// The selected unit of a parameter's category; empty for MachNo, which has none.
-std::string UnitNameOf(const core::CalcState& state, int index)
-{
-    const core::CurrentUnitNamesRecord& names = state.CurrentUnitNames;
-    switch (core::CategoryOf(index)) {
-    case core::PressureUnits:
-        return names.PressureName;
-    case core::AltitudeUnits:
-        return names.AltitudeName;
-    case core::AirspeedUnits:
-        return names.AirspeedName;
-    default:
-        return std::string();
-    }
-}
-
 const std::array<QString, core::CategoryCount> LabunitTips = {
     QStringLiteral("Changing Pressure Unit"),
     QStringLiteral("Changing Altitude Unit"),
@@ -173,11 +157,11 @@ void SetTextColour(QWidget* widget, const QColor& colour)
 
 } // namespace
 
-AirCal::AirCal(core::CalcState& state, QWidget* parent)
+AirCal::AirCal(core::Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      m_state(state)
+      m_session(session)
 {
     BuildControls();
 }
@@ -216,7 +200,7 @@ void AirCal::BuildControls()
     // Whole-pixel advances, 14 pixels a column: seven columns then fit the box's 100 pixels,
     // where the face's exact 14.4 would push the first digit out of sight.
     parmFont.setHintingPreference(QFont::PreferFullHinting);
-    for (int i = 0; i < core::ParamCount; ++i) {
+    for (core::ParamIndex i : core::AllParams) {
         const ParmRow& row = At(ParmRows, i);
         const QString index = QString::number(i);
 
@@ -374,24 +358,20 @@ bool AirCal::Load(StartupEnvironment& environment)
                                 name, MessageIcon::None);
         return false;
     }
-    if (!core::CheckSeparators(m_state, environment.DecimalSymbol().toStdString(),
+    if (!core::CheckSeparators(m_session.State(), environment.DecimalSymbol().toStdString(),
                                environment.ThousandsSymbol().toStdString())) {
         environment.ShowMessage(Text(core::SeparatorMessage), QString(), MessageIcon::Error);
         return false;
     }
 
-    core::ParamTexts parm = BoxTexts();
-    const core::ParamTexts before = parm;
-    core::StartUp(m_state, parm, [this] { RefreshUnitLabels(); });
-    ShowChangedTexts(before, parm);
+    m_session.SetLabelRefresh([this] { RefreshUnitLabels(); });
+    m_session.StartUp();
+    ShowSessionTexts();
 
-    const core::MachFace face = core::MachModeFace(m_state.MachMode);
-    m_command1->setText(Text(face.caption));
-    m_command1->setToolTip(Text(face.toolTip));
-    DescribeMachSwitch();
+    ShowMachFace(core::MachModeFace(m_session.State().MachMode));
     m_incrementTips = IncrementTips;
     m_incr->setToolTip(At(m_incrementTips, core::Altitude));
-    for (int c = 0; c < core::CategoryCount; ++c) {
+    for (core::UnitCategory c : core::AllCategories) {
         At(m_labunit, c)->setToolTip(At(LabunitTips, c));
     }
 
@@ -406,15 +386,13 @@ bool AirCal::Load(StartupEnvironment& environment)
 
 void AirCal::RefreshUnitLabels()
 {
-    const core::CurrentUnitNamesRecord& names = m_state.CurrentUnitNames;
-    At(m_labunit, core::PressureUnits)->setText(Text(names.PressureName));
-    At(m_labunit, core::AltitudeUnits)->setText(Text(names.AltitudeName));
-    At(m_labunit, core::AirspeedUnits)->setText(Text(names.AirspeedName));
-    for (QLabel* label : m_labunit) {
+    for (core::UnitCategory c : core::AllCategories) {
+        QLabel* label = At(m_labunit, c);
+        label->setText(Text(core::SelectedUnitName(m_session.State(), c)));
         label->adjustSize();
     }
     DescribeUnitControls();
-    if (m_delta && m_delta->IsShown()) {
+    if (m_delta && m_session.Delta().IsShown()) {
         m_delta->RefreshUnitLabels();
     }
     repaint();
@@ -422,7 +400,7 @@ void AirCal::RefreshUnitLabels()
 
 bool AirCal::eventFilter(QObject* watched, QEvent* event)
 {
-    for (int i = 0; i < core::ParamCount; ++i) {
+    for (core::ParamIndex i : core::AllParams) {
         if (watched == At(m_parm, i)) {
             return FilterBoxEvent(At(m_parm, i), i, event);
         }
@@ -434,9 +412,9 @@ bool AirCal::eventFilter(QObject* watched, QEvent* event)
         }
     }
     if (watched == m_incr) {
-        return FilterBoxEvent(m_incr, -1, event);
+        return FilterBoxEvent(m_incr, std::nullopt, event);
     }
-    for (int c = 0; c < core::CategoryCount; ++c) {
+    for (core::UnitCategory c : core::AllCategories) {
         QLabel* label = At(m_labunit, c);
         if (watched != label) {
             continue;
@@ -455,8 +433,8 @@ bool AirCal::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-// index is the ParamIndex of a Parm box, -1 for incr.
-bool AirCal::FilterBoxEvent(QLineEdit* box, int index, QEvent* event)
+// index is the ParamIndex of a Parm box, none for incr.
+bool AirCal::FilterBoxEvent(QLineEdit* box, std::optional<core::ParamIndex> index, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::FocusIn: {
@@ -464,7 +442,11 @@ bool AirCal::FilterBoxEvent(QLineEdit* box, int index, QEvent* event)
         if (box != m_focusedBox && reason != Qt::PopupFocusReason) {
             m_focusedBox = box;
             m_clickFocusedBox = reason == Qt::MouseFocusReason ? box : nullptr;
-            BoxGotFocus(box, index);
+            if (index) {
+                ParmGotFocus(*index);
+            } else {
+                incrGotFocus();
+            }
         }
         return false;
     }
@@ -475,15 +457,19 @@ bool AirCal::FilterBoxEvent(QLineEdit* box, int index, QEvent* event)
         if (box == m_focusedBox && reason != Qt::PopupFocusReason && !toOtherProgram) {
             m_focusedBox = nullptr;
             m_clickFocusedBox = nullptr;
-            BoxLostFocus(index);
+            if (index) {
+                ParmLostFocus(*index);
+            } else {
+                incrLostFocus();
+            }
         }
         return false;
     }
     case QEvent::KeyPress: {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (index >= 0) {
-                ParmKeyPress(index, EnterKey);
+            if (index) {
+                ParmKeyPress(*index, EnterKey);
             } else {
                 incrKeyPress(EnterKey);
             }
@@ -507,7 +493,8 @@ bool AirCal::FilterBoxEvent(QLineEdit* box, int index, QEvent* event)
 
 // Any mouse button holds a step button, so the window takes presses and releases before
 // QPushButton, which knows only the left one.
-bool AirCal::FilterStepButtonEvent(QPushButton* button, int index, bool up, QEvent* event)
+bool AirCal::FilterStepButtonEvent(QPushButton* button, core::ParamIndex index, bool up,
+                                   QEvent* event)
 {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -532,43 +519,27 @@ bool AirCal::FilterStepButtonEvent(QPushButton* button, int index, bool up, QEve
     }
 }
 
-void AirCal::BoxGotFocus(QLineEdit* box, int index)
-{
-    if (box == m_incr) {
-        incrGotFocus();
-    } else {
-        ParmGotFocus(index);
-    }
-}
-
-void AirCal::BoxLostFocus(int index)
-{
-    if (index < 0) {
-        incrLostFocus();
-    } else {
-        ParmLostFocus(index);
-    }
-}
-
-void AirCal::ParmGotFocus(int index)
+void AirCal::ParmGotFocus(core::ParamIndex index)
 {
     At(m_parm, index)->selectAll();
-    m_incr->setText(Text(core::IncrementText(m_state, index)));
+    m_incr->setText(Text(core::IncrementText(m_session.State(), index)));
     m_incr->setToolTip(At(m_incrementTips, index));
-    m_currentParam = static_cast<int16_t>(index);
+    m_currentParam = index;
     DescribeIncrementBox();
 }
 
-void AirCal::ParmKeyPress(int index, int keyAscii)
+void AirCal::ParmKeyPress(core::ParamIndex index, int keyAscii)
 {
     if (keyAscii == EnterKey) {
         At(m_parm, At(EnterRoute, index))->setFocus(Qt::OtherFocusReason);
     }
 }
 
-void AirCal::ParmLostFocus(int index)
+void AirCal::ParmLostFocus(core::ParamIndex index)
 {
-    RecomputeBox(index);
+    HandOverTypedTexts();
+    m_session.Leave(index);
+    ShowSessionTexts();
 }
 
 void AirCal::incrGotFocus()
@@ -585,93 +556,81 @@ void AirCal::incrKeyPress(int keyAscii)
 
 void AirCal::incrLostFocus()
 {
-    m_incr->setText(
-        Text(core::StoreIncrement(m_state, m_currentParam, m_incr->text().toStdString())));
+    m_incr->setText(Text(
+        core::StoreIncrement(m_session.State(), m_currentParam, m_incr->text().toStdString())));
 }
 
-void AirCal::SSpinUpMouseDown(int index)
+void AirCal::SSpinUpMouseDown(core::ParamIndex index)
 {
-    StartStepping(index + 1);
+    StartStepping(index, true);
 }
 
-void AirCal::SSpinDwnMouseDown(int index)
+void AirCal::SSpinDwnMouseDown(core::ParamIndex index)
 {
-    StartStepping(-(index + 1));
+    StartStepping(index, false);
 }
 
-void AirCal::SSpinUpMouseUp(int index)
+void AirCal::SSpinUpMouseUp(core::ParamIndex index)
 {
     At(m_spinUp, index)->unsetCursor();
     m_spinning = false;
 }
 
-void AirCal::SSpinDwnMouseUp(int index)
+void AirCal::SSpinDwnMouseUp(core::ParamIndex index)
 {
     At(m_spinDwn, index)->unsetCursor();
     m_spinning = false;
 }
 
-void AirCal::StartStepping(int spinCode)
+void AirCal::StartStepping(core::ParamIndex index, bool up)
 {
-    m_spinCode = static_cast<int16_t>(spinCode);
+    const int code = static_cast<int>(index) + 1;
+    m_spinCode = static_cast<int16_t>(up ? code : -code);
     // A press while the timer still runs keeps its period.
     if (!m_spinTimer->isActive()) {
         m_spinTimer->start(SpinIntervalMs);
     }
     m_spinning = true;
-    const int index = core::SpinParamOf(spinCode);
     // The increment of the pressed parameter; incr's tool tip stays that of the last focus.
-    m_incr->setText(Text(core::IncrementText(m_state, index)));
-    m_currentParam = static_cast<int16_t>(index);
+    m_incr->setText(Text(core::IncrementText(m_session.State(), index)));
+    m_currentParam = index;
     DescribeIncrementBox();
-}
-
-QPushButton* AirCal::HeldButton() const
-{
-    const int index = core::SpinParamOf(m_spinCode);
-    if (index < 0 || index >= core::ParamCount) {
-        return nullptr;
-    }
-    return m_spinCode > 0 ? At(m_spinUp, index) : At(m_spinDwn, index);
 }
 
 void AirCal::SpinTimerTimer()
 {
+    if (m_spinCode == 0) { // no press yet: a tick called by hand
+        m_spinTimer->stop();
+        return;
+    }
+    const core::ParamIndex index = core::SpinParamOf(m_spinCode);
+    const bool up = m_spinCode > 0;
+    HandOverTypedTexts();
     if (m_spinning) {
-        core::ParamTexts parm = BoxTexts();
-        const core::ParamTexts before = parm;
-        if (core::StepOnce(m_state, parm, m_spinCode, Delta())) {
-            if (QPushButton* held = HeldButton()) {
-                held->setCursor(Qt::ForbiddenCursor);
-            }
+        if (m_session.StepTick(index, up)) {
+            (up ? At(m_spinUp, index) : At(m_spinDwn, index))->setCursor(Qt::ForbiddenCursor);
             m_spinning = false;
         }
-        ShowChangedTexts(before, parm);
+        ShowSessionTexts();
         return;
     }
     m_spinTimer->stop();
     // The parameter of the last press, not of the last step: a click too short to step must
     // not rewrite the boxes of a parameter stepped long before.
-    const int index = core::SpinParamOf(m_spinCode);
-    if (index >= 0 && index < core::ParamCount) {
-        RecomputeBox(index);
-    }
+    m_session.StopStepping(index);
+    ShowSessionTexts();
 }
 
-void AirCal::labunitClick(int category)
+void AirCal::labunitClick(core::UnitCategory category)
 {
-    core::ParamTexts parm = BoxTexts();
-    const core::ParamTexts before = parm;
-    core::CycleUnit(m_state, parm, category, Delta(), [this] { RefreshUnitLabels(); });
-    ShowChangedTexts(before, parm);
+    HandOverTypedTexts();
+    m_session.ClickUnit(category);
+    ShowSessionTexts();
 }
 
 void AirCal::Command1Click()
 {
-    const core::MachFace face = core::SwitchMachMode(m_state);
-    m_command1->setText(Text(face.caption));
-    m_command1->setToolTip(Text(face.toolTip));
-    DescribeMachSwitch();
+    ShowMachFace(m_session.SwitchMachMode());
 }
 
 void AirCal::Command2Click()
@@ -679,30 +638,28 @@ void AirCal::Command2Click()
     // The delta window is a window of its own that deletes itself when closed; one the user has
     // closed may still await its deletion, and the click then builds a new one.
     if (!m_delta || !m_delta->isVisible()) {
-        m_delta = new DeltaCalc(m_state, this);
+        m_delta = new DeltaCalc(m_session, this);
     }
-    m_delta->Open(BoxTexts());
+    HandOverTypedTexts();
+    m_delta->Open();
 }
 
-void AirCal::RecomputeBox(int index)
+void AirCal::ShowMachFace(const core::MachFace& face)
 {
-    core::ParamTexts parm = BoxTexts();
-    const core::ParamTexts before = parm;
-    At(parm, index) = core::Recompute(index, parm, m_state, Delta());
-    ShowChangedTexts(before, parm);
+    m_command1->setText(Text(face.caption));
+    m_command1->setToolTip(Text(face.toolTip));
+    DescribeMachSwitch();
 }
 
 void AirCal::DescribeUnitControls()
 {
-    for (int i = 0; i < core::ParamCount; ++i) {
-        DescribeQuantity(At(m_parm, i), SpokenParameter(i), UnitNameOf(m_state, i),
+    const core::CalcState& state = m_session.State();
+    for (core::ParamIndex i : core::AllParams) {
+        DescribeQuantity(At(m_parm, i), SpokenParameter(i), core::SelectedUnitName(state, i),
                          QStringLiteral("type a value and press Enter"));
     }
-    const std::array<int, core::CategoryCount> firstOfCategory = {core::Pstat, core::Altitude,
-                                                                  core::Airspeed};
-    for (int c = 0; c < core::CategoryCount; ++c) {
-        DescribeUnitLabel(At(m_labunit, c), At(CategoryWords, c),
-                          UnitNameOf(m_state, At(firstOfCategory, c)),
+    for (core::UnitCategory c : core::AllCategories) {
+        DescribeUnitLabel(At(m_labunit, c), At(CategoryWords, c), core::SelectedUnitName(state, c),
                           QStringLiteral("Click to select the next ") +
                               At(CategoryWords, c).toLower() + QStringLiteral(" unit"));
     }
@@ -712,7 +669,7 @@ void AirCal::DescribeUnitControls()
 void AirCal::DescribeIncrementBox()
 {
     DescribeQuantity(m_incr, SpokenParameter(m_currentParam) + QStringLiteral(" increment"),
-                     UnitNameOf(m_state, m_currentParam),
+                     core::SelectedUnitName(m_session.State(), m_currentParam),
                      QStringLiteral("the step of its step buttons; type a value and press Enter"));
 }
 
@@ -720,32 +677,37 @@ void AirCal::DescribeIncrementBox()
 void AirCal::DescribeMachSwitch()
 {
     DescribeControl(m_command1,
-                    m_state.MachMode ? QStringLiteral("Mach mode: Mach number changes airspeed")
-                                     : QStringLiteral("Mach mode: Mach number changes altitude"),
+                    m_session.State().MachMode
+                        ? QStringLiteral("Mach mode: Mach number changes airspeed")
+                        : QStringLiteral("Mach mode: Mach number changes altitude"),
                     QStringLiteral("Click to switch what an edited Mach number changes"));
 }
 
-core::ParamTexts AirCal::BoxTexts() const
+void AirCal::HandOverTypedTexts()
 {
-    core::ParamTexts texts;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        texts[i] = m_parm[i]->text().toStdString();
-    }
-    return texts;
-}
-
-void AirCal::ShowChangedTexts(const core::ParamTexts& before, const core::ParamTexts& after)
-{
-    for (std::size_t i = 0; i < after.size(); ++i) {
-        if (after[i] != before[i]) {
-            m_parm[i]->setText(Text(after[i]));
+    for (core::ParamIndex i : core::AllParams) {
+        const std::string typed = At(m_parm, i)->text().toStdString();
+        if (typed != m_session.Text(i)) {
+            m_session.Edit(i, typed);
         }
     }
+    if (m_delta) {
+        m_delta->HandOverTypedTexts();
+    }
 }
 
-core::DeltaLink* AirCal::Delta() const
+void AirCal::ShowSessionTexts()
 {
-    return m_delta ? m_delta.data() : nullptr;
+    for (core::ParamIndex i : core::AllParams) {
+        const QString shown = Text(m_session.Text(i));
+        // Rewriting an unchanged text would drop the focused box's selection.
+        if (At(m_parm, i)->text() != shown) {
+            At(m_parm, i)->setText(shown);
+        }
+    }
+    if (m_delta) {
+        m_delta->ShowPanel();
+    }
 }
 
 void AirCal::closeEvent(QCloseEvent* event)

@@ -1,5 +1,5 @@
-// The main window. It shows the six parameters as texts of the core and computes nothing itself:
-// each handling copies the six boxes into core::ParamTexts, calls the core, and writes back only
+// The main window. It shows the six parameters as texts of a core::Session and computes nothing
+// itself: each handling hands the session what was typed, makes its move, and writes back only
 // the boxes whose text changed (rewriting the focused box would drop its selection).
 //   Load          the two refusals, then core::StartUp; the focus starts in Parm(3), Altitude.
 //   Parm, incr    a box recomputes from its value whenever it loses the focus to another
@@ -11,8 +11,7 @@
 //   Command2      opens the delta window, which every recompute then keeps up to date.
 #pragma once
 
-#include "core/calc_state.h"
-#include "core/engine.h"
+#include "core/session.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -21,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class QFrame;
 class QLabel;
@@ -37,7 +37,7 @@ class AirCal : public QWidget
 {
     Q_OBJECT
 public:
-    explicit AirCal(core::CalcState& state, QWidget* parent = nullptr);
+    explicit AirCal(core::Session& session, QWidget* parent = nullptr);
     ~AirCal() override;
 
     // The start-up sequence, run once before the window is shown. Returns false when the
@@ -61,38 +61,36 @@ protected:
 
 private:
     void BuildControls();
-    bool FilterBoxEvent(QLineEdit* box, int index, QEvent* event);
-    bool FilterStepButtonEvent(QPushButton* button, int index, bool up, QEvent* event);
+    bool FilterBoxEvent(QLineEdit* box, std::optional<core::ParamIndex> index, QEvent* event);
+    bool FilterStepButtonEvent(QPushButton* button, core::ParamIndex index, bool up, QEvent* event);
 
-    void BoxGotFocus(QLineEdit* box, int index);
-    void BoxLostFocus(int index);
-    void ParmGotFocus(int index);
-    void ParmKeyPress(int index, int keyAscii);
-    void ParmLostFocus(int index);
+    void ParmGotFocus(core::ParamIndex index);
+    void ParmKeyPress(core::ParamIndex index, int keyAscii);
+    void ParmLostFocus(core::ParamIndex index);
     void incrGotFocus();
     void incrKeyPress(int keyAscii);
     void incrLostFocus();
-    void SSpinUpMouseDown(int index);
-    void SSpinDwnMouseDown(int index);
-    void SSpinUpMouseUp(int index);
-    void SSpinDwnMouseUp(int index);
-    void labunitClick(int category);
+    void SSpinUpMouseDown(core::ParamIndex index);
+    void SSpinDwnMouseDown(core::ParamIndex index);
+    void SSpinUpMouseUp(core::ParamIndex index);
+    void SSpinDwnMouseUp(core::ParamIndex index);
+    void labunitClick(core::UnitCategory category);
     void Command1Click();
     void Command2Click();
 
-    void StartStepping(int spinCode);
-    QPushButton* HeldButton() const;
-    void RecomputeBox(int index);
-    core::ParamTexts BoxTexts() const;
-    void ShowChangedTexts(const core::ParamTexts& before, const core::ParamTexts& after);
-    core::DeltaLink* Delta() const;
+    void StartStepping(core::ParamIndex index, bool up);
+    void ShowMachFace(const core::MachFace& face);
+    // What was typed into the boxes of both windows, for the session's next move.
+    void HandOverTypedTexts();
+    // The session's texts into the boxes of both windows.
+    void ShowSessionTexts();
 
     // Names and descriptions for a screen reader; they follow the units and the Mach mode.
     void DescribeUnitControls();
     void DescribeIncrementBox();
     void DescribeMachSwitch();
 
-    core::CalcState& m_state;
+    core::Session& m_session;
 
     std::array<QLineEdit*, core::ParamCount> m_parm{};
     std::array<QLabel*, core::ParamCount> m_labparm{};
@@ -111,7 +109,7 @@ private:
 
     int16_t m_spinCode = 0;
     bool m_spinning = false;
-    int16_t m_currentParam = 0;
+    core::ParamIndex m_currentParam = core::Pstat;
     std::array<QString, core::ParamCount> m_incrementTips;
 
     // The box that has had its GotFocus and not yet its LostFocus. The toolkit also moves the

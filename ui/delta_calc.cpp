@@ -2,6 +2,7 @@
 
 #include "ui/accessibility.h"
 
+#include <QCloseEvent>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -141,8 +142,8 @@ void ShowText(QLineEdit* box, const std::string& text)
 
 } // namespace
 
-DeltaCalc::DeltaCalc(core::CalcState& state, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_state(state), m_panel(state)
+DeltaCalc::DeltaCalc(core::Session& session, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_session(session)
 {
     setObjectName(QStringLiteral("DeltaCalc"));
     setWindowTitle(QStringLiteral("Delta Calc"));
@@ -188,18 +189,17 @@ DeltaCalc::DeltaCalc(core::CalcState& state, QWidget* parent)
 
     DescribeControls();
 
-    Push();
+    ShowPanel();
 
     connect(m_feet1, &QLineEdit::returnPressed, this, &DeltaCalc::FeetKeyPress);
     connect(m_knots1, &QLineEdit::returnPressed, this, &DeltaCalc::KnotsKeyPress);
 }
 
-void DeltaCalc::Open(const core::ParamTexts& parm)
+void DeltaCalc::Open()
 {
     const bool firstShow = !isVisible();
-    Pull();
-    m_panel.Open(parm);
-    Push();
+    m_session.OpenDelta();
+    ShowPanel();
     RefreshUnitLabels();
     show();
     if (firstShow) {
@@ -213,7 +213,7 @@ void DeltaCalc::Open(const core::ParamTexts& parm)
 
 void DeltaCalc::RefreshUnitLabels()
 {
-    const std::array<std::string, 4> captions = core::DeltaUnitCaptions(m_state);
+    const std::array<std::string, 4> captions = core::DeltaUnitCaptions(m_session.State());
     for (std::size_t i = 0; i < captions.size(); ++i) {
         m_labunit[i]->setText(QString::fromStdString(captions[i]));
         m_labunit[i]->adjustSize();
@@ -260,48 +260,21 @@ void DeltaCalc::SetMessageHook(MessageHook hook)
     m_messageHook = std::move(hook);
 }
 
-bool DeltaCalc::IsShown() const
+void DeltaCalc::closeEvent(QCloseEvent* event)
 {
-    return isVisible();
-}
-
-void DeltaCalc::SetFeet0(const std::string& text)
-{
-    Pull();
-    m_panel.SetFeet0(text);
-    Push();
-}
-
-void DeltaCalc::SetKnots0(const std::string& text)
-{
-    Pull();
-    m_panel.SetKnots0(text);
-    Push();
-}
-
-void DeltaCalc::BlankAirspeedDelta()
-{
-    Pull();
-    m_panel.BlankAirspeedDelta();
-    Push();
-}
-
-void DeltaCalc::EnableAirspeedDelta()
-{
-    Pull();
-    m_panel.EnableAirspeedDelta();
-    Push();
+    m_session.CloseDelta();
+    QWidget::closeEvent(event);
 }
 
 void DeltaCalc::FeetKeyPress()
 {
-    Pull();
-    if (m_panel.AltitudeEnter(m_feet1->text().toStdString())) {
+    HandOverTypedTexts();
+    if (m_session.EnterDelta(core::DeltaBand::Altitude, m_feet1->text().toStdString())) {
         Refuse();
         return;
     }
-    Push();
-    if (m_panel.Texts().knots1Enabled) {
+    ShowPanel();
+    if (m_session.Delta().Texts().knots1Enabled) {
         m_knots1->setFocus(Qt::OtherFocusReason);
     } else {
         m_feet1->selectAll();
@@ -310,12 +283,12 @@ void DeltaCalc::FeetKeyPress()
 
 void DeltaCalc::KnotsKeyPress()
 {
-    Pull();
-    if (m_panel.AirspeedEnter(m_knots1->text().toStdString())) {
+    HandOverTypedTexts();
+    if (m_session.EnterDelta(core::DeltaBand::Airspeed, m_knots1->text().toStdString())) {
         Refuse();
         return;
     }
-    Push();
+    ShowPanel();
     m_feet1->setFocus(Qt::OtherFocusReason);
 }
 
@@ -326,7 +299,7 @@ void DeltaCalc::Refuse()
     QPointer<DeltaCalc> alive(this);
     ShowMessage();
     if (alive) {
-        Push();
+        ShowPanel();
     }
 }
 
@@ -341,21 +314,22 @@ void DeltaCalc::ShowMessage()
     box.exec();
 }
 
-void DeltaCalc::Pull()
+void DeltaCalc::HandOverTypedTexts()
 {
-    core::DeltaTexts& texts = m_panel.Texts();
-    texts.feet0 = m_feet0->text().toStdString();
-    texts.feet1 = m_feet1->text().toStdString();
-    texts.feet2 = m_feet2->text().toStdString();
-    texts.knots0 = m_knots0->text().toStdString();
-    texts.knots1 = m_knots1->text().toStdString();
-    texts.knots2 = m_knots2->text().toStdString();
-    texts.knots1Enabled = m_knots1->isEnabled();
+    const core::DeltaTexts& texts = m_session.Delta().Texts();
+    const std::string feet = m_feet1->text().toStdString();
+    if (feet != texts.feet1) {
+        m_session.EditDelta(core::DeltaBand::Altitude, feet);
+    }
+    const std::string knots = m_knots1->text().toStdString();
+    if (knots != texts.knots1) {
+        m_session.EditDelta(core::DeltaBand::Airspeed, knots);
+    }
 }
 
-void DeltaCalc::Push()
+void DeltaCalc::ShowPanel()
 {
-    const core::DeltaTexts& texts = m_panel.Texts();
+    const core::DeltaTexts& texts = m_session.Delta().Texts();
     ShowText(m_feet0, texts.feet0);
     ShowText(m_feet1, texts.feet1);
     ShowText(m_feet2, texts.feet2);

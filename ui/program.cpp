@@ -1,6 +1,6 @@
 #include "ui/program.h"
 
-#include "core/calc_state.h"
+#include "core/session.h"
 #include "ui/aircal.h"
 #include "ui/startup_checks.h"
 
@@ -10,8 +10,8 @@ namespace ui {
 
 int RunMainWindow(StartupEnvironment& environment, const std::function<void(QWidget&)>& beforeShow)
 {
-    core::CalcState state;
-    AirCal window(state);
+    core::Session session;
+    AirCal window(session);
     if (!window.Load(environment)) {
         return 1;
     }

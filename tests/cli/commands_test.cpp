@@ -41,31 +41,29 @@ CliRun Cli(const std::vector<std::string>& args)
 // The window, driven through the core: start-up, label clicks, the Mach-mode button, edits.
 struct Window
 {
-    core::CalcState state;
-    core::ParamTexts parm = core::CreationTexts();
+    core::Session session;
 
     // clicks on the pressure, altitude and airspeed labels
     explicit Window(std::array<int, 3> clicks = {0, 0, 0}, bool machModeFeet = false)
     {
-        core::StartUp(state, parm, {});
-        for (int category = 0; category < 3; ++category) {
-            for (int i = 0; i < clicks[static_cast<std::size_t>(category)]; ++i) {
-                core::CycleUnit(state, parm, category, nullptr, {});
+        session.StartUp();
+        for (core::UnitCategory category : core::AllCategories) {
+            for (int i = 0; i < clicks[category]; ++i) {
+                session.ClickUnit(category);
             }
         }
         if (machModeFeet) {
-            core::SwitchMachMode(state);
+            session.SwitchMachMode();
         }
     }
-    Window& Edit(int index, const std::string& text)
+    Window& Edit(core::ParamIndex index, const std::string& text)
     {
-        parm[static_cast<std::size_t>(index)] = text;
-        parm[static_cast<std::size_t>(index)] = core::Recompute(index, parm, state, nullptr);
+        session.Type(index, text);
         return *this;
     }
-    std::string Shown(int index) const
+    std::string Shown(core::ParamIndex index) const
     {
-        const std::string& text = parm[static_cast<std::size_t>(index)];
+        const std::string& text = session.Text(index);
         return text.substr(std::min(text.find_first_not_of(' '), text.size()));
     }
 };
@@ -239,7 +237,7 @@ TEST(Convert, ShowsTheSixBoxesAsTheWindowDoesAfterTheSameEdits)
         std::vector<std::string> args;
         std::array<int, 3> clicks;
         bool machModeFeet;
-        std::vector<std::pair<int, std::string>> edits;
+        std::vector<std::pair<core::ParamIndex, std::string>> edits;
     };
     using namespace core;
     const Row rows[] = {
@@ -315,15 +313,15 @@ TEST(Convert, ShowsTheSixBoxesAsTheWindowDoesAfterTheSameEdits)
         for (const auto& [index, text] : row.edits) {
             window.Edit(index, text);
         }
-        const CurrentUnitNamesRecord& names = window.state.CurrentUnitNames;
+        const CurrentUnitNamesRecord& names = window.session.State().CurrentUnitNames;
         const std::vector<std::string> headings = {
             "Pstat (" + names.PressureName + ")",    "Pdin (" + names.PressureName + ")",
             "Ptot (" + names.PressureName + ")",     "Altitude (" + names.AltitudeName + ")",
             "Airspeed (" + names.AirspeedName + ")", "Mach"};
         EXPECT_EQ(parsed.headings, headings);
         ASSERT_EQ(parsed.rows.size(), 1u);
-        for (int i = 0; i < ParamCount; ++i) {
-            EXPECT_EQ(parsed.rows[0][static_cast<std::size_t>(i)], window.Shown(i)) << i;
+        for (core::ParamIndex i : core::AllParams) {
+            EXPECT_EQ(parsed.rows[0][i], window.Shown(i)) << i;
         }
     }
 }
@@ -493,9 +491,9 @@ TEST(DeltaAndLeak, MatchTheDeltaPanelAtAHeldReference)
     // 150000 ft is held at 120000 ft in the main window, and the delta window takes that.
     Window window({2, 0, 0});
     window.Edit(core::Altitude, "150000").Edit(core::Airspeed, "0");
-    core::DeltaPanel panel(window.state);
-    panel.Open(window.parm);
-    ASSERT_FALSE(panel.AltitudeEnter("2500"));
+    window.session.OpenDelta();
+    ASSERT_FALSE(window.session.EnterDelta(core::DeltaBand::Altitude, "2500"));
+    const core::DeltaPanel& panel = window.session.Delta();
     const Parsed parsed =
         Csv({"leak", "--altitude", "150000", "--rate", "2500", "--pressure-unit", "hPa"});
     EXPECT_EQ(parsed.rows[0],

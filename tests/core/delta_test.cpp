@@ -181,156 +181,155 @@ class DeltaPanelTest : public ::testing::Test
 {
 protected:
     // The main window right after start-up: every box computed, altitude and airspeed 0.
-    void SetUp() override
+    void SetUp() override { session.StartUp(); }
+
+    void Edit(core::ParamIndex index, const std::string& text) { session.Type(index, text); }
+    const DeltaPanel& panel() const { return session.Delta(); }
+    bool AltitudeEnter(const std::string& text)
     {
-        parm = core::CreationTexts();
-        core::StartUp(state, parm, {});
+        return session.EnterDelta(core::DeltaBand::Altitude, text);
+    }
+    bool AirspeedEnter(const std::string& text)
+    {
+        return session.EnterDelta(core::DeltaBand::Airspeed, text);
     }
 
-    void Edit(int index, const std::string& text)
-    {
-        parm[static_cast<std::size_t>(index)] = text;
-        parm[static_cast<std::size_t>(index)] = core::Recompute(index, parm, state, &panel);
-    }
-
-    CalcState state;
-    ParamTexts parm;
-    DeltaPanel panel{state};
+    core::Session session;
 };
 
 TEST_F(DeltaPanelTest, OpenTakesTheReferencesAndComputesBothBands)
 {
-    parm[core::Altitude] = "10000.0";
-    parm[core::Airspeed] = " 250.00";
-    panel.Open(parm);
+    session.Edit(core::Altitude, "10000.0");
+    session.Edit(core::Airspeed, " 250.00");
+    session.OpenDelta();
 
-    EXPECT_TRUE(panel.IsShown());
-    const DeltaTexts& t = panel.Texts();
+    EXPECT_TRUE(panel().IsShown());
+    const DeltaTexts& t = panel().Texts();
     EXPECT_EQ(t.feet0, "10000.0");
     EXPECT_EQ(t.feet2, " 0.0000");
     EXPECT_EQ(t.knots0, " 250.00");
     EXPECT_EQ(t.knots2, " 0.0000");
     EXPECT_TRUE(t.knots1Enabled);
-    EXPECT_EQ(core::DeltaUnitCaptions(state),
+    EXPECT_EQ(core::DeltaUnitCaptions(session.State()),
               (std::array<std::string, 4>{"inHg", "feet", "kts", "inHg"}));
 }
 
 TEST_F(DeltaPanelTest, OpenAtZeroAirspeedDisablesTheAirspeedDelta)
 {
-    panel.Open(parm);
+    session.OpenDelta();
 
-    const DeltaTexts& t = panel.Texts();
+    const DeltaTexts& t = panel().Texts();
     EXPECT_EQ(t.knots0, "   0.00");
     EXPECT_FALSE(t.knots1Enabled);
     EXPECT_EQ(t.knots2, " 0.0000"); // computed from a zero delta before the box is disabled
-    EXPECT_FALSE(panel.AirspeedEnter("10"));
+    EXPECT_FALSE(AirspeedEnter("10"));
     EXPECT_EQ(t.knots1, "");
 }
 
 TEST_F(DeltaPanelTest, EnterGivesTheMessageOnlyForARefusedDelta)
 {
-    panel.Open(parm);
+    session.OpenDelta();
 
-    EXPECT_FALSE(panel.AltitudeEnter("1000"));
-    EXPECT_EQ(panel.Texts().feet2, " 1.0814");
-    EXPECT_FALSE(panel.LastMessage().has_value());
+    EXPECT_FALSE(AltitudeEnter("1000"));
+    EXPECT_EQ(panel().Texts().feet2, " 1.0814");
+    EXPECT_FALSE(panel().LastMessage().has_value());
 
-    EXPECT_TRUE(panel.AltitudeEnter("-5"));
-    EXPECT_EQ(panel.LastMessage(), "Not Correct Value");
-    EXPECT_EQ(panel.Texts().feet1, "");
-    EXPECT_EQ(panel.Texts().feet2, " 1.0814");
+    EXPECT_TRUE(AltitudeEnter("-5"));
+    EXPECT_EQ(panel().LastMessage(), "Not Correct Value");
+    EXPECT_EQ(panel().Texts().feet1, "");
+    EXPECT_EQ(panel().Texts().feet2, " 1.0814");
 
-    EXPECT_FALSE(panel.AltitudeEnter("100"));
-    EXPECT_FALSE(panel.LastMessage().has_value());
+    EXPECT_FALSE(AltitudeEnter("100"));
+    EXPECT_FALSE(panel().LastMessage().has_value());
 }
 
 TEST_F(DeltaPanelTest, ReferenceChangeRefusesSilentlyAndKeepsTheEarlierResult)
 {
     Edit(core::Airspeed, "250");
-    panel.Open(parm);
-    ASSERT_FALSE(panel.AirspeedEnter("100"));
-    const std::string earlier = panel.Texts().knots2;
+    session.OpenDelta();
+    ASSERT_FALSE(AirspeedEnter("100"));
+    const std::string earlier = panel().Texts().knots2;
     EXPECT_EQ(earlier, " 2.5975");
 
     Edit(core::Airspeed, "50");
 
-    EXPECT_EQ(panel.Texts().knots0, "  50.00");
-    EXPECT_EQ(panel.Texts().knots1, "");
-    EXPECT_EQ(panel.Texts().knots2, earlier);
-    EXPECT_FALSE(panel.LastMessage().has_value());
+    EXPECT_EQ(panel().Texts().knots0, "  50.00");
+    EXPECT_EQ(panel().Texts().knots1, "");
+    EXPECT_EQ(panel().Texts().knots2, earlier);
+    EXPECT_FALSE(panel().LastMessage().has_value());
 }
 
 TEST_F(DeltaPanelTest, MainWindowEditsMoveTheReferencesAndResults)
 {
-    panel.Open(parm);
-    panel.Texts().feet1 = "100"; // typed, Enter not pressed
+    session.OpenDelta();
+    session.EditDelta(core::DeltaBand::Altitude, "100"); // typed, Enter not pressed
 
     Edit(core::Altitude, "10000");
 
-    EXPECT_EQ(parm[core::Altitude], "10000.0");
-    EXPECT_EQ(panel.Texts().feet0, "10000.0");
-    EXPECT_EQ(panel.Texts().feet2, " 0.0798");
+    EXPECT_EQ(session.Text(core::Altitude), "10000.0");
+    EXPECT_EQ(panel().Texts().feet0, "10000.0");
+    EXPECT_EQ(panel().Texts().feet2, " 0.0798");
 
     // An unchanged reference text still recomputes: the delta typed meanwhile is taken up.
-    panel.Texts().feet1 = "1000";
+    session.EditDelta(core::DeltaBand::Altitude, "1000");
     Edit(core::Altitude, "10000");
-    EXPECT_EQ(panel.Texts().feet2, " 0.7986");
+    EXPECT_EQ(panel().Texts().feet2, " 0.7986");
 
     Edit(core::Airspeed, "100");
-    EXPECT_TRUE(panel.Texts().knots1Enabled);
-    EXPECT_FALSE(panel.AirspeedEnter("10"));
-    EXPECT_EQ(panel.Texts().knots2, " 0.0968");
+    EXPECT_TRUE(panel().Texts().knots1Enabled);
+    EXPECT_FALSE(AirspeedEnter("10"));
+    EXPECT_EQ(panel().Texts().knots2, " 0.0968");
 
     Edit(core::Airspeed, "0");
-    EXPECT_EQ(panel.Texts().knots0, "   0.00");
-    EXPECT_EQ(panel.Texts().knots1, " ");
-    EXPECT_EQ(panel.Texts().knots2, " ");
-    EXPECT_FALSE(panel.Texts().knots1Enabled);
+    EXPECT_EQ(panel().Texts().knots0, "   0.00");
+    EXPECT_EQ(panel().Texts().knots1, " ");
+    EXPECT_EQ(panel().Texts().knots2, " ");
+    EXPECT_FALSE(panel().Texts().knots1Enabled);
 
     // A positive airspeed enables the box again; the blank reads as a zero delta.
     Edit(core::Airspeed, "250");
-    EXPECT_TRUE(panel.Texts().knots1Enabled);
-    EXPECT_EQ(panel.Texts().knots1, " ");
-    EXPECT_EQ(panel.Texts().knots2, " 0.0000");
+    EXPECT_TRUE(panel().Texts().knots1Enabled);
+    EXPECT_EQ(panel().Texts().knots1, " ");
+    EXPECT_EQ(panel().Texts().knots2, " 0.0000");
 }
 
 TEST_F(DeltaPanelTest, UnitChangeReadsTheDeltaInTheNewUnit)
 {
-    panel.Open(parm);
-    ASSERT_FALSE(panel.AltitudeEnter("1000"));
+    session.OpenDelta();
+    ASSERT_FALSE(AltitudeEnter("1000"));
 
     // Pressure to P.S.I., then h.Pa: the reference is recomputed each time, the delta kept.
-    core::CycleUnit(state, parm, core::PressureUnits, &panel, {});
-    core::CycleUnit(state, parm, core::PressureUnits, &panel, {});
+    session.ClickUnit(core::PressureUnits);
+    session.ClickUnit(core::PressureUnits);
 
-    EXPECT_EQ(panel.Texts().feet1, "1000");
-    EXPECT_EQ(panel.Texts().feet2, "  36.62");
-    EXPECT_EQ(core::DeltaUnitCaptions(state),
+    EXPECT_EQ(panel().Texts().feet1, "1000");
+    EXPECT_EQ(panel().Texts().feet2, "  36.62");
+    EXPECT_EQ(core::DeltaUnitCaptions(session.State()),
               (std::array<std::string, 4>{"h.Pa", "feet", "kts", "h.Pa"}));
 }
 
 TEST_F(DeltaPanelTest, HiddenOrClosedPanelIsLeftAlone)
 {
     Edit(core::Altitude, "10000");
-    EXPECT_EQ(panel.Texts().feet0, "100.0");
-    EXPECT_EQ(panel.Texts().feet2, "");
-    EXPECT_FALSE(panel.AltitudeEnter("-5"));
+    EXPECT_EQ(panel().Texts().feet0, "100.0");
+    EXPECT_EQ(panel().Texts().feet2, "");
+    EXPECT_FALSE(AltitudeEnter("-5"));
 
-    panel.Open(parm);
-    ASSERT_FALSE(panel.AltitudeEnter("100"));
-    panel.Close();
+    session.OpenDelta();
+    ASSERT_FALSE(AltitudeEnter("100"));
+    session.CloseDelta();
 
-    EXPECT_FALSE(panel.IsShown());
+    EXPECT_FALSE(panel().IsShown());
     Edit(core::Altitude, "20000");
     const DeltaTexts design;
-    EXPECT_EQ(panel.Texts().feet0, design.feet0);
-    EXPECT_EQ(panel.Texts().feet1, "");
-    EXPECT_EQ(panel.Texts().feet2, "");
+    EXPECT_EQ(panel().Texts().feet0, design.feet0);
+    EXPECT_EQ(panel().Texts().feet1, "");
+    EXPECT_EQ(panel().Texts().feet2, "");
 
-    panel.Open(parm);
-    EXPECT_EQ(panel.Texts().feet0, "20000.0");
-    EXPECT_EQ(panel.Texts().feet1, "");
-    EXPECT_EQ(panel.Texts().feet2, " 0.0000");
+    session.OpenDelta();
+    EXPECT_EQ(panel().Texts().feet0, "20000.0");
+    EXPECT_EQ(panel().Texts().feet1, "");
+    EXPECT_EQ(panel().Texts().feet2, " 0.0000");
 }
 
 } // namespace

@@ -45,7 +45,7 @@ struct EditRow
     Units units;
     bool machMode;
     ParamTexts before;
-    int index;
+    ParamIndex index;
     const char* typed;
     ParamTexts after;
 };
@@ -56,7 +56,7 @@ void CheckEdits(std::span<const EditRow> rows)
         SCOPED_TRACE(row.name);
         const CalcState state = LoadedState(row.units, row.machMode);
         ParamTexts parm = row.before;
-        const auto slot = static_cast<std::size_t>(row.index);
+        const ParamIndex slot = row.index;
         parm[slot] = row.typed;
         const std::string returned = Recompute(row.index, parm, state, nullptr);
         EXPECT_EQ(parm[slot], row.typed) << "the engine never writes the edited box";
@@ -458,7 +458,7 @@ TEST(Recompute, ShownDeltaWindowFollowsTheAltitudeAndAirspeed)
         bool shown;
         bool machMode;
         ParamTexts before;
-        int index;
+        ParamIndex index;
         const char* typed;
         std::vector<std::string> calls;
     };
@@ -528,7 +528,7 @@ TEST(Recompute, ShownDeltaWindowFollowsTheAltitudeAndAirspeed)
         const CalcState state = LoadedState(Base, row.machMode);
         RecordingDelta delta(row.shown);
         ParamTexts parm = row.before;
-        parm[static_cast<std::size_t>(row.index)] = row.typed;
+        parm[row.index] = row.typed;
         Recompute(row.index, parm, state, &delta);
         EXPECT_EQ(delta.calls, row.calls);
     }

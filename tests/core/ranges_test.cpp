@@ -76,7 +76,7 @@ TEST(ClampToRange, HoldsToTheRangeInTheSelectedUnits)
         const char* name;
         std::array<int16_t, 3> selection;
         double value;
-        int index;
+        ParamIndex index;
         float expected;
     } const rows[] = {
         {"below the range", {0, 0, 0}, -20000.0, Altitude, -15000.0f},
@@ -104,7 +104,7 @@ TEST(FormatIncrement, ClampsAndWritesFiveColumns)
         const char* name;
         std::array<int16_t, 3> selection;
         double value;
-        int index;
+        ParamIndex index;
         const char* expected;
     } const rows[] = {
         {"altitude", {0, 0, 0}, 500.0, Altitude, "  500"},
@@ -133,7 +133,6 @@ TEST(FormatIncrement, ClampsAndWritesFiveColumns)
         {"tens of h.Pa", {2, 0, 0}, 25.0, Pstat, "25.00"},
         {"pressure top in h.Pa", {2, 0, 0}, 500.0, Pstat, "338.6"},
         {"pressure top in mmHg", {3, 0, 0}, 300.0, Pdin, "254.0"},
-        {"no such parameter", {0, 0, 0}, 1.0, 6, "     "},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -147,9 +146,9 @@ TEST(IncrementText, StartUpIncrementsInFiveColumns)
     const CalcState state = StartedState();
     const std::array<const char*, 6> expected = {"  .01", "  .01", "  .01",
                                                  "  500", "    5", " .001"};
-    for (int index = 0; index < ParamCount; ++index) {
+    for (ParamIndex index : AllParams) {
         SCOPED_TRACE(index);
-        EXPECT_EQ(IncrementText(state, index), expected[static_cast<std::size_t>(index)]);
+        EXPECT_EQ(IncrementText(state, index), expected[index]);
     }
 }
 
@@ -159,7 +158,7 @@ TEST(StoreIncrement, StoresTheValueOfTheShownText)
     {
         const char* name;
         std::array<int16_t, 3> selection;
-        int param;
+        ParamIndex param;
         const char* typed;
         const char* shown;
         float stored;
@@ -174,11 +173,11 @@ TEST(StoreIncrement, StoresTheValueOfTheShownText)
         SCOPED_TRACE(row.name);
         CalcState state = StartedStateWith(row.selection);
         EXPECT_EQ(StoreIncrement(state, row.param, row.typed), row.shown);
-        EXPECT_EQ(state.Increment[static_cast<std::size_t>(row.param)], row.stored);
+        EXPECT_EQ(state.Increment[row.param], row.stored);
         if (row.param < Altitude) {
             // The three pressures share one increment.
-            for (int index : {Pstat, Pdin, Ptot}) {
-                EXPECT_EQ(state.Increment[static_cast<std::size_t>(index)], row.stored);
+            for (ParamIndex index : {Pstat, Pdin, Ptot}) {
+                EXPECT_EQ(state.Increment[index], row.stored);
             }
         }
     }

@@ -17,18 +17,10 @@ UnitNames NamesOf(const CalcState& state)
     return {names.PressureName, names.AltitudeName, names.AirspeedName};
 }
 
-// A started calculator, then the given boxes typed and left in order.
-struct Calculator
+// A started calculator.
+struct Calculator : Session
 {
-    CalcState state;
-    ParamTexts parm = CreationTexts();
-
-    Calculator() { StartUp(state, parm, {}); }
-    void Edit(int index, const std::string& typed)
-    {
-        parm[static_cast<std::size_t>(index)] = typed;
-        parm[static_cast<std::size_t>(index)] = Recompute(index, parm, state, nullptr);
-    }
+    Calculator() { StartUp(); }
 };
 
 TEST(StartUp, BeginsFromTheCreationTextsInTheDefaultUnits)
@@ -120,7 +112,7 @@ TEST(CycleUnit, EachClickSelectsTheNextUnitAndConvertsTheBoxes)
     struct Row
     {
         const char* name;
-        int category;
+        UnitCategory category;
         std::vector<Click> clicks;
     };
     // Every click starts from 10000 ft and 250 kt, shown as
@@ -161,13 +153,13 @@ TEST(CycleUnit, EachClickSelectsTheNextUnitAndConvertsTheBoxes)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Calculator calc;
-        calc.Edit(Altitude, "10000");
-        calc.Edit(Airspeed, "250");
+        calc.Type(Altitude, "10000");
+        calc.Type(Airspeed, "250");
         for (const Click& click : row.clicks) {
-            SCOPED_TRACE(click.names[static_cast<std::size_t>(row.category)]);
-            CycleUnit(calc.state, calc.parm, row.category, nullptr, {});
-            EXPECT_EQ(NamesOf(calc.state), click.names);
-            EXPECT_EQ(calc.parm, click.parm);
+            SCOPED_TRACE(click.names[row.category]);
+            calc.ClickUnit(row.category);
+            EXPECT_EQ(NamesOf(calc.State()), click.names);
+            EXPECT_EQ(calc.Texts(), click.parm);
         }
     }
 }
@@ -175,23 +167,24 @@ TEST(CycleUnit, EachClickSelectsTheNextUnitAndConvertsTheBoxes)
 TEST(CycleUnit, AltitudeOf1000FeetShowsInMeters)
 {
     Calculator calc;
-    calc.Edit(Altitude, "1000");
-    CycleUnit(calc.state, calc.parm, AltitudeUnits, nullptr, {});
+    calc.Type(Altitude, "1000");
+    calc.ClickUnit(AltitudeUnits);
     // A zero left to plain text shows as "0", not in its usual format.
-    EXPECT_EQ(calc.parm, (ParamTexts{"28.8557", "0", "28.8557", "  304.8", "0", " 0.0000"}));
+    EXPECT_EQ(calc.Texts(), (ParamTexts{"28.8557", "0", "28.8557", "  304.8", "0", " 0.0000"}));
 }
 
 TEST(CycleUnit, LabelsAreRefreshedWithTheNewNamesBeforeTheBoxesChange)
 {
     Calculator calc;
-    calc.Edit(Altitude, "10000");
-    const ParamTexts before = calc.parm;
+    calc.Type(Altitude, "10000");
+    const ParamTexts before = calc.Texts();
     std::vector<UnitNames> names;
     std::vector<ParamTexts> boxes;
-    CycleUnit(calc.state, calc.parm, AirspeedUnits, nullptr, [&] {
-        names.push_back(NamesOf(calc.state));
-        boxes.push_back(calc.parm);
+    calc.SetLabelRefresh([&] {
+        names.push_back(NamesOf(calc.State()));
+        boxes.push_back(calc.Texts());
     });
+    calc.ClickUnit(AirspeedUnits);
     EXPECT_EQ(names, (std::vector<UnitNames>{{"inHg", "feet", "Km/h"}}));
     EXPECT_EQ(boxes, std::vector<ParamTexts>{before});
 }
@@ -214,7 +207,7 @@ TEST(CycleUnit, EachRecomputeOfTheCategoryRefreshesTheShownDeltaWindow)
     struct Row
     {
         const char* name;
-        int category;
+        UnitCategory category;
         std::vector<std::string> calls;
     };
     const Row rows[] = {
@@ -229,10 +222,12 @@ TEST(CycleUnit, EachRecomputeOfTheCategoryRefreshesTheShownDeltaWindow)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Calculator calc;
-        calc.Edit(Altitude, "10000");
-        calc.Edit(Airspeed, "250");
+        calc.Type(Altitude, "10000");
+        calc.Type(Airspeed, "250");
+        CalcState state = calc.State();
+        ParamTexts parm = calc.Texts();
         RecordingDelta delta;
-        CycleUnit(calc.state, calc.parm, row.category, &delta, {});
+        CycleUnit(state, parm, row.category, &delta, {});
         EXPECT_EQ(delta.calls, row.calls);
     }
 }
@@ -240,17 +235,17 @@ TEST(CycleUnit, EachRecomputeOfTheCategoryRefreshesTheShownDeltaWindow)
 TEST(SwitchMachMode, AlternatesTheModeAndItsFaceWithoutTouchingTheBoxes)
 {
     Calculator calc;
-    calc.Edit(Airspeed, "250");
-    const ParamTexts before = calc.parm;
+    calc.Type(Airspeed, "250");
+    const ParamTexts before = calc.Texts();
     const char* const captions[] = {"MA=>FT", "MA=>KN", "MA=>FT"};
     for (const char* caption : captions) {
         SCOPED_TRACE(caption);
-        const MachFace face = SwitchMachMode(calc.state);
+        const MachFace face = calc.SwitchMachMode();
         EXPECT_EQ(face.caption, caption);
-        EXPECT_EQ(face.toolTip, MachModeFace(calc.state.MachMode).toolTip);
-        EXPECT_EQ(calc.state.MachMode, std::string(caption) == "MA=>KN");
+        EXPECT_EQ(face.toolTip, MachModeFace(calc.State().MachMode).toolTip);
+        EXPECT_EQ(calc.State().MachMode, std::string(caption) == "MA=>KN");
     }
-    EXPECT_EQ(calc.parm, before);
+    EXPECT_EQ(calc.Texts(), before);
 }
 
 TEST(StepOnce, MovesByTheIncrementAndStopsAtTheLimits)
@@ -258,7 +253,7 @@ TEST(StepOnce, MovesByTheIncrementAndStopsAtTheLimits)
     struct Row
     {
         const char* name;
-        std::vector<std::pair<int, std::string>> edits; // before stepping
+        std::vector<std::pair<ParamIndex, std::string>> edits; // before stepping
         int pressureClicks;
         int spinCode;
         int ticks;
@@ -314,18 +309,68 @@ TEST(StepOnce, MovesByTheIncrementAndStopsAtTheLimits)
         SCOPED_TRACE(row.name);
         Calculator calc;
         for (const auto& [index, typed] : row.edits) {
-            calc.Edit(index, typed);
+            calc.Type(index, typed);
         }
         for (int i = 0; i < row.pressureClicks; ++i) {
-            CycleUnit(calc.state, calc.parm, PressureUnits, nullptr, {});
+            calc.ClickUnit(PressureUnits);
         }
         bool passed = false;
         for (int i = 0; i < row.ticks; ++i) {
-            passed = StepOnce(calc.state, calc.parm, row.spinCode, nullptr);
+            passed = calc.StepTick(SpinParamOf(row.spinCode), row.spinCode > 0);
         }
         EXPECT_EQ(passed, row.limitPassed);
-        EXPECT_EQ(calc.parm, row.parm);
+        EXPECT_EQ(calc.Texts(), row.parm);
     }
+}
+
+TEST(Session, TypingWaitsForTheBoxToBeLeft)
+{
+    Calculator calc;
+    calc.Edit(Altitude, "10000");
+    EXPECT_EQ(calc.Text(Altitude), "10000");
+    EXPECT_EQ(calc.Text(Pstat), "29.9213") << "nothing follows before the box is left";
+    EXPECT_EQ(calc.Leave(Altitude), "10000.0");
+    EXPECT_EQ(calc.Text(Pstat), "20.5770");
+    // Stepping stopped recomputes the stepped box from what it holds.
+    calc.Edit(Altitude, "5000");
+    calc.StopStepping(Altitude);
+    EXPECT_EQ(calc.Text(Altitude), " 5000.0");
+}
+
+TEST(Session, DeltaPanelFollowsTheMainWindowWhileOpen)
+{
+    Calculator calc;
+    calc.Type(Altitude, "10000");
+    calc.Type(Airspeed, "250");
+    EXPECT_FALSE(calc.Delta().IsShown());
+    calc.OpenDelta();
+    EXPECT_FALSE(calc.EnterDelta(DeltaBand::Altitude, "1000"));
+    EXPECT_EQ(calc.Delta().Texts().feet0, "10000.0");
+    EXPECT_EQ(calc.Delta().Texts().feet2, " 0.7986");
+    // A step typed without Enter is what the next recompute reads.
+    calc.EditDelta(DeltaBand::Airspeed, "10");
+    calc.Type(Airspeed, "300");
+    EXPECT_EQ(calc.Delta().Texts().knots0, " 300.00");
+    EXPECT_EQ(calc.Delta().Texts().knots2, " 0.3177");
+    EXPECT_TRUE(calc.EnterDelta(DeltaBand::Altitude, "-5"));
+    EXPECT_EQ(calc.Delta().LastMessage(), NotCorrectValueMessage);
+    calc.CloseDelta();
+    EXPECT_FALSE(calc.Delta().IsShown());
+    EXPECT_EQ(calc.Delta().Texts().feet0, "100.0") << "closing discards the window";
+    calc.Type(Altitude, "0");
+    EXPECT_EQ(calc.Delta().Texts().feet0, "100.0") << "a closed window does not follow";
+}
+
+TEST(Session, CopyCalculatesOnItsOwn)
+{
+    Calculator calc;
+    calc.Type(Altitude, "10000");
+    calc.OpenDelta();
+    Session copy = calc;
+    copy.Type(Altitude, "0");
+    EXPECT_EQ(copy.Delta().Texts().feet0, "    0.0");
+    EXPECT_EQ(calc.Text(Altitude), "10000.0");
+    EXPECT_EQ(calc.Delta().Texts().feet0, "10000.0");
 }
 
 } // namespace

@@ -52,7 +52,7 @@ TEST(UpdateCurrentUnitNames, CopiesTheSelectedNames)
 TEST(ToDisplay, StartUnitsAreTheBaseUnits)
 {
     const CalcState state = LoadedState();
-    for (int index = 0; index <= 6; ++index) {
+    for (ParamIndex index : AllParams) {
         SCOPED_TRACE(index);
         EXPECT_EQ(ToDisplay(state, 1234.5678, index), 1234.5678);
         EXPECT_EQ(FromDisplay(state, 1234.5678, index), 1234.5678);
@@ -63,7 +63,7 @@ struct ConversionRow
 {
     const char* name;
     std::array<int16_t, 3> selection; // pressure, altitude, airspeed
-    int index;
+    ParamIndex index;
     double base;
     double display;
 };
@@ -83,8 +83,6 @@ TEST(ToDisplay, MultipliesByTheSelectedSingleFactor)
         {"mph", {0, 0, 2}, Airspeed, 100.0, 115.07070064544678},
         {"pressure selection leaves altitude alone", {2, 0, 0}, Altitude, 1000.0, 1000.0},
         {"Mach has no unit", {2, 1, 1}, MachNo, 0.8, 0.8},
-        {"an index past Mach has no unit", {2, 1, 1}, 6, 0.8, 0.8},
-        {"a negative index has no unit", {2, 1, 1}, -1, 0.8, 0.8},
     };
     CalcState state = LoadedState();
     for (const auto& row : rows) {

@@ -1,4 +1,4 @@
-#include "core/calc_state.h"
+#include "core/session.h"
 #include "startable_system.h"
 #include "ui/aircal.h"
 #include "ui/delta_calc.h"
@@ -29,7 +29,7 @@ class AccessibilityTest : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<core::CalcState> m_state;
+    std::unique_ptr<core::Session> m_session;
     std::unique_ptr<ui::AirCal> m_window;
 
     // The main window's unit labels lie in Frame1; the delta window has labels of the same names.
@@ -59,8 +59,8 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_state = std::make_unique<core::CalcState>();
-        m_window = std::make_unique<ui::AirCal>(*m_state);
+        m_session = std::make_unique<core::Session>();
+        m_window = std::make_unique<ui::AirCal>(*m_session);
         StartableSystem system;
         QVERIFY(m_window->Load(system));
         m_window->show();
@@ -70,7 +70,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_window.reset();
-        m_state.reset();
+        m_session.reset();
     }
 
     void namesFollowUnitsAndMode_data()

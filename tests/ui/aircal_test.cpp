@@ -1,4 +1,4 @@
-#include "core/calc_state.h"
+#include "core/session.h"
 #include "ui/aircal.h"
 #include "ui/delta_calc.h"
 #include "ui/program.h"
@@ -76,7 +76,7 @@ class AirCalTest : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<core::CalcState> m_state;
+    std::unique_ptr<core::Session> m_session;
     std::unique_ptr<ui::AirCal> m_window;
 
     QLineEdit* Parm(int index) const
@@ -135,8 +135,8 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_state = std::make_unique<core::CalcState>();
-        m_window = std::make_unique<ui::AirCal>(*m_state);
+        m_session = std::make_unique<core::Session>();
+        m_window = std::make_unique<ui::AirCal>(*m_session);
         FakeEnvironment environment;
         QVERIFY(m_window->Load(environment));
         m_window->show();
@@ -147,7 +147,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_window.reset();
-        m_state.reset();
+        m_session.reset();
     }
 
     void startUpShowsDefaultsWithFocusOnAltitude()
@@ -228,8 +228,8 @@ private Q_SLOTS:
         environment.decimal = decimal;
         environment.thousands = thousands;
         if (runs) {
-            core::CalcState state;
-            ui::AirCal window(state);
+            core::Session session;
+            ui::AirCal window(session);
             QVERIFY(window.Load(environment));
             QVERIFY(environment.messages.isEmpty());
             return;

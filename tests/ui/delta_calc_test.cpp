@@ -18,8 +18,7 @@ class DeltaCalcTest : public QObject
 
 private:
     // The main window's state right after start-up: altitude and airspeed 0, inHg, feet, kts.
-    std::unique_ptr<core::CalcState> m_state;
-    core::ParamTexts m_parm{};
+    std::unique_ptr<core::Session> m_session;
     QPointer<ui::DeltaCalc> m_window;
     QStringList m_messages;
     QString m_textAtMessage;
@@ -33,12 +32,13 @@ private:
         return m_window->findChild<QLabel*>(QString::fromLatin1(name));
     }
 
-    // An edit in the main window: the box typed and left, recomputed with the window linked.
-    void Edit(int index, const char* text)
+    // An edit in the main window, as the main window hands it over: what was typed into the
+    // delta inputs, the box typed and left, then the delta window shown anew.
+    void Edit(core::ParamIndex index, const char* text)
     {
-        const auto slot = static_cast<std::size_t>(index);
-        m_parm[slot] = text;
-        m_parm[slot] = core::Recompute(index, m_parm, *m_state, m_window.data());
+        m_window->HandOverTypedTexts();
+        m_session->Type(index, text);
+        m_window->ShowPanel();
     }
 
     // Typed into a delta input and confirmed with Enter, as the user does it.
@@ -51,17 +51,16 @@ private:
 
     bool OpenAndActivate()
     {
-        m_window->Open(m_parm);
+        m_window->Open();
         return QTest::qWaitForWindowActive(m_window.data());
     }
 
 private Q_SLOTS:
     void init()
     {
-        m_state = std::make_unique<core::CalcState>();
-        m_parm = core::CreationTexts();
-        core::StartUp(*m_state, m_parm, {});
-        m_window = new ui::DeltaCalc(*m_state);
+        m_session = std::make_unique<core::Session>();
+        m_session->StartUp();
+        m_window = new ui::DeltaCalc(*m_session);
         m_messages.clear();
         m_textAtMessage.clear();
         m_window->SetMessageHook([this](const QString& text) {
@@ -76,12 +75,12 @@ private Q_SLOTS:
 
     void opensWithReferencesAndUnitNames()
     {
-        QVERIFY(!m_window->IsShown());
+        QVERIFY(!m_session->Delta().IsShown());
         Edit(core::Altitude, "10000");
         Edit(core::Airspeed, "250");
         QVERIFY(OpenAndActivate());
 
-        QVERIFY(m_window->IsShown());
+        QVERIFY(m_session->Delta().IsShown());
         QCOMPARE(m_window->windowTitle(), QStringLiteral("Delta Calc"));
         QCOMPARE(Box("feet0")->text(), QStringLiteral("10000.0"));
         QCOMPARE(Box("Knots0")->text(), QStringLiteral(" 250.00"));
@@ -237,9 +236,11 @@ private Q_SLOTS:
         // Pressure unit twice: P.S.I., then h.Pa; the labels follow through the refresh.
         Edit(core::Altitude, "0");
         Type(feet1, "1000");
+        m_session->SetLabelRefresh([this] { m_window->RefreshUnitLabels(); });
         for (int i = 0; i < 2; ++i) {
-            core::CycleUnit(*m_state, m_parm, core::PressureUnits, m_window.data(),
-                            [this] { m_window->RefreshUnitLabels(); });
+            m_window->HandOverTypedTexts();
+            m_session->ClickUnit(core::PressureUnits);
+            m_window->ShowPanel();
         }
         QCOMPARE(Box("feet2")->text(), QStringLiteral("  36.62"));
         QCOMPARE(Label("labunit0")->text(), QStringLiteral("h.Pa"));
@@ -277,9 +278,9 @@ private Q_SLOTS:
     // With the real main window: the DeltaCal button, its edits, its unit labels, its closing.
     void deltaCalButtonBuildsAFreshWindowAfterAClose()
     {
-        core::CalcState state;
+        core::Session session;
         StartableSystem system;
-        ui::AirCal main(state);
+        ui::AirCal main(session);
         QVERIFY(main.Load(system));
         main.show();
         QVERIFY(QTest::qWaitForWindowActive(&main));
@@ -307,9 +308,9 @@ private Q_SLOTS:
 
     void deltaWindowFollowsMainWindowEditsAndUnits()
     {
-        core::CalcState state;
+        core::Session session;
         StartableSystem system;
-        ui::AirCal main(state);
+        ui::AirCal main(session);
         QVERIFY(main.Load(system));
         main.show();
         QVERIFY(QTest::qWaitForWindowActive(&main));
@@ -344,9 +345,9 @@ private Q_SLOTS:
 
     void closingTheMainWindowClosesBoth()
     {
-        core::CalcState state;
+        core::Session session;
         StartableSystem system;
-        ui::AirCal main(state);
+        ui::AirCal main(session);
         QVERIFY(main.Load(system));
         main.show();
         QVERIFY(QTest::qWaitForWindowActive(&main));
@@ -364,7 +365,7 @@ private Q_SLOTS:
         QVERIFY(OpenAndActivate());
         Type(Box("feet1"), "1000");
         m_window->close();
-        QVERIFY(!m_window->IsShown());
+        QVERIFY(!m_session->Delta().IsShown());
         QTRY_VERIFY(m_window.isNull());
     }
 };
