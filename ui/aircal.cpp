@@ -5,6 +5,7 @@
 #include "core/units.h"
 #include "ui/accessibility.h"
 #include "ui/delta_calc.h"
+#include "ui/looks.h"
 #include "ui/pictures.h"
 #include "ui/startup_checks.h"
 
@@ -22,7 +23,6 @@
 #include <QScreen>
 #include <QTimer>
 
-#include <cmath>
 #include <cstddef>
 
 namespace ui {
@@ -31,38 +31,6 @@ namespace {
 
 constexpr int EnterKey = 13;
 constexpr int SpinIntervalMs = 100;
-
-// The layout is given in twips, 15 to the pixel.
-constexpr int Px(int twips)
-{
-    return (twips + 7) / 15;
-}
-
-QRect TwipRect(int left, int top, int width, int height)
-{
-    return QRect(Px(left), Px(top), Px(width), Px(height));
-}
-
-// The layout is fixed in pixels at 96 dots per inch, so each point size becomes the pixel size
-// it has there; the text then keeps its place in the controls whatever the screen's dpi.
-QFont Face(const QString& family, double points, bool bold)
-{
-    QFont font(family);
-    font.setPixelSize(static_cast<int>(std::lround(points * 96.0 / 72.0)));
-    font.setBold(bold);
-    return font;
-}
-
-const QString Arial = QStringLiteral("Arial");
-const QString CourierNew = QStringLiteral("Courier New");
-const QString MsSansSerif = QStringLiteral("MS Sans Serif");
-
-const QColor LightGrey(192, 192, 192);
-const QColor Blue(0, 0, 255);
-const QColor PaleYellow(255, 255, 128);
-const QColor DarkRed(192, 0, 0);
-const QColor DarkBlue(0, 0, 192);
-const QColor Black(0, 0, 0);
 
 template <typename T, std::size_t N> T& At(std::array<T, N>& items, int index)
 {
@@ -137,24 +105,6 @@ const std::array<QString, core::CategoryCount> LabunitTips = {
     QStringLiteral("Changing Air Speed Unit"),
 };
 
-QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption, QPoint topLeft,
-                  const QFont& font)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    label->setFont(font);
-    label->move(topLeft);
-    label->adjustSize();
-    return label;
-}
-
-void SetTextColour(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    widget->setPalette(palette);
-}
-
 } // namespace
 
 AirCal::AirCal(core::Session& session, QWidget* parent)
@@ -170,11 +120,30 @@ AirCal::~AirCal() = default;
 
 void AirCal::BuildControls()
 {
+    SetUpWindow();
+    BuildParameterRows();
+    BuildTopBar();
+    BuildUnitFrame();
+    BuildCredits();
+
+    m_spinTimer = new QTimer(this);
+    m_spinTimer->setObjectName(QStringLiteral("SpinTimer"));
+    m_spinTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_spinTimer, &QTimer::timeout, this, &AirCal::SpinTimerTimer);
+
+    // No unit is selected yet; start-up names the units through RefreshUnitLabels.
+    DescribeUnitControls();
+    DescribeMachSwitch();
+    BuildTabOrder();
+}
+
+void AirCal::SetUpWindow()
+{
     setObjectName(QStringLiteral("AirCal"));
     setWindowTitle(
         QStringLiteral("Velmora V.1.10 - Trevanel  aircraft system/instruments testing"));
     setWindowIcon(QIcon(IconPicture()));
-    setFixedSize(Px(9630), Px(3525));
+    setFixedSize(Pixels(9630), Pixels(3525));
     m_logo = LogoPicture();
 
     QPalette palette = this->palette();
@@ -184,19 +153,16 @@ void AirCal::BuildControls()
     palette.setColor(QPalette::ButtonText, Black);
     setPalette(palette);
     setAutoFillBackground(true);
-    setFont(Face(MsSansSerif, 9.75, true));
+    setFont(PixelFont(MsSansSerif, 9.75, true));
+}
 
-    QPalette boxPalette = palette;
-    boxPalette.setColor(QPalette::Base, Blue);
-    boxPalette.setColor(QPalette::Text, PaleYellow);
-    // Selected text shows inverted, pale yellow under blue.
-    boxPalette.setColor(QPalette::Highlight, PaleYellow);
-    boxPalette.setColor(QPalette::HighlightedText, Blue);
-
+// Each parameter's box between its step buttons, with its caption above.
+void AirCal::BuildParameterRows()
+{
     const QIcon upPicture(UpTrianglePicture());
     const QIcon downPicture(DownTrianglePicture());
     const core::ParamTexts creationTexts = core::CreationTexts();
-    QFont parmFont = Face(CourierNew, 18, true);
+    QFont parmFont = ValueFont();
     // Whole-pixel advances, 14 pixels a column: seven columns then fit the box's 100 pixels,
     // where the face's exact 14.4 would push the first digit out of sight.
     parmFont.setHintingPreference(QFont::PreferFullHinting);
@@ -204,14 +170,14 @@ void AirCal::BuildControls()
         const ParmRow& row = At(ParmRows, i);
         const QString index = QString::number(i);
 
-        // The text comes last, so that it is laid out once, in the box's own font.
-        auto* box = new QLineEdit(this);
-        box->setObjectName(QStringLiteral("Parm") + index);
-        box->setGeometry(TwipRect(row.boxLeft, row.top, 1500, 405));
+        QLineEdit* box = MakeValueBox(new QLineEdit(this), QStringLiteral("Parm") + index,
+                                      TwipRect(row.boxLeft, row.top, 1500, 405));
         box->setFrame(false);
-        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         box->setFont(parmFont);
-        box->setPalette(boxPalette);
+        // Selected text shows inverted, pale yellow under blue.
+        SetColour(box, QPalette::Highlight, PaleYellow);
+        SetColour(box, QPalette::HighlightedText, Blue);
+        // The text comes last, so that it is laid out once, in the box's own font.
         box->setText(Text(At(creationTexts, i)));
         box->installEventFilter(this);
         At(m_parm, i) = box;
@@ -236,14 +202,15 @@ void AirCal::BuildControls()
                             QStringLiteral(" down by its increment"));
 
         const ParmCaption& caption = At(ParmCaptions, i);
-        QLabel* label =
-            MakeLabel(this, QStringLiteral("Labparm") + index, QString::fromUtf16(caption.caption),
-                      QPoint(Px(caption.left), Px(caption.top)), Face(Arial, 15.75, true));
-        label->setAlignment(Qt::AlignCenter);
-        SetTextColour(label, DarkRed);
-        At(m_labparm, i) = label;
+        At(m_labparm, i) =
+            MakeCaption(this, QStringLiteral("Labparm") + index,
+                        QString::fromUtf16(caption.caption), TwipPoint(caption.left, caption.top));
     }
+}
 
+// The delta window's button, the increment box with its caption, and the Mach mode button.
+void AirCal::BuildTopBar()
+{
     m_command2 = new QPushButton(QStringLiteral("DeltaCal"), this);
     m_command2->setObjectName(QStringLiteral("Command2"));
     m_command2->setGeometry(TwipRect(3000, 195, 1095, 465));
@@ -253,18 +220,10 @@ void AirCal::BuildControls()
                                    "altitude or airspeed step"));
 
     m_labincr = MakeLabel(this, QStringLiteral("Labincr"), QStringLiteral("Delta"),
-                          QPoint(Px(4680), Px(240)), Face(Arial, 15.75, true));
-    m_labincr->setAlignment(Qt::AlignCenter);
+                          TwipPoint(4680, 240), CaptionFont(), Qt::AlignCenter);
 
-    m_incr = new QLineEdit(this);
-    m_incr->setObjectName(QStringLiteral("incr"));
-    m_incr->setGeometry(TwipRect(5640, 240, 945, 360));
-    m_incr->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_incr->setFont(Face(CourierNew, 14.25, true));
-    QPalette incrPalette = palette;
-    incrPalette.setColor(QPalette::Base, LightGrey);
-    incrPalette.setColor(QPalette::Text, Black);
-    m_incr->setPalette(incrPalette);
+    m_incr =
+        MakeGreyBox(new QLineEdit(this), QStringLiteral("incr"), TwipRect(5640, 240, 945, 360));
     m_incr->installEventFilter(this);
 
     m_command1 = new QPushButton(this);
@@ -272,55 +231,53 @@ void AirCal::BuildControls()
     m_command1->setGeometry(TwipRect(7568, 195, 1095, 465));
     m_command1->setCursor(Qt::SizeVerCursor);
     connect(m_command1, &QPushButton::clicked, this, &AirCal::Command1Click);
+}
 
+// "Unit" and the frame of the three unit labels, which read altitude, airspeed, pressure.
+void AirCal::BuildUnitFrame()
+{
     m_labela = MakeLabel(this, QStringLiteral("labela"), QStringLiteral("Unit"),
-                         QPoint(Px(3840), Px(2940)), Face(Arial, 14.25, true));
-    m_labela->setAlignment(Qt::AlignCenter);
+                         TwipPoint(3840, 2940), UnitFont(), Qt::AlignCenter);
 
     m_frame1 = new QFrame(this);
     m_frame1->setObjectName(QStringLiteral("Frame1"));
     m_frame1->setGeometry(TwipRect(4830, 2820, 4335, 450));
     m_frame1->setFrameStyle(QFrame::Box | QFrame::Sunken);
     for (int c = 0; c < core::CategoryCount; ++c) {
-        QLabel* label =
-            MakeLabel(m_frame1, QStringLiteral("labunit") + QString::number(c), QString(),
-                      QPoint(Px(At(LabunitLefts, c)), Px(120)), Face(Arial, 14.25, true));
-        label->setAlignment(c == core::PressureUnits ? Qt::AlignLeft | Qt::AlignVCenter
-                                                     : Qt::AlignCenter);
-        label->setCursor(Qt::SizeVerCursor);
-        SetTextColour(label, DarkBlue);
+        QLabel* label = MakeUnitLabel(m_frame1, QStringLiteral("labunit") + QString::number(c),
+                                      QString(), TwipPoint(At(LabunitLefts, c), 120),
+                                      c == core::PressureUnits ? Qt::AlignLeft | Qt::AlignVCenter
+                                                               : Qt::AlignCenter);
         label->installEventFilter(this);
         At(m_labunit, c) = label;
     }
+}
 
-    // Credits: the program's own, filled with the window's grey.
-    auto credit = [&](const QString& name, const QString& caption, int left, int top,
-                      const QFont& font) {
-        QLabel* label = MakeLabel(this, name, caption, QPoint(Px(left), Px(top)), font);
+// The program's own credits, filled with the window's grey.
+void AirCal::BuildCredits()
+{
+    auto credit = [this](const QString& name, const QString& caption, int left, int top,
+                         const QFont& font) {
+        QLabel* label = MakeLabel(this, name, caption, TwipPoint(left, top), font);
         label->setAutoFillBackground(true);
         return label;
     };
     credit(QStringLiteral("Label1"), QStringLiteral("Velmora"), 240, 2160,
-           Face(Arial, 14.25, true));
-    credit(QStringLiteral("Label2"), QStringLiteral("1.10"), 1920, 2205, Face(Arial, 12, true));
+           PixelFont(Arial, 14.25, true));
+    credit(QStringLiteral("Label2"), QStringLiteral("1.10"), 1920, 2205,
+           PixelFont(Arial, 12, true));
     credit(QStringLiteral("Label3"), QStringLiteral("Air data calculator"), 240, 2520,
-           Face(Arial, 9.75, false));
+           PixelFont(Arial, 9.75, false));
     credit(QStringLiteral("Label4"), QStringLiteral("Pitot-static test aid"), 240, 2760,
-           Face(Arial, 9.75, false));
+           PixelFont(Arial, 9.75, false));
     QLabel* label5 = credit(QStringLiteral("Label5"), QString(), 960, 3120, font());
-    label5->resize(Px(375), Px(255));
+    label5->resize(Pixels(375), Pixels(255));
     label5->setCursor(Qt::WhatsThisCursor);
     label5->setToolTip(QStringLiteral("Velmora project"));
+}
 
-    m_spinTimer = new QTimer(this);
-    m_spinTimer->setObjectName(QStringLiteral("SpinTimer"));
-    m_spinTimer->setTimerType(Qt::PreciseTimer);
-    connect(m_spinTimer, &QTimer::timeout, this, &AirCal::SpinTimerTimer);
-
-    // No unit is selected yet; start-up names the units through RefreshUnitLabels.
-    DescribeUnitControls();
-    DescribeMachSwitch();
-
+void AirCal::BuildTabOrder()
+{
     const std::array<QWidget*, 21> tabOrder = {
         At(m_parm, core::Altitude),
         At(m_parm, core::MachNo),

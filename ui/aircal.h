@@ -60,6 +60,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // BuildControls builds the window from these, one group of controls each.
+    void SetUpWindow();
+    void BuildParameterRows();
+    void BuildTopBar();
+    void BuildUnitFrame();
+    void BuildCredits();
+    void BuildTabOrder();
     void BuildControls();
     bool FilterBoxEvent(QLineEdit* box, std::optional<core::ParamIndex> index, QEvent* event);
     bool FilterStepButtonEvent(QPushButton* button, core::ParamIndex index, bool up, QEvent* event);

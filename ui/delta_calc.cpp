@@ -1,6 +1,7 @@
 #include "ui/delta_calc.h"
 
 #include "ui/accessibility.h"
+#include "ui/looks.h"
 
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -13,37 +14,6 @@
 namespace ui {
 
 namespace {
-
-// The design is laid out in twips; 15 of them make a pixel at 96 dots per inch.
-int Pixels(int twips)
-{
-    return (twips + 7) / 15;
-}
-
-QRect Twips(int left, int top, int width, int height)
-{
-    return {Pixels(left), Pixels(top), Pixels(width), Pixels(height)};
-}
-
-QFont BoldFont(const QString& family, double points)
-{
-    QFont font(family);
-    font.setPointSizeF(points);
-    font.setBold(true);
-    return font;
-}
-
-// The same colour whether the control is enabled or not: the references and results are
-// disabled only so that they take no input, and must stay readable.
-void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    for (const QPalette::ColorGroup group :
-         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        palette.setColor(group, role, colour);
-    }
-    widget->setPalette(palette);
-}
 
 // A delta input. Getting the focus selects its whole text; when a click gave the focus, the
 // press that follows would put the cursor at the click, so the text is selected again after it.
@@ -75,60 +45,86 @@ private:
     bool m_selectAfterPress = false;
 };
 
-const QColor DarkRed(192, 0, 0);
-const QColor DarkBlue(0, 0, 192);
-const QColor Grey(192, 192, 192);
-const QColor Blue(0, 0, 255);
-const QColor PaleYellow(255, 255, 128);
-
-QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption, QRect place,
-                  double points, const QColor& colour, Qt::Alignment alignment)
+// The window holds two bands alike, altitude above airspeed: the parameter's caption, the main
+// window's value as the reference and its unit, then the step typed, the pressure change it gives
+// and the pressure unit. Only the names and the tops (in twips) differ.
+struct BandDesign
 {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    label->setGeometry(place);
-    label->setFont(BoldFont(QStringLiteral("Arial"), points));
-    SetColour(label, QPalette::WindowText, colour);
-    label->setAlignment(alignment | Qt::AlignVCenter);
-    label->adjustSize(); // sized to its caption, from the design's top-left corner
-    return label;
-}
+    int parameter; // the caption's index, the ParamIndex as in the main window
+    const char16_t* caption;
+    const char16_t* boxes; // 0 the reference, 1 the step, 2 the change
+    int unitLabel;         // the reference's unit
+    const char16_t* unitCaption;
+    int pressureLabel; // the change's unit
+    int top;
+    int unitTop;
+    int stepTop;
+    int pressureTop;
+};
 
-QLabel* MakeUnitLabel(QWidget* parent, int index, const QString& caption, QRect place,
-                      Qt::Alignment alignment)
-{
-    QLabel* label = MakeLabel(parent, QStringLiteral("labunit%1").arg(index), caption, place, 14.25,
-                              DarkBlue, alignment);
-    label->setCursor(Qt::SizeVerCursor);
-    return label;
-}
+// The design's unit captions are always replaced before the window is first shown.
+constexpr BandDesign AltitudeBand = {
+    .parameter = core::Altitude,
+    .caption = u"Altitude",
+    .boxes = u"feet",
+    .unitLabel = 1,
+    .unitCaption = u"feet",
+    .pressureLabel = 0,
+    .top = 240,
+    .unitTop = 255,
+    .stepTop = 840,
+    .pressureTop = 877,
+};
+constexpr BandDesign AirspeedBand = {
+    .parameter = core::Airspeed,
+    .caption = u"Airspeed",
+    .boxes = u"Knots",
+    .unitLabel = 2,
+    .unitCaption = u"Kts",
+    .pressureLabel = 3,
+    .top = 1680,
+    .unitTop = 1695,
+    .stepTop = 2280,
+    .pressureTop = 2280,
+};
 
-void MakeReference(QLineEdit* box, const QString& name, QRect place)
+struct Band
 {
-    box->setObjectName(name);
-    box->setGeometry(place);
-    box->setFont(BoldFont(QStringLiteral("Courier New"), 14.25));
-    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    SetColour(box, QPalette::Base, Grey);
-    SetColour(box, QPalette::Text, Qt::black);
-    box->setFocusPolicy(Qt::NoFocus);
-    box->setEnabled(false);
-}
+    QLineEdit* reference;
+    QLabel* unit;
+    QLineEdit* step;
+    QLineEdit* change;
+    QLabel* pressureUnit;
+};
 
-// Inputs have a border and take the focus; results have neither and are never enabled.
-void MakeDeltaBox(QLineEdit* box, const QString& name, QRect place, bool input)
+Band MakeBand(QWidget* window, const BandDesign& design)
 {
-    box->setObjectName(name);
-    box->setGeometry(place);
-    box->setFont(BoldFont(QStringLiteral("Courier New"), 18.0));
-    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    SetColour(box, QPalette::Base, Blue);
-    SetColour(box, QPalette::Text, PaleYellow);
-    if (!input) {
-        box->setFrame(false);
-        box->setFocusPolicy(Qt::NoFocus);
-        box->setEnabled(false);
-    }
+    const QString boxes = QString::fromUtf16(design.boxes);
+    Band band{};
+    MakeCaption(window, QStringLiteral("Labparm%1").arg(design.parameter),
+                QString::fromUtf16(design.caption), TwipPoint(240, design.top));
+
+    band.reference = MakeGreyBox(new QLineEdit(window), boxes + QStringLiteral("0"),
+                                 TwipRect(2040, design.top, 1305, 360));
+    band.reference->setFocusPolicy(Qt::NoFocus);
+    band.reference->setEnabled(false);
+    band.unit = MakeUnitLabel(window, QStringLiteral("labunit%1").arg(design.unitLabel),
+                              QString::fromUtf16(design.unitCaption),
+                              TwipPoint(3720, design.unitTop), Qt::AlignCenter);
+
+    band.step = MakeValueBox(new DeltaInput(window), boxes + QStringLiteral("1"),
+                             TwipRect(240, design.stepTop, 1500, 405));
+    // The change takes no input and has no border.
+    band.change = MakeValueBox(new QLineEdit(window), boxes + QStringLiteral("2"),
+                               TwipRect(2280, design.stepTop, 1500, 405));
+    band.change->setFrame(false);
+    band.change->setFocusPolicy(Qt::NoFocus);
+    band.change->setEnabled(false);
+    band.pressureUnit = MakeUnitLabel(window, QStringLiteral("labunit%1").arg(design.pressureLabel),
+                                      QStringLiteral("mmHg"), TwipPoint(3960, design.pressureTop),
+                                      Qt::AlignLeft | Qt::AlignVCenter);
+    band.pressureUnit->setToolTip(QStringLiteral("PRESSURE UNIT"));
+    return band;
 }
 
 void ShowText(QLineEdit* box, const std::string& text)
@@ -150,36 +146,18 @@ DeltaCalc::DeltaCalc(core::Session& session, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     resize(Pixels(6060), Pixels(3000));
 
-    const auto centred = Qt::AlignHCenter;
-    const auto left = Qt::AlignLeft;
-    MakeLabel(this, QStringLiteral("Labparm3"), QStringLiteral("Altitude"),
-              Twips(240, 240, 1170, 360), 15.75, DarkRed, centred);
-    m_feet0 = new QLineEdit(this);
-    MakeReference(m_feet0, QStringLiteral("feet0"), Twips(2040, 240, 1305, 360));
-    m_labunit[1] =
-        MakeUnitLabel(this, 1, QStringLiteral("feet"), Twips(3720, 255, 525, 330), centred);
-    m_feet1 = new DeltaInput(this);
-    MakeDeltaBox(m_feet1, QStringLiteral("feet1"), Twips(240, 840, 1500, 405), true);
-    m_feet2 = new QLineEdit(this);
-    MakeDeltaBox(m_feet2, QStringLiteral("feet2"), Twips(2280, 840, 1500, 405), false);
-    m_labunit[0] = MakeUnitLabel(this, 0, QStringLiteral("mmHg"), Twips(3960, 877, 885, 330), left);
-
-    MakeLabel(this, QStringLiteral("Labparm4"), QStringLiteral("Airspeed"),
-              Twips(240, 1680, 1350, 360), 15.75, DarkRed, centred);
-    m_knots0 = new QLineEdit(this);
-    MakeReference(m_knots0, QStringLiteral("Knots0"), Twips(2040, 1680, 1305, 360));
-    m_labunit[2] =
-        MakeUnitLabel(this, 2, QStringLiteral("Kts"), Twips(3720, 1695, 495, 330), centred);
-    m_knots1 = new DeltaInput(this);
-    MakeDeltaBox(m_knots1, QStringLiteral("Knots1"), Twips(240, 2280, 1500, 405), true);
-    m_knots2 = new QLineEdit(this);
-    MakeDeltaBox(m_knots2, QStringLiteral("Knots2"), Twips(2280, 2280, 1500, 405), false);
-    m_labunit[3] =
-        MakeUnitLabel(this, 3, QStringLiteral("mmHg"), Twips(3960, 2280, 885, 330), left);
-
-    const QString pressureTip = QStringLiteral("PRESSURE UNIT");
-    m_labunit[0]->setToolTip(pressureTip);
-    m_labunit[3]->setToolTip(pressureTip);
+    const Band altitude = MakeBand(this, AltitudeBand);
+    m_feet0 = altitude.reference;
+    m_labunit[1] = altitude.unit;
+    m_feet1 = altitude.step;
+    m_feet2 = altitude.change;
+    m_labunit[0] = altitude.pressureUnit;
+    const Band airspeed = MakeBand(this, AirspeedBand);
+    m_knots0 = airspeed.reference;
+    m_labunit[2] = airspeed.unit;
+    m_knots1 = airspeed.step;
+    m_knots2 = airspeed.change;
+    m_labunit[3] = airspeed.pressureUnit;
 
     setTabOrder(m_feet2, m_feet1);
     setTabOrder(m_feet1, m_knots1);

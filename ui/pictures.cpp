@@ -1,6 +1,7 @@
 #include "ui/pictures.h"
 
-#include <QColor>
+#include "ui/looks.h"
+
 #include <QPainter>
 #include <QPolygon>
 
@@ -10,16 +11,6 @@
 namespace ui {
 
 namespace {
-
-// The few of the sixteen standard colours the pictures use; drawing without anti-aliasing keeps
-// every pixel one of them.
-const QColor Black(0, 0, 0);
-const QColor Navy(0, 0, 128);
-const QColor Grey(128, 128, 128);
-const QColor Silver(192, 192, 192);
-const QColor Red(255, 0, 0);
-const QColor Yellow(255, 255, 0);
-const QColor White(255, 255, 255);
 
 QPoint OnCircle(QPoint centre, double radius, double degreesFromTop)
 {
@@ -40,7 +31,7 @@ QPolygon Needle(QPoint centre, double length, double halfWidth, double degreesFr
 QPixmap Triangle(bool pointingUp)
 {
     QPixmap picture(15, 18);
-    picture.fill(Silver);
+    picture.fill(LightGrey);
     QPainter painter(&picture);
     painter.setPen(Black);
     painter.setBrush(Black);
@@ -57,12 +48,12 @@ QPixmap Triangle(bool pointingUp)
 QPixmap LogoPicture()
 {
     QPixmap picture(140, 140);
-    picture.fill(Silver);
+    picture.fill(LightGrey);
     QPainter painter(&picture);
     const QPoint centre(70, 70);
 
     painter.setPen(Black);
-    painter.setBrush(Grey);
+    painter.setBrush(DarkGrey);
     painter.drawEllipse(centre, 66, 66);
     painter.setBrush(Black);
     painter.drawEllipse(centre, 58, 58);
@@ -93,10 +84,10 @@ QPixmap LogoPicture()
 QPixmap IconPicture()
 {
     QPixmap picture(16, 16);
-    picture.fill(Silver);
+    picture.fill(LightGrey);
     QPainter painter(&picture);
     const QPoint centre(8, 8);
-    painter.setPen(Grey);
+    painter.setPen(DarkGrey);
     painter.setBrush(Black);
     painter.drawEllipse(centre, 7, 7);
     painter.setPen(QPen(Yellow, 2));
