@@ -2,7 +2,7 @@
 // dpi and again at 144 dpi with Qt's own scaling off (see CMakeLists.txt): every control must
 // stand where it stands at 96, and every text keep the pixel size it has there, or the texts
 // outgrow their boxes and labels.
-#include "core/calc_state.h"
+#include "core/session.h"
 #include "startable_system.h"
 #include "ui/aircal.h"
 #include "ui/delta_calc.h"
@@ -86,7 +86,7 @@ class LooksTest : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<core::CalcState> m_state;
+    std::unique_ptr<core::Session> m_session;
     std::unique_ptr<ui::AirCal> m_main;
     QPointer<ui::DeltaCalc> m_delta;
 
@@ -113,8 +113,8 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        m_state = std::make_unique<core::CalcState>();
-        m_main = std::make_unique<ui::AirCal>(*m_state);
+        m_session = std::make_unique<core::Session>();
+        m_main = std::make_unique<ui::AirCal>(*m_session);
         StartableSystem system;
         QVERIFY(m_main->Load(system));
         m_main->show();
@@ -128,7 +128,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         m_main.reset();
-        m_state.reset();
+        m_session.reset();
     }
 
     // A dpi that Qt turned into a scale factor would leave the fonts at 96 dpi and check nothing.
