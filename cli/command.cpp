@@ -148,8 +148,11 @@ std::string OutputHelp(const std::string& referenceFrom)
            referenceFrom +
            " and apply the exact relations: the standard atmosphere in its layers (with its "
            "fourth layer from 104987 ft up), the subsonic and the Rayleigh supersonic pitot "
-           "relations and the exact Mach relation, converted with the calculator's own unit "
-           "factors, so that a difference is the model's alone.\n"
+           "relations and the exact Mach relation, converted with the units' exact factors (1 ft "
+           "= 0.3048 m, 1 kt = 1.852 km/h, 1 mph = 0.44704 m/s, 1 inHg = 33.8638866667 hPa, 1 "
+           "psi = 68.9475729318 hPa, 1 mmHg = 1.33322387415 hPa). A difference thus shows "
+           "everything that separates a shown figure from the truth: the fitted model, the "
+           "calculator's own unit factors and the rounding of the shown values.\n"
            "\n"
            "Numbers are written plainly: an optional sign, digits with at most one point, an "
            "optional exponent (1e3). Unit and format names may be given in any case.\n"

@@ -60,7 +60,9 @@ bool AltitudeDeltaRecompute(const CalcState& state, DeltaTexts& texts)
     const double delta = ParseNumber(texts.feet1);
     const double deltaFeet = FromDisplay(state, delta, Altitude);
     if (delta < 0.0 || deltaFeet > MaxAltitudeDeltaFeet) {
+        // A result must never stand beside a step or reference it was not computed from.
         texts.feet1.clear();
+        texts.feet2.clear();
         return false;
     }
     texts.feet2 = AltitudeDeltaPressure(state, ref, delta);
@@ -79,6 +81,7 @@ bool AirspeedDeltaRecompute(const CalcState& state, DeltaTexts& texts)
     if (!strictRef || std::fabs(delta) > *strictRef ||
         std::fabs(deltaKnots) > MaxAirspeedDeltaKnots) {
         texts.knots1.clear();
+        texts.knots2.clear();
         return false;
     }
     texts.knots2 = AirspeedDeltaPressure(state, ref, delta);

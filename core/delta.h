@@ -40,7 +40,7 @@ std::string AltitudeDeltaPressure(const CalcState& state, double ref, double del
 std::string AirspeedDeltaPressure(const CalcState& state, double ref, double delta);
 
 // The recomputes of the two bands, reading the reference and the delta from texts. A refused
-// delta empties its input box and leaves the result box as it was; they return false then.
+// delta empties its input box and its result box; they return false then.
 bool AltitudeDeltaRecompute(const CalcState& state, DeltaTexts& texts);
 bool AirspeedDeltaRecompute(const CalcState& state, DeltaTexts& texts);
 

@@ -8,19 +8,16 @@ namespace core {
 
 namespace {
 
-// TEMPORARY while the move is checked against recorded output.
-constexpr bool ExactFactors = false;
-
 double FromShown(const CalcState& state, double value, ParamIndex index, Relations relations)
 {
-    return relations == Relations::Exact && ExactFactors ? FromDisplayExact(state, value, index)
-                                                         : FromDisplay(state, value, index);
+    return relations == Relations::Exact ? FromDisplayExact(state, value, index)
+                                         : FromDisplay(state, value, index);
 }
 
 // A pressure in hPa as the selected pressure unit shows it.
 double PressureShown(const CalcState& state, double hpa, ParamIndex index, Relations relations)
 {
-    if (relations == Relations::Exact && ExactFactors) {
+    if (relations == Relations::Exact) {
         return ToDisplayExact(state, hpa / ExactHpaPerInHg, index);
     }
     return ToDisplay(state, hpa / HpaPerInHg(state), index);

@@ -529,14 +529,28 @@ void AirCal::SSpinDwnMouseDown(core::ParamIndex index)
 
 void AirCal::SSpinUpMouseUp(core::ParamIndex index)
 {
+    StepIfNotYetStepped(index, true);
     At(m_spinUp, index)->unsetCursor();
     m_spinning = false;
 }
 
 void AirCal::SSpinDwnMouseUp(core::ParamIndex index)
 {
+    StepIfNotYetStepped(index, false);
     At(m_spinDwn, index)->unsetCursor();
     m_spinning = false;
+}
+
+// A quick click ends before the first tick; it steps once all the same, so that whether a click
+// works does not depend on how long the finger stays down.
+void AirCal::StepIfNotYetStepped(core::ParamIndex index, bool up)
+{
+    if (!m_spinning || m_ticksSincePress > 0) {
+        return;
+    }
+    HandOverTypedTexts();
+    m_session.StepTick(index, up);
+    ShowSessionTexts();
 }
 
 void AirCal::StartStepping(core::ParamIndex index, bool up)
@@ -548,6 +562,7 @@ void AirCal::StartStepping(core::ParamIndex index, bool up)
         m_spinTimer->start(SpinIntervalMs);
     }
     m_spinning = true;
+    m_ticksSincePress = 0;
     // The increment of the pressed parameter; incr's tool tip stays that of the last focus.
     m_incr->setText(Text(core::IncrementText(m_session.State(), index)));
     m_currentParam = index;
@@ -564,6 +579,7 @@ void AirCal::SpinTimerTimer()
     const bool up = m_spinCode > 0;
     HandOverTypedTexts();
     if (m_spinning) {
+        ++m_ticksSincePress;
         if (m_session.StepTick(index, up)) {
             (up ? At(m_spinUp, index) : At(m_spinDwn, index))->setCursor(Qt::ForbiddenCursor);
             m_spinning = false;

@@ -6,7 +6,8 @@
 //                 control of the program; Enter moves the focus along a fixed route; incr shows
 //                 and stores the increment of CurrentParam.
 //   SSpinUp/Dwn   while one is held (any mouse button), SpinTimer steps its parameter every
-//                 100 ms, until the release or a limit.
+//                 100 ms, until the release or a limit; a press released before the first
+//                 tick steps once.
 //   labunit       a click cycles its category's unit; Command1 flips the Mach mode.
 //   Command2      opens the delta window, which every recompute then keeps up to date.
 #pragma once
@@ -86,6 +87,7 @@ private:
     void Command2Click();
 
     void StartStepping(core::ParamIndex index, bool up);
+    void StepIfNotYetStepped(core::ParamIndex index, bool up);
     void ShowMachFace(const core::MachFace& face);
     // What was typed into the boxes of both windows, for the session's next move.
     void HandOverTypedTexts();
@@ -116,6 +118,7 @@ private:
 
     int16_t m_spinCode = 0;
     bool m_spinning = false;
+    int m_ticksSincePress = 0;
     core::ParamIndex m_currentParam = core::Pstat;
     std::array<QString, core::ParamCount> m_incrementTips;
 

@@ -549,6 +549,36 @@ TEST(Reference, DifferenceShowsWhereTheFittedModelDeparts)
     EXPECT_EQ(delta.headings.size(), 5u);
 }
 
+// The truth a shown figure is compared against is converted with the units' definitions, so the
+// diff column also shows what the calculator's own single factors cost.
+TEST(Reference, ConvertsWithTheUnitsExactFactors)
+{
+    constexpr double hpaPerInHg = 33.8638866667; // NIST SP 811
+    struct Row
+    {
+        const char* name;
+        std::vector<std::string> args;
+        double knots; // the shown airspeed in knots, by the unit's definition
+    };
+    const Row rows[] = {
+        // 1 mph = 0.44704 m/s and 1 kt = 1852/3600 m/s: 287.68 mph is 249.991 kt, not 250.000
+        {"mph", {"--airspeed", "287.68", "--airspeed-unit", "mph"}, 287.68 * 0.44704 * 3600 / 1852},
+        // 1 kt = 1.852 km/h: 1000 km/h is 539.957 kt, not 540.000
+        {"km/h", {"--airspeed", "1000", "--airspeed-unit", "kmh"}, 1000.0 / 1.852},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> args = {"convert", "--reference"};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        const Parsed parsed = Csv(args);
+        // The subsonic pitot relation at sea level, by hand: qc = p0((1 + 0.2 (V/a0)^2)^3.5 - 1)
+        const double a0Knots = std::sqrt(1.4 * 287.05287 * 288.15) * 3600 / 1852;
+        const double qcHpa =
+            1013.25 * (std::pow(1.0 + 0.2 * std::pow(row.knots / a0Knots, 2.0), 3.5) - 1.0);
+        EXPECT_NEAR(CellNumber(parsed, "Pdin ref (inHg)"), qcHpa / hpaPerInHg, 1e-6);
+    }
+}
+
 TEST(Output, EveryFormatReadsBackToTheSameTable)
 {
     const std::vector<std::string> args = {"table", "airspeed",   "100",  "700",

@@ -101,7 +101,7 @@ TEST(DeltaPressure, CentralDifferenceAsSevenColumnText)
     }
 }
 
-TEST(DeltaRecompute, RefusedDeltaEmptiesItsBoxAndKeepsTheResult)
+TEST(DeltaRecompute, RefusedDeltaEmptiesItsBoxAndItsResult)
 {
     struct Row
     {
@@ -164,14 +164,14 @@ TEST(DeltaRecompute, RefusedDeltaEmptiesItsBoxAndKeepsTheResult)
             texts.feet2 = "earlier";
             accepted = core::AltitudeDeltaRecompute(state, texts);
             EXPECT_EQ(texts.feet1, row.expected != nullptr ? row.delta : "");
-            EXPECT_EQ(texts.feet2, row.expected != nullptr ? row.expected : "earlier");
+            EXPECT_EQ(texts.feet2, row.expected != nullptr ? row.expected : "");
         } else {
             texts.knots0 = row.ref;
             texts.knots1 = row.delta;
             texts.knots2 = "earlier";
             accepted = core::AirspeedDeltaRecompute(state, texts);
             EXPECT_EQ(texts.knots1, row.expected != nullptr ? row.delta : "");
-            EXPECT_EQ(texts.knots2, row.expected != nullptr ? row.expected : "earlier");
+            EXPECT_EQ(texts.knots2, row.expected != nullptr ? row.expected : "");
         }
         EXPECT_EQ(accepted, row.expected != nullptr);
     }
@@ -237,13 +237,13 @@ TEST_F(DeltaPanelTest, EnterGivesTheMessageOnlyForARefusedDelta)
     EXPECT_TRUE(AltitudeEnter("-5"));
     EXPECT_EQ(panel().LastMessage(), "Not Correct Value");
     EXPECT_EQ(panel().Texts().feet1, "");
-    EXPECT_EQ(panel().Texts().feet2, " 1.0814");
+    EXPECT_EQ(panel().Texts().feet2, "");
 
     EXPECT_FALSE(AltitudeEnter("100"));
     EXPECT_FALSE(panel().LastMessage().has_value());
 }
 
-TEST_F(DeltaPanelTest, ReferenceChangeRefusesSilentlyAndKeepsTheEarlierResult)
+TEST_F(DeltaPanelTest, ReferenceChangeRefusesSilentlyAndClearsTheResult)
 {
     Edit(core::Airspeed, "250");
     session.OpenDelta();
@@ -255,7 +255,7 @@ TEST_F(DeltaPanelTest, ReferenceChangeRefusesSilentlyAndKeepsTheEarlierResult)
 
     EXPECT_EQ(panel().Texts().knots0, "  50.00");
     EXPECT_EQ(panel().Texts().knots1, "");
-    EXPECT_EQ(panel().Texts().knots2, earlier);
+    EXPECT_EQ(panel().Texts().knots2, "") << "not " << earlier << ", computed for 250 kt";
     EXPECT_FALSE(panel().LastMessage().has_value());
 }
 

@@ -13,10 +13,12 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -707,13 +709,31 @@ private Q_SLOTS:
         QCOMPARE(Parm(4)->text(), QStringLiteral(" 245.00"));
     }
 
-    // The tick after a click too short to step recomputes the clicked parameter; recomputing
-    // Pstat, which no one stepped, would turn Altitude into "   -0.0".
-    void shortClickChangesNoBox()
+    // A press released before the first tick steps once; a longer one steps once per tick. The
+    // stop that follows recomputes the pressed parameter; recomputing Pstat, which no one
+    // stepped, would turn Altitude into "   -0.0".
+    void pressStepsAtLeastOnce_data()
     {
-        QTest::mouseClick(SpinUp(4), Qt::LeftButton);
+        QTest::addColumn<int>("holdMs");
+        QTest::newRow("20 ms") << 20;
+        QTest::newRow("80 ms") << 80;
+        QTest::newRow("250 ms") << 250; // two ticks on an idle machine
+    }
+
+    void pressStepsAtLeastOnce()
+    {
+        QFETCH(int, holdMs);
+        QSignalSpy ticks(SpinTimer(), &QTimer::timeout);
+        QTest::mousePress(SpinUp(4), Qt::LeftButton);
+        QTest::qWait(holdMs);
+        const auto ticksWhileHeld = static_cast<int>(ticks.count());
+        QTest::mouseRelease(SpinUp(4), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!SpinTimer()->isActive(), 10000);
-        QCOMPARE(BoxTexts(), StartTexts);
+        // One step per tick while held, and one for a press that saw no tick; the count of
+        // ticks, not the clock, decides, so a busy machine cannot make this flaky.
+        const int steps = std::max(1, ticksWhileHeld);
+        QCOMPARE(Parm(4)->text(), QStringLiteral("%1.00").arg(5 * steps, 4));
+        QCOMPARE(Parm(3)->text(), QStringLiteral("    0.0"));
     }
 
     void unitClicksCycleAndConvert_data()

@@ -181,7 +181,7 @@ private Q_SLOTS:
         QCOMPARE(knots1->selectedText(), QStringLiteral("12.5"));
     }
 
-    void refusedDeltaShowsTheMessageAndKeepsTheFocus_data()
+    void refusedDeltaShowsTheMessageClearsTheResultAndKeepsTheFocus_data()
     {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("result");
@@ -200,7 +200,7 @@ private Q_SLOTS:
                                                      << "-200";
     }
 
-    void refusedDeltaShowsTheMessageAndKeepsTheFocus()
+    void refusedDeltaShowsTheMessageClearsTheResultAndKeepsTheFocus()
     {
         QFETCH(QString, input);
         QFETCH(QString, result);
@@ -212,14 +212,14 @@ private Q_SLOTS:
         box->setFocus();
         Type(box, "50");
         box->setFocus();
-        const QString earlier = resultBox->text();
+        QVERIFY(!resultBox->text().trimmed().isEmpty());
 
         Type(box, typed.toLatin1().constData());
 
         QCOMPARE(m_messages, QStringList{QStringLiteral("Not Correct Value")});
         QCOMPARE(m_textAtMessage, typed); // shown before the box is emptied
         QCOMPARE(box->text(), QString());
-        QCOMPARE(resultBox->text(), earlier);
+        QCOMPARE(resultBox->text(), QString()); // no result beside a step it was not made for
         QVERIFY(box->hasFocus());
     }
 
