@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace cli {
 
@@ -148,14 +149,13 @@ AirDataColumns::AirDataColumns(const TemperatureOptions& options, const core::Ca
         m_shown = true;
         m_temperature.kind = one.kind;
         const double value = Number(*one.text, 0.0);
+        m_given = std::string(one.option) + " " + *one.text + " " + unit.shown;
         if (one.kind == TemperatureKind::IsaDeviation) {
             m_temperature.kelvin = value * unit.scale;
-            m_deviation = *one.text;
         } else {
             m_temperature.kelvin = (value + unit.zero) * unit.scale;
             if (!(m_temperature.kelvin > 0.0)) {
-                throw UsageError(std::string(one.option) + " " + *one.text + " " + unit.shown +
-                                 AboveAbsoluteZero());
+                throw UsageError(m_given + AboveAbsoluteZero());
             }
         }
     }
@@ -208,10 +208,16 @@ void AirDataColumns::AddTexts(std::vector<std::string>& texts, const core::Param
     if (!(figures.staticK > 0.0)) {
         const std::string& altitude = parm[core::Altitude];
         throw UsageError(
-            "--isa-deviation " + m_deviation + " " + unit + " puts the SAT at " +
-            TemperatureText(figures.staticK) + " " + unit + " at " +
+            m_given + " puts the SAT at " + TemperatureText(figures.staticK) + " " + unit + " at " +
             altitude.substr(std::min(altitude.find_first_not_of(' '), altitude.size())) + " " +
             m_state.CurrentUnitNames.AltitudeName + AboveAbsoluteZero());
+    }
+    // Only temperatures far beyond any air's overflow the relations.
+    for (double figure :
+         {figures.totalK, figures.equivalentAirspeedKnots, figures.densityAltitudeFeet}) {
+        if (!std::isfinite(figure)) {
+            throw UsageError(m_given + ": too hot to give air data figures");
+        }
     }
     const auto speed = [this](double knots) {
         return Fixed(core::ToDisplay(m_state, knots, core::Airspeed), "0.00");

@@ -63,8 +63,8 @@ private:
 
     const core::CalcState& m_state;
     bool m_shown = false;
-    std::size_t m_unit = 0;  // row of the temperature unit table
-    std::string m_deviation; // the --isa-deviation text, for its message
+    std::size_t m_unit = 0; // row of the temperature unit table
+    std::string m_given;    // the temperature's option, text and unit, for messages
     AtmosReference::MeasuredTemperature m_temperature;
 };
 

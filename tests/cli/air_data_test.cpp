@@ -239,6 +239,8 @@ TEST(AirData, BadTemperatureInputGivesOneMessageAndStatus2)
         // Fine at 0 and 10000 ft, below absolute zero from 20000 ft up.
         {{"table", "altitude", "0", "40000", "10000", "--isa-deviation", "-250"},
          "puts the SAT at -274.62 \u00b0C at 20000.0 feet"},
+        // Far beyond any air, the relations overflow.
+        {{"convert", "--sat", "1e308"}, "--sat 1e308 \u00b0C: too hot to give air data figures"},
         {{"convert", "--tat", "10", "--recovery", "1.01"}, "--recovery: 1.01 is outside 0 to 1"},
         {{"convert", "--tat", "10", "--recovery", "-0.1"}, "--recovery: -0.1 is outside 0 to 1"},
         {{"convert", "--sat", "10", "--tat", "10"}, "--sat excludes --tat"},
