@@ -43,6 +43,27 @@ constexpr MachSegment MachSegments[] = {
 };
 constexpr MachSegment LastMachSegment = {0.0, 5.403e-05, 0.00428, 0.203868, 1.195741};
 
+// Where the last cubic crosses the exact relation (about Mach 4.0095; the two agree there to
+// 1e-8). Above it the cubic rises far too fast, so the exact relation is inverted instead.
+constexpr double LowestExactRatio = 20.1663;
+
+// A fixed bisection rather than a converging iteration: the same steps on every build give
+// the same bits. 60 halvings of [3.5, 64] leave a bracket far below the last bit of a Mach.
+double SupersonicMachFromRatio(double r)
+{
+    double lo = 3.5;
+    double hi = 64.0;
+    for (int n = 0; n < 60; ++n) {
+        const double mid = 0.5 * (lo + hi);
+        if (RatioFromMach(mid) < r) {
+            lo = mid;
+        } else {
+            hi = mid;
+        }
+    }
+    return hi;
+}
+
 } // namespace
 
 double PressureFromAltitude(double altitudeFeet)
@@ -110,6 +131,9 @@ double MachFromRatio(double ratio)
     const double r = ratio;
     if (r < 0.014) {
         return 0.0;
+    }
+    if (r >= LowestExactRatio) {
+        return SupersonicMachFromRatio(r);
     }
     const MachSegment* s = &LastMachSegment;
     for (const MachSegment& segment : MachSegments) {

@@ -9,6 +9,7 @@ double AltitudeFromPressure(double pressureHpa);
 double ImpactFromCas(double casKnots);
 double CasFromImpact(double impactHpa);
 double RatioFromMach(double mach);
+// A piecewise cubic fit up to about Mach 4, the exact supersonic relation inverted above.
 double MachFromRatio(double ratio);
 
 // Compositions of the above. Mach comes first everywhere except in MachFromAltitudeCas.

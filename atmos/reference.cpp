@@ -11,11 +11,8 @@ namespace AtmosReference {
 namespace {
 
 constexpr double SeaLevelPressureHpa = 1013.25;
-constexpr double SeaLevelTemperatureK = 288.15;
-constexpr double StandardGravity = 9.80665; // m/s2
-constexpr double GasConstant = 287.05287;   // J/(kg K), dry air
-constexpr double Gamma = 1.4;
 constexpr double MetresPerFoot = 0.3048;
+constexpr double PascalsPerHpa = 100.0;
 constexpr double MetresPerSecondPerKnot = 1852.0 / 3600.0;
 
 using AtmosModel::Power;
@@ -43,6 +40,38 @@ double LayerRatio(const Layer& layer, double baseTemperature, double dh)
     const double temperature = baseTemperature + layer.lapseKPerMetre * dh;
     return Power(baseTemperature / temperature,
                  StandardGravity / (GasConstant * layer.lapseKPerMetre));
+}
+
+// Pressure and temperature at a geopotential height, walking up the layers from sea level.
+struct LayerState
+{
+    double pressureHpa;
+    double temperatureK;
+};
+
+LayerState StateAt(double metres)
+{
+    double pressure = SeaLevelPressureHpa;
+    double temperature = SeaLevelTemperatureK;
+    for (std::size_t i = 0; i < Layers.size(); ++i) {
+        const Layer& layer = Layers[i];
+        const bool last = i + 1 == Layers.size();
+        const double top = last ? metres : Layers[i + 1].baseMetres;
+        if (metres <= top || last) {
+            const double dh = metres - layer.baseMetres;
+            return {pressure * LayerRatio(layer, temperature, dh),
+                    temperature + layer.lapseKPerMetre * dh};
+        }
+        const double thickness = top - layer.baseMetres;
+        pressure *= LayerRatio(layer, temperature, thickness);
+        temperature += layer.lapseKPerMetre * thickness;
+    }
+    return {pressure, temperature};
+}
+
+double DensityOf(const LayerState& state)
+{
+    return state.pressureHpa * PascalsPerHpa / (GasConstant * state.temperatureK);
 }
 
 // Pitot pressure over static pressure, less one; continuous at Mach 1, where both give
@@ -81,21 +110,49 @@ double SeaLevelSpeedOfSoundKnots()
 
 double PressureFromAltitude(double altitudeFeet)
 {
-    const double h = altitudeFeet * MetresPerFoot;
-    double pressure = SeaLevelPressureHpa;
-    double temperature = SeaLevelTemperatureK;
+    return StateAt(altitudeFeet * MetresPerFoot).pressureHpa;
+}
+
+double TemperatureFromAltitude(double altitudeFeet)
+{
+    return StateAt(altitudeFeet * MetresPerFoot).temperatureK;
+}
+
+double DensityFromAltitude(double altitudeFeet)
+{
+    return DensityOf(StateAt(altitudeFeet * MetresPerFoot));
+}
+
+double AltitudeFromDensity(double densityKgM3)
+{
+    if (!(densityKgM3 > 0.0)) {
+        return std::nan("");
+    }
+    // The layer whose top is no denser than the density asked for; densities above sea level's
+    // take the first layer on downwards, as thin ones take the last layer on upwards. Within a
+    // layer the density follows in closed form from its base.
+    LayerState base = StateAt(0.0);
     for (std::size_t i = 0; i < Layers.size(); ++i) {
         const Layer& layer = Layers[i];
         const bool last = i + 1 == Layers.size();
-        const double top = last ? h : Layers[i + 1].baseMetres;
-        if (h <= top || last) {
-            return pressure * LayerRatio(layer, temperature, h - layer.baseMetres);
+        const LayerState top = last ? base : StateAt(Layers[i + 1].baseMetres);
+        if (last || densityKgM3 >= DensityOf(top)) {
+            const double ratio = densityKgM3 / DensityOf(base);
+            double dh = 0.0;
+            if (layer.lapseKPerMetre == 0.0) {
+                dh = -GasConstant * base.temperatureK / StandardGravity * std::log(ratio);
+            } else {
+                // density ratio = (T / Tb)^-(g / (R L) + 1)
+                const double exponent =
+                    -(StandardGravity / (GasConstant * layer.lapseKPerMetre) + 1.0);
+                const double temperature = base.temperatureK * Power(ratio, 1.0 / exponent);
+                dh = (temperature - base.temperatureK) / layer.lapseKPerMetre;
+            }
+            return (layer.baseMetres + dh) / MetresPerFoot;
         }
-        const double thickness = top - layer.baseMetres;
-        pressure *= LayerRatio(layer, temperature, thickness);
-        temperature += layer.lapseKPerMetre * thickness;
+        base = top;
     }
-    return pressure;
+    return std::nan("");
 }
 
 double RatioFromMach(double mach)

@@ -6,6 +6,14 @@
 
 namespace AtmosReference {
 
+// The standard atmosphere's constants, exactly as published (ICAO Doc 7488, ISO 2533).
+inline constexpr double Gamma = 1.4;                   // ratio of specific heats of air
+inline constexpr double GasConstant = 287.05287;       // J/(kg K), dry air
+inline constexpr double StandardGravity = 9.80665;     // m/s2
+inline constexpr double SeaLevelTemperatureK = 288.15; // K
+inline constexpr double SeaLevelDensity = 1.225;       // kg/m3
+inline constexpr double CelsiusZeroK = 273.15;
+
 // Sea-level speed of sound of the standard atmosphere, sqrt(1.4 R T0), in knots.
 double SeaLevelSpeedOfSoundKnots();
 
@@ -13,6 +21,12 @@ double SeaLevelSpeedOfSoundKnots();
 // geopotential (lapse rates -6.5, 0, +1.0, +2.8 and 0 K/km). Below sea level the first layer
 // goes on, above 47 km the last.
 double PressureFromAltitude(double altitudeFeet);
+// The same layers' temperature (K) and density (kg/m3) at a pressure altitude.
+double TemperatureFromAltitude(double altitudeFeet);
+double DensityFromAltitude(double altitudeFeet);
+// Density altitude: where the layers have this density, in feet. The density falls steadily
+// with height, so every positive density has one; 0 or less, or not a number, gives NaN.
+double AltitudeFromDensity(double densityKgM3);
 
 // Impact pressure over static pressure for a Mach number: isentropic up to Mach 1, Rayleigh's
 // pitot relation (the normal shock ahead of the probe) above. Negative Mach counts as its size.

@@ -74,15 +74,17 @@ const bool registered = [] {
     Formula1<RatioFromMach>("RatioFromMach/subsonic", 0.5);
     Formula1<RatioFromMach>("RatioFromMach/supersonic", 2.0);
     Formula1<MachFromRatio>("MachFromRatio/segment1", 0.1);
-    Formula1<MachFromRatio>("MachFromRatio/segment6", 128.21697);
+    Formula1<MachFromRatio>("MachFromRatio/segment6", 15.0);
+    // Mach 10: the exact relation inverted by bisection.
+    Formula1<MachFromRatio>("MachFromRatio/exact", 128.21697);
     Formula2<MachFromAltitudeCas>("MachFromAltitudeCas/aloft", 30000.0, 250.0);
     Formula2<CasFromMachAltitude>("CasFromMachAltitude/aloft", 0.8, 30000.0);
     Formula2<AltitudeFromMachCas>("AltitudeFromMachCas/aloft", 0.8, 250.0);
 
     Solver2<core::SolveCasForMach>("SolveCasForMach/one_step", 0.5, 0.0);
     Solver2<core::SolveCasForMach>("SolveCasForMach/aloft", 0.8, 30000.0);
-    // Six secant steps down from a fitted Mach of about 70: the longest path.
-    Solver2<core::SolveCasForMach>("SolveCasForMach/longest", 10.0, 100000.0);
+    // Mach 10 aloft: every Mach of the secant steps is a bisection.
+    Solver2<core::SolveCasForMach>("SolveCasForMach/above_mach_4", 10.0, 100000.0);
     Solver2<core::SolveCasForMach>("SolveCasForMach/above_limit", 3.0, 0.0);
     Solver2<core::SolveAltitudeForMach>("SolveAltitudeForMach/aloft", 0.8, 250.0);
     Solver2<core::SolveAltitudeForMach>("SolveAltitudeForMach/low", 0.5, 300.0);

@@ -1,5 +1,6 @@
-// Recompute from each parameter, from a mid-range state at 10000 ft and 250 kt. The boxes are
-// put back before every call so that each one does the same work.
+// Recompute from each parameter, from a mid-range state at 10000 ft and 250 kt, and a Mach edit
+// above Mach 4, from 80000 ft and 800 kt. The boxes are put back before every call so that each
+// one does the same work.
 #include "core/engine.h"
 #include "core/session.h"
 
@@ -8,14 +9,15 @@
 
 namespace {
 
-void RecomputeFrom(benchmark::State& run, int index, bool machMode, const std::string& typed)
+void RecomputeAt(benchmark::State& run, const std::string& altitude, const std::string& airspeed,
+                 int index, bool machMode, const std::string& typed)
 {
     core::CalcState state;
     core::ParamTexts parm = core::CreationTexts();
     core::StartUp(state, parm, {});
-    parm[core::Altitude] = "10000";
+    parm[core::Altitude] = altitude;
     parm[core::Altitude] = core::Recompute(core::Altitude, parm, state, nullptr);
-    parm[core::Airspeed] = "250";
+    parm[core::Airspeed] = airspeed;
     parm[core::Airspeed] = core::Recompute(core::Airspeed, parm, state, nullptr);
     state.MachMode = machMode;
     parm[static_cast<std::size_t>(index)] = typed;
@@ -26,6 +28,11 @@ void RecomputeFrom(benchmark::State& run, int index, bool machMode, const std::s
         benchmark::DoNotOptimize(core::Recompute(index, parm, state, nullptr));
         benchmark::DoNotOptimize(parm);
     }
+}
+
+void RecomputeFrom(benchmark::State& run, int index, bool machMode, const std::string& typed)
+{
+    RecomputeAt(run, "10000", "250", index, machMode, typed);
 }
 
 BENCHMARK_CAPTURE(RecomputeFrom, Pstat, core::Pstat, true, "20.0000");
@@ -39,5 +46,8 @@ BENCHMARK_CAPTURE(RecomputeFrom, MachNoAirspeedKept, core::MachNo, false, "0.6")
 // Supersonic: the airspeed fit above 904.76 hPa, the altitude in the isothermal layer.
 BENCHMARK_CAPTURE(RecomputeFrom, MachNoSupersonicAltitudeKept, core::MachNo, true, "1.2");
 BENCHMARK_CAPTURE(RecomputeFrom, MachNoSupersonicAirspeedKept, core::MachNo, false, "1.2");
+// Above Mach 4 every Mach the solver computes inverts the exact relation by bisection.
+BENCHMARK_CAPTURE(RecomputeAt, MachNoAbove4AltitudeKept, "80000", "800", core::MachNo, true, "6");
+BENCHMARK_CAPTURE(RecomputeAt, MachNoAbove4AirspeedKept, "80000", "800", core::MachNo, false, "6");
 
 } // namespace

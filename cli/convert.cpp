@@ -1,4 +1,5 @@
 // convert: one parameter set, all six shown, as the main window would show them.
+#include "cli/air_data_columns.h"
 #include "cli/command.h"
 
 #include <CLI/CLI.hpp>
@@ -13,6 +14,7 @@ struct ConvertOptions
 {
     UnitChoice units;
     OutputOptions output;
+    TemperatureOptions temperature;
     std::string machMode = "kn";
     std::string altitude;
     std::string airspeed;
@@ -40,19 +42,21 @@ Table ConvertTable(const ConvertOptions& options)
     }
 
     const core::CurrentUnitNamesRecord& names = session.State().CurrentUnitNames;
-    TableBuilder builder({{"Pstat", names.PressureName, true},
-                          {"Pdin", names.PressureName, true},
-                          {"Ptot", names.PressureName, true},
-                          {"Altitude", names.AltitudeName, false},
-                          {"Airspeed", names.AirspeedName, false},
-                          {"Mach", "", true}},
-                         options.output.reference);
+    std::vector<TableBuilder::Field> fields = {
+        {"Pstat", names.PressureName, true},     {"Pdin", names.PressureName, true},
+        {"Ptot", names.PressureName, true},      {"Altitude", names.AltitudeName, false},
+        {"Airspeed", names.AirspeedName, false}, {"Mach", "", true}};
+    const AirDataColumns airData(options.temperature, session.State());
+    airData.AddFields(fields);
+    TableBuilder builder(fields, options.output.reference);
     std::vector<double> references;
     if (builder.WithReference()) {
         const ReferenceFigures figures = ReferenceForShown(session);
         references = {figures.pstat, figures.pdin, figures.ptot, figures.mach};
     }
-    builder.AddRow({session.Texts().begin(), session.Texts().end()}, references);
+    std::vector<std::string> texts(session.Texts().begin(), session.Texts().end());
+    airData.AddTexts(texts, session.Texts());
+    builder.AddRow(texts, references);
     return builder.Take();
 }
 
@@ -115,10 +119,11 @@ void AddConvertCommand(CLI::App& app, Invocation& invocation)
                      "(airspeed kept); default kn")
         ->type_name("kn|ft")
         ->transform(OneOf({"kn", "ft"}));
+    AddTemperatureOptions(*convert, options->temperature);
     AddUnitOptions(*convert, options->units);
     AddOutputOptions(*convert, options->output);
-    convert->footer(
-        Wrapped(ConvertHelp() + "\n" + OutputHelp("the altitude and the airspeed the boxes show")));
+    convert->footer(Wrapped(ConvertHelp() + "\n" + TemperatureHelp() + "\n" +
+                            OutputHelp("the altitude and the airspeed the boxes show")));
     convert->callback([options, &invocation] {
         invocation.command = "convert";
         invocation.tabulate = [options] { return ConvertTable(*options); };

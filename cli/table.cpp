@@ -1,5 +1,6 @@
 // table altitude / table airspeed: one row per test point, each the window's figures for that
 // value typed.
+#include "cli/air_data_columns.h"
 #include "cli/command.h"
 #include "core/number_text.h"
 #include "core/units.h"
@@ -25,6 +26,7 @@ struct TableOptions
     bool altitudeRows = true; // else airspeed rows
     UnitChoice units;
     OutputOptions output;
+    TemperatureOptions temperature;
     std::string from;
     std::string to;
     std::string step;
@@ -169,6 +171,8 @@ Table TabulateRows(const TableOptions& options)
                   {"Mach", "", true}};
     }
 
+    const AirDataColumns airData(options.temperature, context.State());
+    airData.AddFields(fields);
     TableBuilder builder(fields, options.output.reference);
     builder.Reserve(rows.size());
     std::vector<std::string> texts(shown.size());
@@ -180,12 +184,14 @@ Table TabulateRows(const TableOptions& options)
         references.clear();
         const ReferenceFigures figures =
             builder.WithReference() ? ReferenceForShown(row) : ReferenceFigures{};
+        texts.resize(shown.size());
         for (std::size_t i = 0; i < shown.size(); ++i) {
             texts[i] = row.Text(shown[i]);
             if (builder.WithReference() && fields[i].comparable) {
                 references.push_back(ReferenceOf(figures, shown[i]));
             }
         }
+        airData.AddTexts(texts, row.Texts());
         builder.AddRow(texts, references);
     }
     return builder.Take();
@@ -249,6 +255,7 @@ void AddRowsCommand(CLI::App& table, Invocation& invocation, bool altitudeRows)
         AddRowOptions(*sub, *options);
         AddNumberOption(*sub, "--airspeed", options->context,
                         "Calibrated airspeed for every row (default 0)");
+        AddTemperatureOptions(*sub, options->temperature);
         AddUnitOptions(*sub, options->units);
         AddOutputOptions(*sub, options->output);
         help = RowsHelp() + "--points altimeter gives the altimeter scale-error test altitudes: " +
@@ -268,6 +275,7 @@ void AddRowsCommand(CLI::App& table, Invocation& invocation, bool altitudeRows)
         AddRowOptions(*sub, *options);
         AddNumberOption(*sub, "--altitude", options->context,
                         "Pressure altitude for every row (default 0)");
+        AddTemperatureOptions(*sub, options->temperature);
         AddUnitOptions(*sub, options->units);
         AddOutputOptions(*sub, options->output);
         help = RowsHelp() +
@@ -278,7 +286,7 @@ void AddRowsCommand(CLI::App& table, Invocation& invocation, bool altitudeRows)
                "  velmora-cli table airspeed --points 60,80,100,150 --airspeed-unit kmh\n";
     }
     sub->footer(
-        Wrapped(help + "\n" +
+        Wrapped(help + "\n" + TemperatureHelp() + "\n" +
                 OutputHelp("the altitude and the airspeed each row shows (held values included)")));
     sub->callback([options, &invocation, altitudeRows] {
         invocation.command = altitudeRows ? "table altitude" : "table airspeed";

@@ -159,8 +159,27 @@ TEST(MachFromRatio, FitIsSlightlyOffTheExactRelation)
         {"supersonic", 2.0, 2.0001481, false},
     };
     CheckRows([](double mach) { return MachFromRatio(RatioFromMach(mach)); }, rows);
-    // Past the last bound the cubic runs away: Mach 10's ratio gives about 70.86.
-    EXPECT_NEAR(MachFromRatio(RatioFromMach(10.0)), 70.86, 0.005);
+}
+
+TEST(MachFromRatio, InvertsTheExactRelationFromWhereTheLastCubicCrossesIt)
+{
+    // The last cubic would run away here: Mach 10's ratio gave about 70.86.
+    for (double mach : {4.5, 6.0, 10.0, 20.0}) {
+        SCOPED_TRACE(mach);
+        EXPECT_NEAR(MachFromRatio(RatioFromMach(mach)), mach, mach * 1e-13);
+    }
+    constexpr double crossover = 20.1663;
+    EXPECT_NEAR(RatioFromMach(MachFromRatio(crossover)), crossover, crossover * 1e-13);
+    // The cubic and the exact relation agree there to about 1e-8, so nothing jumps; just below,
+    // the cubic still gives its own value (hand-evaluated).
+    EXPECT_NEAR(MachFromRatio(std::nextafter(crossover, 0.0)), MachFromRatio(crossover), 2e-8);
+    EXPECT_NEAR(MachFromRatio(20.1662), 4.0095177352, 1e-10);
+    // Far beyond any ratio the calculator reaches, the bracket's top comes back.
+    EXPECT_EQ(MachFromRatio(1e6), 64.0);
+
+    // The calculator's pressures at 80000 ft and 800 kt, and at 1000 kt.
+    EXPECT_NEAR(MachFromAltitudeCas(80000.0, 800.0), 6.4274463, 1e-7);
+    EXPECT_NEAR(MachFromAltitudeCas(80000.0, 1000.0), 8.3942939, 1e-7);
 }
 
 TEST(CombinedConversions, ComposeTheFormulas)

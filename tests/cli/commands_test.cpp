@@ -579,6 +579,27 @@ TEST(Reference, ConvertsWithTheUnitsExactFactors)
     }
 }
 
+TEST(Reference, AboveMach4OnlyTheAtmosphereModelSeparatesMachFromTheExactOne)
+{
+    // Rows whose Mach lies between where the last cubic meets the exact relation (4.0095) and
+    // the box's top (10), at altitudes up to 100000 ft, where the three layers are still close
+    // to the standard atmosphere.
+    int rows = 0;
+    for (int feet = 40000; feet <= 100000; feet += 10000) {
+        const Parsed parsed = Csv({"table", "airspeed", "300", "1000", "25", "--altitude",
+                                   std::to_string(feet), "--reference"});
+        for (std::size_t k = 0; k < parsed.rows.size(); ++k) {
+            const double exact = core::ParseNumber(parsed.Cell(k, "Mach ref"));
+            if (exact > 4.0095 && exact < 10.0) {
+                SCOPED_TRACE(std::to_string(feet) + " ft, " + parsed.Cell(k, "Airspeed (kts)"));
+                EXPECT_LT(std::fabs(core::ParseNumber(parsed.Cell(k, "Mach diff"))), 0.001);
+                ++rows;
+            }
+        }
+    }
+    EXPECT_GT(rows, 50);
+}
+
 TEST(Output, EveryFormatReadsBackToTheSameTable)
 {
     const std::vector<std::string> args = {"table", "airspeed",   "100",  "700",

@@ -203,7 +203,7 @@ TEST(Recompute, EditedValueIsHeldToItsLimits)
          At250Knots,
          MachNo,
          "20",
-         {" 0.1303", " 3.1002", " 3.2305", " 120000", " 250.00", " 4.3519"}},
+         {" 0.1303", " 3.1002", " 3.2305", " 120000", " 250.00", " 4.3474"}},
         {"altitude below its limit in meters",
          {0, 1, 0},
          true,

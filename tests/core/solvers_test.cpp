@@ -45,8 +45,8 @@ TEST(SolveCasForMach, SecantStepsFromTheClosedFormStart)
         {"one step at sea level", 0.5, 0.0, 330.73735, 331.07342},
         {"aloft", 0.8, 30000.0, 303.89504, 303.82886},
         {"slow", 0.2, 0.0, 132.29494, 131.63127},
-        // Six steps down from a fitted Mach of about 70.
-        {"longest path", 10.0, 100000.0, 787.35073, 582.89579},
+        // Above Mach 4 the Mach is the exact relation's, so the fitted start is one step off.
+        {"Mach 10 aloft", 10.0, 100000.0, 787.35073, 787.36133},
     };
     const CalcState state = StartedState();
     for (const auto& row : rows) {
@@ -55,8 +55,7 @@ TEST(SolveCasForMach, SecantStepsFromTheClosedFormStart)
         ExpectShown(SolveCasForMach(state, row.target, row.held), row.result);
     }
     EXPECT_NEAR(MachFromAltitudeCas(0.0, SolveCasForMach(state, 0.5, 0.0)), 0.50000003, 5e-9);
-    EXPECT_NEAR(MachFromAltitudeCas(100000.0, SolveCasForMach(state, 10.0, 100000.0)), 9.99999955,
-                5e-9);
+    EXPECT_NEAR(MachFromAltitudeCas(100000.0, SolveCasForMach(state, 10.0, 100000.0)), 10.0, 1e-9);
 }
 
 TEST(SolveCasForMach, ProbeUnderTheGuardTakesNoStep)
