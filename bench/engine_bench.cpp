@@ -10,18 +10,19 @@
 namespace {
 
 void RecomputeAt(benchmark::State& run, const std::string& altitude, const std::string& airspeed,
-                 int index, bool machMode, const std::string& typed)
+                 core::ParamIndex index, bool machMode, const std::string& typed)
 {
-    core::CalcState state;
-    core::ParamTexts parm = core::CreationTexts();
-    core::StartUp(state, parm, {});
-    parm[core::Altitude] = altitude;
-    parm[core::Altitude] = core::Recompute(core::Altitude, parm, state, nullptr);
-    parm[core::Airspeed] = airspeed;
-    parm[core::Airspeed] = core::Recompute(core::Airspeed, parm, state, nullptr);
-    state.MachMode = machMode;
-    parm[static_cast<std::size_t>(index)] = typed;
-    const core::ParamTexts before = parm;
+    core::Session session;
+    session.StartUp();
+    session.Type(core::Altitude, altitude);
+    session.Type(core::Airspeed, airspeed);
+    if (!machMode) {
+        session.SwitchMachMode();
+    }
+    session.Edit(index, typed);
+    const core::CalcState& state = session.State();
+    const core::ParamTexts before = session.Texts();
+    core::ParamTexts parm = before;
 
     for (auto _ : run) {
         parm = before;
@@ -30,7 +31,8 @@ void RecomputeAt(benchmark::State& run, const std::string& altitude, const std::
     }
 }
 
-void RecomputeFrom(benchmark::State& run, int index, bool machMode, const std::string& typed)
+void RecomputeFrom(benchmark::State& run, core::ParamIndex index, bool machMode,
+                   const std::string& typed)
 {
     RecomputeAt(run, "10000", "250", index, machMode, typed);
 }

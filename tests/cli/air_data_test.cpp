@@ -3,6 +3,7 @@
 // and for each refused input.
 #include "cli/app.h"
 #include "cli/output.h"
+#include "cli_run.h"
 
 #include <gtest/gtest.h>
 
@@ -14,22 +15,6 @@
 #include <vector>
 
 namespace {
-
-struct CliRun
-{
-    int status;
-    std::string out;
-    std::string err;
-};
-
-CliRun Cli(const std::vector<std::string>& args)
-{
-    std::istringstream in;
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = cli::RunCli(args, in, out, err);
-    return {status, out.str(), err.str()};
-}
 
 std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more)
 {

@@ -3,6 +3,7 @@
 // against published and worked values; every output format is read back.
 #include "cli/app.h"
 #include "cli/output.h"
+#include "cli_run.h"
 #include "core/delta.h"
 #include "core/number_text.h"
 #include "core/session.h"
@@ -21,22 +22,6 @@
 #include <vector>
 
 namespace {
-
-struct CliRun
-{
-    int status;
-    std::string out;
-    std::string err;
-};
-
-CliRun Cli(const std::vector<std::string>& args)
-{
-    std::istringstream in;
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = cli::RunCli(args, in, out, err);
-    return {status, out.str(), err.str()};
-}
 
 // The window, driven through the core: start-up, label clicks, the Mach-mode button, edits.
 struct Window
