@@ -20,6 +20,8 @@ execute_process(COMMAND "${lintian}" --fail-on error,warning "${packages}"
     OUTPUT_VARIABLE report ERROR_VARIABLE errors RESULT_VARIABLE status)
 string(REGEX MATCHALL "(^|\n)[EW]: [^\n]*" faults "${report}")
 if(faults OR NOT status EQUAL 0)
-  message(FATAL_ERROR "lintian ${packages} (${status}):\n${report}${errors}")
+  # NOTICE keeps lintian's lines as they are; an error message would reflow them.
+  message(NOTICE "${report}${errors}")
+  message(FATAL_ERROR "lintian ${packages} reports errors or warnings (status ${status})")
 endif()
 message(STATUS "lintian ${packages}: no error or warning\n${report}")
