@@ -1,4 +1,5 @@
-# Two commands do everything on a fresh Debian 12 machine: `make run` and `make test`.
+# Two commands do everything on a fresh Debian 12 machine: `./build.sh run` and `./build.sh test`
+# (build.sh installs make when it is missing, then runs the target of the same name here).
 BUILD     ?= build
 SAN_BUILD ?= build-san
 PKG_BUILD ?= build-pkg
@@ -32,8 +33,14 @@ test-san:
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
 
+# Every C++ file of the tree, found without git (a fresh machine has none); build folders and
+# hidden ones are left out. Finding no file means the check looked in the wrong place: that fails.
 format-check:
-	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+	@files=$$(find . \( -path './build*' -o -path './out' -o -path './.*' \) -prune -o \
+	    -type f \( -name '*.cpp' -o -name '*.h' \) -print | sort); \
+	if [ -z "$$files" ]; then echo "format-check: no C++ files found to check" >&2; exit 1; fi; \
+	echo "format-check: $$(echo "$$files" | wc -l) files"; \
+	echo "$$files" | xargs -d '\n' clang-format --dry-run -Werror
 
 bench: deps
 	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON \

@@ -2,6 +2,7 @@
 
 #include "cli/command.h"
 #include "cli/replay.h"
+#include "core/version.h"
 
 #include <CLI/CLI.hpp>
 #include <ostream>
@@ -78,6 +79,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
                        "Exit status: 0 done; 2 bad arguments or a refused value (one message "
                        "on standard error, nothing written); 1 the output could not be "
                        "written."));
+    app.set_version_flag("--version", std::string("velmora-cli ") + core::VersionText);
     app.require_subcommand(1);
     Invocation invocation;
     AddReplayCommand(app, invocation);

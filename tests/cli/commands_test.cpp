@@ -747,4 +747,13 @@ TEST(Help, EveryCommandExplainsItselfWithAnExample)
     }
 }
 
+// The version the window's caption shows, as one line on standard output, even without a command.
+TEST(Help, VersionNamesTheProgramAndTheWindowsVersion)
+{
+    const CliRun run = Cli({"--version"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "velmora-cli 1.10\n");
+    EXPECT_EQ(run.err, "");
+}
+
 } // namespace

@@ -1,7 +1,8 @@
 # Installs the build into an empty staging folder and checks what a desktop needs of it: both
-# programs, the menu entry, the icon at every size a theme looks for and the manual page.
-# desktop-file-validate and man check the entry and the page where they are installed (the
-# set-up installs both); without them those two checks are skipped with a notice.
+# programs, the menu entry, the icon at every size a theme looks for, the compressed manual
+# pages, and the copyright file and changelog Debian asks for. desktop-file-validate and man
+# check the entry and the pages where they are installed (the set-up installs both); without
+# them those two checks are skipped with a notice.
 # Set BUILD_DIR, STAGING and WITH_UI.
 cmake_minimum_required(VERSION 3.25)
 
@@ -18,16 +19,20 @@ if(NOT status EQUAL 0)
 endif()
 
 set(cli "${STAGING}/bin/velmora-cli")
-set(page "${STAGING}/share/man/man1/velmora-cli.1")
+set(manDir "${STAGING}/share/man/man1")
 set(entry "${STAGING}/share/applications/velmora.desktop")
-set(expected "${cli}" "${page}")
+set(pages "${manDir}/velmora-cli.1.gz")
+set(expected "${cli}" "${STAGING}/share/doc/velmora/copyright"
+    "${STAGING}/share/doc/velmora/changelog.gz")
 set(iconSizes 16 24 32 48 64 128 256)
 if(WITH_UI)
   list(APPEND expected "${STAGING}/bin/velmora" "${entry}")
+  list(APPEND pages "${manDir}/velmora.1.gz")
   foreach(size IN LISTS iconSizes)
     list(APPEND expected "${STAGING}/share/icons/hicolor/${size}x${size}/apps/velmora.png")
   endforeach()
 endif()
+list(APPEND expected ${pages})
 foreach(file IN LISTS expected)
   if(NOT EXISTS "${file}")
     fault("not installed: ${file}")
@@ -80,19 +85,24 @@ if(WITH_UI)
 endif()
 
 find_program(man man)
-if(man AND EXISTS "${page}")
+foreach(page IN LISTS pages)
+  if(NOT man OR NOT EXISTS "${page}")
+    continue()
+  endif()
   # A fixed locale and width, so that the warnings do not depend on the terminal.
   execute_process(COMMAND "${CMAKE_COMMAND}" -E env LC_ALL=C.UTF-8 MANWIDTH=80
       "${man}" -l --warnings "${page}"
       OUTPUT_VARIABLE shown ERROR_VARIABLE warnings RESULT_VARIABLE status)
   if(NOT status EQUAL 0 OR NOT warnings STREQUAL "")
-    fault("man -l --warnings (${status}): ${warnings}")
+    fault("man -l --warnings ${page} (${status}): ${warnings}")
   endif()
-  if(NOT shown MATCHES "velmora-cli - air data calculator")
-    fault("the manual page renders without its NAME line")
+  get_filename_component(program "${page}" NAME_WE)
+  if(NOT shown MATCHES "\n +${program} - air data calculator")
+    fault("${page} renders without its NAME line")
   endif()
-elseif(NOT man)
-  message(NOTICE "man not found: the manual page is not rendered")
+endforeach()
+if(NOT man)
+  message(NOTICE "man not found: the manual pages are not rendered")
 endif()
 
 if(faults)

@@ -1,7 +1,8 @@
 # Builds the Debian package from this build tree with cpack and checks its control fields and
-# its file list: both programs, the menu entry, the icons, the manual page, and dependencies
-# found from the binaries that name the Qt 6 Widgets runtime.
-# Set CPACK, CPACK_CONFIG, DPKG_DEB, OUT_DIR and VERSION.
+# its file list: both programs, the menu entry, the icons, the manual pages, the copyright file,
+# a changelog whose latest entry is this version, and dependencies found from the binaries that
+# name the Qt 6 Widgets runtime.
+# Set CPACK, CPACK_CONFIG, DPKG_DEB, GZIP, OUT_DIR and VERSION.
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE "${OUT_DIR}")
@@ -58,7 +59,8 @@ if(NOT status EQUAL 0)
   fault("dpkg-deb -c failed (${status})")
 endif()
 set(expected usr/bin/velmora usr/bin/velmora-cli usr/share/applications/velmora.desktop
-    usr/share/man/man1/velmora-cli.1)
+    usr/share/man/man1/velmora-cli.1.gz usr/share/man/man1/velmora.1.gz
+    usr/share/doc/velmora/copyright usr/share/doc/velmora/changelog.gz)
 foreach(size 16 24 32 48 64 128 256)
   list(APPEND expected usr/share/icons/hicolor/${size}x${size}/apps/velmora.png)
 endforeach()
@@ -67,6 +69,17 @@ foreach(file IN LISTS expected)
     fault("not in the package: /${file}")
   endif()
 endforeach()
+
+# A new version needs its changelog entry: the latest one must name the package's version.
+set(root "${OUT_DIR}/root")
+execute_process(COMMAND "${DPKG_DEB}" -x "${package}" "${root}")
+execute_process(COMMAND "${GZIP}" -dc "${root}/usr/share/doc/velmora/changelog.gz"
+    OUTPUT_VARIABLE changelog ERROR_QUIET)
+string(REPLACE "." "\\." versionPattern "${VERSION}")
+if(NOT changelog MATCHES "^velmora \\(${versionPattern}\\) ")
+  string(REGEX MATCH "^[^\n]*" latest "${changelog}")
+  fault("the changelog's latest entry is \"${latest}\", not version ${VERSION}")
+endif()
 
 if(faults)
   list(JOIN faults "\n  " text)
