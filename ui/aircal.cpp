@@ -3,6 +3,7 @@
 #include "core/ranges.h"
 #include "core/session.h"
 #include "core/units.h"
+#include "core/version.h"
 #include "ui/accessibility.h"
 #include "ui/delta_calc.h"
 #include "ui/looks.h"
@@ -140,8 +141,8 @@ void AirCal::BuildControls()
 void AirCal::SetUpWindow()
 {
     setObjectName(QStringLiteral("AirCal"));
-    setWindowTitle(
-        QStringLiteral("Velmora V.1.10 - Trevanel  aircraft system/instruments testing"));
+    setWindowTitle(QStringLiteral("Velmora V.") + QString::fromLatin1(core::VersionText) +
+                   QStringLiteral(" - Trevanel  aircraft system/instruments testing"));
     setWindowIcon(QIcon(IconPicture()));
     setFixedSize(Pixels(9630), Pixels(3525));
     m_logo = LogoPicture();
@@ -264,7 +265,7 @@ void AirCal::BuildCredits()
     };
     credit(QStringLiteral("Label1"), QStringLiteral("Velmora"), 240, 2160,
            PixelFont(Arial, 14.25, true));
-    credit(QStringLiteral("Label2"), QStringLiteral("1.10"), 1920, 2205,
+    credit(QStringLiteral("Label2"), QString::fromLatin1(core::VersionText), 1920, 2205,
            PixelFont(Arial, 12, true));
     credit(QStringLiteral("Label3"), QStringLiteral("Air data calculator"), 240, 2520,
            PixelFont(Arial, 9.75, false));
