@@ -15,6 +15,11 @@ std::vector<std::string> UnitOptions(core::UnitCategory category)
     return options;
 }
 
+std::string BaseOption(core::UnitCategory category)
+{
+    return std::string(core::UnitsOf(category).front().option);
+}
+
 core::Session StartCalculator(const UnitChoice& units, bool machModeKnots)
 {
     core::Session session;

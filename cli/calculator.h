@@ -16,12 +16,15 @@ namespace cli {
 // The command-line names of a category's units, in the window's cycling order.
 std::vector<std::string> UnitOptions(core::UnitCategory category);
 
+// The command-line name of a category's first unit, the one every start of the window shows.
+std::string BaseOption(core::UnitCategory category);
+
 // Option spellings; the defaults are the units every start of the window shows.
 struct UnitChoice
 {
-    std::string pressure = "inHg";
-    std::string altitude = "ft";
-    std::string airspeed = "kt";
+    std::string pressure = BaseOption(core::PressureUnits);
+    std::string altitude = BaseOption(core::AltitudeUnits);
+    std::string airspeed = BaseOption(core::AirspeedUnits);
 };
 
 // A started calculator showing the chosen units, with the Mach-mode button clicked once when
