@@ -47,6 +47,15 @@ std::string FixedText(double value, int decimals)
     return text;
 }
 
+// The columns a UTF-8 text takes on a terminal: one per character, not per byte, so that a
+// "±" or a "—" keeps its column aligned.
+std::size_t Columns(std::string_view text)
+{
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
 std::string Heading(const Column& column)
 {
     return column.unit.empty() ? column.name : column.name + " (" + column.unit + ")";
@@ -86,11 +95,11 @@ std::string RenderText(const Table& table)
     std::vector<std::size_t> widths;
     for (const Column& column : table.columns) {
         headings.push_back(Heading(column));
-        widths.push_back(headings.back().size());
+        widths.push_back(Columns(headings.back()));
     }
     for (const auto& row : table.rows) {
         for (std::size_t i = 0; i < count && i < row.size(); ++i) {
-            widths[i] = std::max(widths[i], row[i].size());
+            widths[i] = std::max(widths[i], Columns(row[i]));
         }
     }
     std::size_t lineLength = 1;
@@ -105,7 +114,7 @@ std::string RenderText(const Table& table)
             if (i > 0) {
                 text += "  ";
             }
-            text.append(widths[i] - std::min(widths[i], cell.size()), ' ');
+            text.append(widths[i] - std::min(widths[i], Columns(cell)), ' ');
             text += cell;
         }
         text += '\n';
