@@ -225,8 +225,11 @@ std::string LabelledLines(const std::vector<sheets::LaidLine>& lines)
     }
     std::string text;
     for (const sheets::LaidLine& line : lines) {
-        text +=
-            line.label + ":" + std::string(width + 2 - line.label.size(), ' ') + line.text + "\n";
+        text += line.label + ":";
+        if (!line.text.empty()) {
+            text += std::string(width + 2 - line.label.size(), ' ') + line.text;
+        }
+        text += '\n';
     }
     return text;
 }

@@ -3,6 +3,7 @@
 #include "sheets/published_tables.h"
 #include "sheets/set_points.h"
 
+#include <cmath>
 #include <functional>
 
 namespace sheets {
@@ -286,11 +287,6 @@ std::vector<LaidLine> RecordLines(const Sheet& sheet)
     return lines;
 }
 
-std::string Signed(double value)
-{
-    return (value > 0.0 ? "+" : "") + FigureText(value);
-}
-
 std::string ToleranceSteps(const Sheet& sheet)
 {
     std::string text;
@@ -308,9 +304,11 @@ std::vector<LaidLine> ConditionLines(const Sheet& sheet)
     const Setup& setup = sheet.setup;
     std::vector<LaidLine> lines = {{"Pressure unit", sheet.pressureUnitName}};
     if (setup.headHeightFeet != 0.0) {
-        lines.push_back({"Head height", Signed(setup.headHeightFeet) + " " + ft +
-                                            " (instrument port above the test set's "
-                                            "reference), hose air at " +
+        const bool above = setup.headHeightFeet > 0.0;
+        lines.push_back({"Head height", "instrument port " +
+                                            FigureText(std::fabs(setup.headHeightFeet)) + " " + ft +
+                                            (above ? " above" : " below") +
+                                            " the test set's reference, hose air at " +
                                             FigureText(setup.hoseTemperatureCelsius) + " \u00b0C"});
     }
     if (setup.setUncertainty) {

@@ -55,8 +55,11 @@ double TestAltitudeFeet(const LeakSettings& settings)
     const CalculatorFigures psi(PsiUnit);
     const double pressure =
         psi.StaticPressure(settings.elevationFeet) - *settings.cabinDifferentialPsi;
-    const double feet = pressure > 0.0 ? psi.PressureAltitudeFeet(pressure) : HighestAltitudeFeet;
-    if (!(feet <= HighestAltitudeFeet)) {
+    // To the foot, as the altimeter is read; a foot moves the pressure by far less than the set
+    // can hold it.
+    const double feet =
+        pressure > 0.0 ? std::round(psi.PressureAltitudeFeet(pressure)) : HighestAltitudeFeet;
+    if (!(feet < HighestAltitudeFeet)) {
         throw SettingError("the cabin differential takes the static system beyond the "
                            "calculator's altitudes; give the test altitude");
     }
@@ -80,7 +83,9 @@ double AllowedLeakLossFeet(std::optional<double> differentialAltitudeFeet)
     if (!differentialAltitudeFeet) {
         return LeakLossFeet;
     }
-    return std::max(LeakLossFeet, LeakPressurizedShare * *differentialAltitudeFeet);
+    // To a tenth of a foot: a finer figure would claim more than an altimeter shows.
+    const double share = std::round(LeakPressurizedShare * *differentialAltitudeFeet * 10.0) / 10.0;
+    return std::max(LeakLossFeet, share);
 }
 
 Sheet LeakSheet(const LeakSettings& settings)

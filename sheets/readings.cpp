@@ -61,6 +61,11 @@ std::vector<std::string_view> Fields(std::string_view line)
     }
 }
 
+std::string FieldCount(std::size_t count)
+{
+    return std::to_string(count) + (count == 1 ? " field" : " fields");
+}
+
 std::string JoinedHeader(const std::vector<std::string_view>& fields)
 {
     std::string joined;
@@ -235,8 +240,8 @@ Readings ReadReadings(std::istream& in, std::string_view name, const Sheet& shee
     std::map<ReadingKey, int> lineOf;
     while (reader.Next(fields)) {
         if (fields.size() > 4) {
-            reader.Fail(std::to_string(fields.size()) + " fields; a line holds " +
-                        std::string(ReadingsHeader));
+            reader.Fail("a line holds " + std::string(ReadingsHeader) + "; this one has " +
+                        FieldCount(fields.size()));
         }
         fields.resize(4);
         const Test test = TestOf(reader, fields[0], sheet);
@@ -274,8 +279,8 @@ std::vector<ToleranceStep> ReadTolerances(std::istream& in, std::string_view nam
         }
         first = false;
         if (fields.size() != 2) {
-            reader.Fail(std::to_string(fields.size()) + " fields; a line holds " +
-                        std::string(TolerancesHeader));
+            reader.Fail("a line holds " + std::string(TolerancesHeader) + "; this one has " +
+                        FieldCount(fields.size()));
         }
         ToleranceStep step{reader.Number(fields[0], "speed"),
                            reader.Number(fields[1], "tolerance")};
