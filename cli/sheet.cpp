@@ -255,13 +255,13 @@ std::string RenderText(const sheets::LaidSheet& laid)
     return text;
 }
 
-// A user's text in markdown reads as typed: every ASCII punctuation that could start markup
-// is escaped.
+// A user's text in markdown reads as typed: every character that could start markup within a
+// line is escaped (the text never starts a line, so list and heading marks are safe).
 std::string MarkdownText(const std::string& text)
 {
     std::string escaped;
     for (char c : text) {
-        if (std::string_view("\\`*_{}[]<>()#+-.!|&~").find(c) != std::string_view::npos) {
+        if (std::string_view("\\`*_{}[]<>|&~!").find(c) != std::string_view::npos) {
             escaped += '\\';
         }
         escaped += c;
@@ -273,24 +273,25 @@ std::string RenderMarkdown(const sheets::LaidSheet& laid)
 {
     std::string text = "# " + laid.title + "\n\n";
     for (const sheets::LaidLine& line : laid.record) {
-        text += "- **" + line.label + ":** " + MarkdownText(line.text) + "\n";
+        text += "- **" + line.label + ":**" +
+                (line.text.empty() ? "" : " " + MarkdownText(line.text)) + "\n";
     }
     text +=
         "\n**Verdict: " + std::string(OverallWord(laid.overall)) + "**\n\n## Test conditions\n\n";
     for (const sheets::LaidLine& line : laid.conditions) {
-        text += "- " + line.label + ": " + MarkdownText(line.text) + "\n";
+        text += "- " + line.label + ": " + line.text + "\n";
     }
     for (const sheets::LaidSection& section : laid.sections) {
         const std::string verdict = SectionVerdict(section);
         text += "\n## " + section.title + (verdict.empty() ? "" : ": " + verdict) + "\n\n" +
-                MarkdownText(section.procedure) + "\n\n";
+                section.procedure + "\n\n";
         text += section.rows.empty() ? section.emptyText + "\n"
                                      : Render(TableOf(section), Format::Markdown);
     }
     if (!laid.warnings.empty()) {
         text += "\n## Warnings\n\n";
         for (const std::string& warning : laid.warnings) {
-            text += "- " + MarkdownText(warning) + "\n";
+            text += "- " + warning + "\n";
         }
     }
     return text;

@@ -332,8 +332,8 @@ std::vector<LaidLine> ConditionLines(const Sheet& sheet)
         lines.push_back({"Elevation", FigureText(leak.elevationFeet) + " " + ft});
         if (leak.cabinDifferentialPsi && leak.differentialAltitudeFeet) {
             lines.push_back({"Cabin differential",
-                             FigureText(*leak.cabinDifferentialPsi) + " psi, the pressure of " +
-                                 FixedText(*leak.differentialAltitudeFeet, 0) + " " + ft});
+                             FigureText(*leak.cabinDifferentialPsi) + " psi (equivalent altitude " +
+                                 FixedText(*leak.differentialAltitudeFeet, 0) + " " + ft + ")"});
         }
         if (leak.givenLossFeet) {
             lines.push_back({"Loss", "given as " + FigureText(*leak.givenLossFeet) + " " + ft +

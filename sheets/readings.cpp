@@ -70,7 +70,10 @@ std::string JoinedHeader(const std::vector<std::string_view>& fields)
 {
     std::string joined;
     for (std::string_view field : fields) {
-        joined += (joined.empty() ? "" : ",") + Lower(field);
+        if (!joined.empty()) {
+            joined += ',';
+        }
+        joined += Lower(field);
     }
     return joined;
 }
