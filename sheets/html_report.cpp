@@ -30,7 +30,7 @@ table.rows { border-collapse: collapse; width: 100%; font-size: 9.5pt; }
 table.rows th { border-bottom: 1.5px solid #111; text-align: right; padding: 0.25em 0.4em;
   vertical-align: bottom; }
 table.rows td { border-bottom: 1px solid #ccc; text-align: right; padding: 0.2em 0.4em; }
-table.rows td.note, table.rows th.note { text-align: left; color: #333; }
+table.rows td.note, table.rows th.note { text-align: left; color: #333; min-width: 8em; }
 .pass { color: #1b7a2e; border-color: #1b7a2e; }
 .fail { color: #c0281c; border-color: #c0281c; }
 .incomplete { color: #7a5a00; border-color: #7a5a00; }

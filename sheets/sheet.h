@@ -113,7 +113,8 @@ struct Row
 {
     std::string point; // the key text: an altitude in feet, a setting in inHg, a speed in kt
     double pointValue = 0.0;
-    std::string note;                       // why the row is there when it is not a table point
+    std::string
+        note; // its part in the test (maximum altitude, hysteresis point), "added" off the table
     std::optional<Pressures> pressure;      // static, or impact for airspeed rows
     std::optional<Pressures> totalPressure; // airspeed rows
     double tolerance = 0.0;                 // the allowed size of the graded figure

@@ -117,7 +117,8 @@ TEST(SetUncertainty, AirspeedRowsShowItInKnots)
     settings.pointsKnots = {100};
     settings.tolerances = {{0, 5}};
     settings.setup.setUncertainty = 0.01;
-    const sheets::Row& row = sheets::AirspeedSheet(settings).sections.front().rows.front();
+    const sheets::Sheet sheet = sheets::AirspeedSheet(settings);
+    const sheets::Row& row = sheet.sections.front().rows.front();
     // By hand from q = p0 ((1 + 0.2 (V / a0)^2)^3.5 - 1), p0 101325 Pa, a0 661.48 kt: at
     // 100 kt q rises 32.79 Pa = 0.009683 inHg per kt.
     ASSERT_TRUE(row.uncertainty);
