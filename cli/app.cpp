@@ -87,6 +87,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     AddTableCommand(app, invocation);
     AddDeltaCommand(app, invocation);
     AddLeakCommand(app, invocation);
+    AddSheetCommand(app, invocation);
 
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed;

@@ -52,5 +52,6 @@ void AddConvertCommand(CLI::App& app, Invocation& invocation);
 void AddTableCommand(CLI::App& app, Invocation& invocation);
 void AddDeltaCommand(CLI::App& app, Invocation& invocation);
 void AddLeakCommand(CLI::App& app, Invocation& invocation);
+void AddSheetCommand(CLI::App& app, Invocation& invocation);
 
 } // namespace cli

@@ -47,7 +47,8 @@ std::string FixedText(double value, int decimals)
     return text;
 }
 
-// Columns a text takes on a terminal: one per character, so a degree sign counts once.
+// The columns a UTF-8 text takes on a terminal: one per character, not per byte, so that a
+// "°", "±" or "—" keeps its column aligned.
 std::size_t Columns(std::string_view text)
 {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {

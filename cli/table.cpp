@@ -4,6 +4,7 @@
 #include "cli/command.h"
 #include "core/number_text.h"
 #include "core/units.h"
+#include "sheets/published_tables.h"
 
 #include <CLI/CLI.hpp>
 #include <cassert>
@@ -15,11 +16,6 @@ namespace cli {
 namespace {
 
 constexpr std::size_t MostRows = 10000;
-
-// The altimeter scale-error test altitudes, in feet.
-constexpr double AltimeterPointsFeet[] = {-1000, 0,     500,   1000,  1500,  2000,  3000,  4000,
-                                          6000,  8000,  10000, 12000, 14000, 16000, 18000, 20000,
-                                          22000, 25000, 30000, 35000, 40000, 45000, 50000};
 
 struct TableOptions
 {
@@ -79,7 +75,8 @@ std::vector<std::string> PointTexts(const TableOptions& options)
             throw UsageError("the altimeter points are altitudes; use them with table altitude");
         }
         const bool metres = options.units.altitude == "m";
-        for (double feet : AltimeterPointsFeet) {
+        for (const sheets::ScalePoint& point : sheets::ScaleErrorTable) {
+            const double feet = point.altitudeFeet;
             texts.push_back(core::NumberText(metres ? feet * core::ExactMetresPerFoot : feet));
         }
         return texts;
@@ -224,12 +221,12 @@ std::string RowsHelp()
 std::string AltimeterPointsText()
 {
     std::string text;
-    const std::size_t count = std::size(AltimeterPointsFeet);
+    const std::size_t count = sheets::ScaleErrorTable.size();
     for (std::size_t i = 0; i < count; ++i) {
         text += (i == 0           ? ""
                  : i + 1 == count ? " and "
                                   : ", ") +
-                core::NumberText(AltimeterPointsFeet[i]);
+                core::NumberText(sheets::ScaleErrorTable[i].altitudeFeet);
     }
     return text;
 }

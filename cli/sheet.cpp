@@ -1,0 +1,625 @@
+// sheet altimeter / sheet leak / sheet airspeed: a test sheet built from the options, graded
+// from a readings file, written as text, CSV, JSON, markdown or a printable HTML report.
+#include "cli/command.h"
+#include "sheets/airspeed_sheet.h"
+#include "sheets/altimeter_sheet.h"
+#include "sheets/grading.h"
+#include "sheets/html_report.h"
+#include "sheets/layout.h"
+#include "sheets/leak_sheet.h"
+#include "sheets/readings.h"
+#include "sheets/set_points.h"
+
+#include <CLI/CLI.hpp>
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <ostream>
+
+namespace cli {
+
+namespace {
+
+// A sheet whose verdict is FAIL is still written; the status tells a script.
+constexpr int FailedStatus = 3;
+
+struct SheetOptions
+{
+    sheets::SheetKind kind = sheets::SheetKind::Altimeter;
+    std::string pressureUnit = "inHg";
+    std::string headHeight;
+    std::string hoseTemperature;
+    std::string setUncertainty;
+    std::string readings;
+    sheets::Record record;
+    std::string format = "text";
+    std::string file;
+    // altimeter
+    std::string maxAltitude;
+    std::string baroRange;
+    // leak
+    std::string elevation;
+    std::string testAltitude;
+    std::string loss;
+    std::string minutes;
+    std::string setLeak;
+    std::string cabinDifferential;
+    bool pressurized = false;
+    // airspeed
+    std::string points;
+    std::string altitude;
+    std::string tolerance;
+    std::string tolerances;
+};
+
+const std::vector<std::string>& SheetFormatNames()
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all = FormatNames();
+        all.push_back("html");
+        return all;
+    }();
+    return names;
+}
+
+double Number(const std::string& text, double otherwise = 0.0)
+{
+    return text.empty() ? otherwise : NumberArgument(text).value_or(0.0);
+}
+
+std::optional<double> OptionalNumber(const std::string& text)
+{
+    return text.empty() ? std::nullopt : NumberArgument(text);
+}
+
+// "A,B,C" as numbers; option names the list in messages.
+std::vector<double> NumberList(const std::string& text, const std::string& option)
+{
+    std::vector<double> numbers;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', start);
+        const std::string item = text.substr(start, comma - start);
+        const std::optional<double> number = NumberArgument(item);
+        if (!number) {
+            throw UsageError(option + ": \"" + item +
+                             "\" is not a number (give numbers separated by commas)");
+        }
+        numbers.push_back(*number);
+        if (comma == std::string::npos) {
+            return numbers;
+        }
+        start = comma + 1;
+    }
+}
+
+std::string Today()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    return std::string(text, std::strftime(text, sizeof text, "%Y-%m-%d", &local));
+}
+
+sheets::Setup SetupOf(const SheetOptions& options)
+{
+    const std::vector<std::string> units = UnitOptions(core::PressureUnits);
+    sheets::Setup setup;
+    setup.pressureUnit = static_cast<int>(
+        std::find(units.begin(), units.end(), options.pressureUnit) - units.begin());
+    setup.headHeightFeet = Number(options.headHeight);
+    setup.hoseTemperatureCelsius = Number(options.hoseTemperature, setup.hoseTemperatureCelsius);
+    setup.setUncertainty = OptionalNumber(options.setUncertainty);
+    return setup;
+}
+
+std::ifstream Opened(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw UsageError("cannot read \"" + path + "\"");
+    }
+    return in;
+}
+
+sheets::Sheet AltimeterSheet(const SheetOptions& options, const sheets::Record& record)
+{
+    sheets::AltimeterSettings settings;
+    settings.record = record;
+    settings.setup = SetupOf(options);
+    settings.maxAltitudeFeet = Number(options.maxAltitude);
+    if (!options.baroRange.empty()) {
+        const std::vector<double> range = NumberList(options.baroRange, "--baro-range");
+        if (range.size() != 2) {
+            throw UsageError("--baro-range: give LOW,HIGH");
+        }
+        settings.baroRange = sheets::BaroRange{range[0], range[1]};
+    }
+    return sheets::AltimeterSheet(settings);
+}
+
+sheets::Sheet LeakSheet(const SheetOptions& options, const sheets::Record& record)
+{
+    sheets::LeakSettings settings;
+    settings.record = record;
+    settings.setup = SetupOf(options);
+    settings.elevationFeet = Number(options.elevation);
+    settings.testAltitudeFeet = OptionalNumber(options.testAltitude);
+    if (options.pressurized) {
+        settings.cabinDifferentialPsi = OptionalNumber(options.cabinDifferential);
+    }
+    settings.minutes = Number(options.minutes, settings.minutes);
+    settings.setLeakFeetPerMinute = Number(options.setLeak);
+    settings.lossFeet = OptionalNumber(options.loss);
+    return sheets::LeakSheet(settings);
+}
+
+sheets::Sheet AirspeedSheet(const SheetOptions& options, const sheets::Record& record)
+{
+    sheets::AirspeedSettings settings;
+    settings.record = record;
+    settings.setup = SetupOf(options);
+    settings.pointsKnots = NumberList(options.points, "--points");
+    settings.altitudeFeet = Number(options.altitude);
+    if (!options.tolerances.empty()) {
+        std::ifstream in = Opened(options.tolerances);
+        settings.tolerances = sheets::ReadTolerances(in, options.tolerances);
+    } else if (!options.tolerance.empty()) {
+        settings.tolerances = {{0.0, Number(options.tolerance)}};
+    } else {
+        throw UsageError("give --tolerance KT or --tolerances FILE, from the instrument's "
+                         "manual");
+    }
+    return sheets::AirspeedSheet(settings);
+}
+
+sheets::Sheet GradedSheet(const SheetOptions& options)
+{
+    sheets::Record record = options.record;
+    if (record.date.empty()) {
+        record.date = Today();
+    }
+    sheets::Sheet sheet;
+    switch (options.kind) {
+    case sheets::SheetKind::Altimeter:
+        sheet = AltimeterSheet(options, record);
+        break;
+    case sheets::SheetKind::Leak:
+        sheet = LeakSheet(options, record);
+        break;
+    case sheets::SheetKind::Airspeed:
+        sheet = AirspeedSheet(options, record);
+        break;
+    }
+    if (!options.readings.empty()) {
+        std::ifstream in = Opened(options.readings);
+        sheets::Grade(sheet, sheets::ReadReadings(in, options.readings, sheet));
+    }
+    return sheet;
+}
+
+Table TableOf(const sheets::LaidSection& section)
+{
+    Table table;
+    for (const sheets::LaidColumn& column : section.columns) {
+        table.columns.push_back({column.name, column.unit});
+    }
+    for (const sheets::LaidRow& row : section.rows) {
+        table.rows.push_back(row.cells);
+    }
+    return table;
+}
+
+std::string SectionVerdict(const sheets::LaidSection& section)
+{
+    return section.rows.empty() ? std::string() : std::string(OverallWord(section.overall));
+}
+
+std::string LabelledLines(const std::vector<sheets::LaidLine>& lines)
+{
+    std::size_t width = 0;
+    for (const sheets::LaidLine& line : lines) {
+        width = std::max(width, line.label.size());
+    }
+    std::string text;
+    for (const sheets::LaidLine& line : lines) {
+        text += line.label + ":";
+        if (!line.text.empty()) {
+            text += std::string(width + 2 - line.label.size(), ' ') + line.text;
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+std::string RenderText(const sheets::LaidSheet& laid)
+{
+    std::string text = laid.title + "\n\n" + LabelledLines(laid.record) +
+                       "\nVerdict: " + std::string(OverallWord(laid.overall)) +
+                       "\n\nTest conditions\n" + LabelledLines(laid.conditions);
+    for (const sheets::LaidSection& section : laid.sections) {
+        const std::string verdict = SectionVerdict(section);
+        text += "\n" + section.title + (verdict.empty() ? "" : ": " + verdict) + "\n" +
+                Wrapped(section.procedure) + "\n";
+        text += section.rows.empty() ? section.emptyText + "\n"
+                                     : Render(TableOf(section), Format::Text);
+    }
+    if (!laid.warnings.empty()) {
+        text += "\nWarnings\n";
+        for (const std::string& warning : laid.warnings) {
+            text += "- " + warning + "\n";
+        }
+    }
+    return text;
+}
+
+// A user's text in markdown reads as typed: every character that could start markup within a
+// line is escaped (the text never starts a line, so list and heading marks are safe).
+std::string MarkdownText(const std::string& text)
+{
+    std::string escaped;
+    for (char c : text) {
+        if (std::string_view("\\`*_{}[]<>|&~!").find(c) != std::string_view::npos) {
+            escaped += '\\';
+        }
+        escaped += c;
+    }
+    return escaped;
+}
+
+std::string RenderMarkdown(const sheets::LaidSheet& laid)
+{
+    std::string text = "# " + laid.title + "\n\n";
+    for (const sheets::LaidLine& line : laid.record) {
+        text += "- **" + line.label + ":**" +
+                (line.text.empty() ? "" : " " + MarkdownText(line.text)) + "\n";
+    }
+    text +=
+        "\n**Verdict: " + std::string(OverallWord(laid.overall)) + "**\n\n## Test conditions\n\n";
+    for (const sheets::LaidLine& line : laid.conditions) {
+        text += "- " + line.label + ": " + line.text + "\n";
+    }
+    for (const sheets::LaidSection& section : laid.sections) {
+        const std::string verdict = SectionVerdict(section);
+        text += "\n## " + section.title + (verdict.empty() ? "" : ": " + verdict) + "\n\n" +
+                section.procedure + "\n\n";
+        text += section.rows.empty() ? section.emptyText + "\n"
+                                     : Render(TableOf(section), Format::Markdown);
+    }
+    if (!laid.warnings.empty()) {
+        text += "\n## Warnings\n\n";
+        for (const std::string& warning : laid.warnings) {
+            text += "- " + warning + "\n";
+        }
+    }
+    return text;
+}
+
+// Spreadsheet-friendly: the record as a table of two columns, then each section as a line
+// naming it and its verdict followed by its own table, with a blank line between.
+std::string RenderCsv(const sheets::LaidSheet& laid)
+{
+    Table head{{{"Field", ""}, {"Value", ""}}, {{"Sheet", laid.title}}};
+    for (const auto* lines : {&laid.record, &laid.conditions}) {
+        for (const sheets::LaidLine& line : *lines) {
+            head.rows.push_back({line.label, line.text});
+        }
+    }
+    head.rows.push_back({"Verdict", std::string(OverallWord(laid.overall))});
+    for (const std::string& warning : laid.warnings) {
+        head.rows.push_back({"Warning", warning});
+    }
+    std::string text = Render(head, Format::Csv);
+    for (const sheets::LaidSection& section : laid.sections) {
+        const Table title{{{"Section", ""}, {"Verdict", ""}},
+                          {{section.title, SectionVerdict(section)}}};
+        text += "\n" + Render(title, Format::Csv) +
+                (section.rows.empty() ? std::string() : Render(TableOf(section), Format::Csv));
+    }
+    return text;
+}
+
+std::string RenderJson(const sheets::LaidSheet& laid)
+{
+    using Json = nlohmann::ordered_json;
+    const auto lines = [](const std::vector<sheets::LaidLine>& from) {
+        Json object = Json::object();
+        for (const sheets::LaidLine& line : from) {
+            object[line.label] = line.text;
+        }
+        return object;
+    };
+    Json sections = Json::array();
+    for (const sheets::LaidSection& section : laid.sections) {
+        Json units = Json::object();
+        for (const sheets::LaidColumn& column : section.columns) {
+            units[column.name] = column.unit.empty() ? Json() : Json(column.unit);
+        }
+        Json rows = Json::array();
+        for (const sheets::LaidRow& row : section.rows) {
+            Json object = Json::object();
+            for (std::size_t i = 0; i < section.columns.size(); ++i) {
+                object[section.columns[i].name] = row.cells[i];
+            }
+            rows.push_back(std::move(object));
+        }
+        const std::string verdict = SectionVerdict(section);
+        sections.push_back({{"test", std::string(sheets::TestName(section.test))},
+                            {"title", section.title},
+                            {"verdict", verdict.empty() ? Json() : Json(verdict)},
+                            {"units", std::move(units)},
+                            {"rows", std::move(rows)}});
+    }
+    Json document;
+    document["sheet"] = laid.title;
+    document["verdict"] = std::string(OverallWord(laid.overall));
+    document["record"] = lines(laid.record);
+    document["conditions"] = lines(laid.conditions);
+    document["sections"] = std::move(sections);
+    document["warnings"] = laid.warnings;
+    return document.dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
+}
+
+std::string RenderSheet(const sheets::Sheet& sheet, const std::string& format)
+{
+    if (format == "html") {
+        return sheets::HtmlReport(sheet);
+    }
+    const sheets::LaidSheet laid = sheets::LayOut(sheet);
+    switch (FormatNamed(format)) {
+    case Format::Csv:
+        return RenderCsv(laid);
+    case Format::Json:
+        return RenderJson(laid);
+    case Format::Markdown:
+        return RenderMarkdown(laid);
+    case Format::Text:
+        break;
+    }
+    return RenderText(laid);
+}
+
+int RunSheet(const SheetOptions& options, const std::string& command, std::ostream& out,
+             std::ostream& err)
+{
+    std::string text;
+    bool failed = false;
+    try {
+        const sheets::Sheet sheet = GradedSheet(options);
+        text = RenderSheet(sheet, options.format);
+        failed = sheet.overall == sheets::Overall::Fail;
+    } catch (const UsageError& e) {
+        err << "velmora-cli " << command << ": " << e.what() << '\n';
+        return UsageStatus;
+    } catch (const sheets::SettingError& e) {
+        err << "velmora-cli " << command << ": " << e.what() << '\n';
+        return UsageStatus;
+    } catch (const sheets::ReadError& e) {
+        err << "velmora-cli " << command << ": " << e.what() << '\n';
+        return UsageStatus;
+    }
+    const int status = Deliver(text, options.file, out, err);
+    if (status != 0) {
+        return status;
+    }
+    if (failed) {
+        err << "velmora-cli " << command << ": the verdict is FAIL\n";
+        return FailedStatus;
+    }
+    return 0;
+}
+
+void AddCommonOptions(CLI::App& sub, SheetOptions& options)
+{
+    sub.add_option("--pressure-unit", options.pressureUnit,
+                   "Pressure unit of the pressures to set, shown as inHg, P.S.I., h.Pa or mmHg "
+                   "(default inHg)")
+        ->type_name("inHg|psi|hPa|mmHg")
+        ->transform(OneOf(UnitOptions(core::PressureUnits)));
+    AddNumberOption(sub, "--head-height", options.headHeight,
+                    "Height in ft of the instrument's port above (+) or below (-) the test "
+                    "set's pressure reference (default 0)");
+    AddNumberOption(sub, "--hose-temperature", options.hoseTemperature,
+                    "Temperature in degrees C of the air in the hose (default 15)");
+    AddNumberOption(sub, "--set-uncertainty", options.setUncertainty,
+                    "The test set's uncertainty, in the pressure unit");
+    sub.add_option("--readings", options.readings,
+                   "Readings file: CSV lines test,point,reading,second after that header line")
+        ->type_name("FILE");
+    sub.add_option("--aircraft", options.record.aircraft, "Aircraft, for the record")
+        ->type_name("TEXT");
+    sub.add_option("--instrument", options.record.instrument,
+                   "Instrument: type, part and serial number")
+        ->type_name("TEXT");
+    sub.add_option("--test-set", options.record.testSet, "Test set and its calibration due date")
+        ->type_name("TEXT");
+    sub.add_option("--technician", options.record.technician, "Technician")->type_name("TEXT");
+    sub.add_option("--date", options.record.date, "Date of the test (default today)")
+        ->type_name("TEXT");
+    sub.add_option("--format", options.format, "Output format (default text)")
+        ->type_name("text|csv|json|markdown|html")
+        ->transform(OneOf(SheetFormatNames()));
+    sub.add_option("-o,--output", options.file,
+                   "Write to FILE instead of standard output; it is written only when the "
+                   "sheet was built and graded")
+        ->type_name("FILE")
+        ->check([](const std::string& path) {
+            return path.empty() ? std::string("the file name is empty") : std::string();
+        });
+}
+
+const char* const SheetHelp =
+    "Readings (--readings FILE): a CSV file, UTF-8, with the header line "
+    "test,point,reading,second; blank lines and lines starting with # are skipped. test is "
+    "one of the sheet's tests, point the row's point as the sheet shows it (a test of one row "
+    "may leave it empty), reading the instrument's reading and second the second reading of "
+    "the tests that have one. An unknown test, a point not on the sheet, a duplicate or a "
+    "missing or non-numeric value stops everything: FILE line N: the fault. Rows without "
+    "readings show the verdict \u2014.\n"
+    "\n"
+    "Head correction (--head-height H): the hose air is at the set's pressure p and "
+    "--hose-temperature, so the port sees p - rho g H with rho = p / (287.05287 T); the "
+    "pressure to set is corrected for it and the target pressure shown beside it. Test "
+    "uncertainty (--set-uncertainty U): each row shows U as feet (knots) at its point and the "
+    "test uncertainty ratio, tolerance / uncertainty; a ratio below 4 is a warning, never a "
+    "failure.\n"
+    "\n"
+    "Verdict: PASS when every row has its readings and passes, FAIL when any row fails, "
+    "INCOMPLETE otherwise. Output: text, csv, json, markdown, or html (one self-contained "
+    "printable report with a chart of the errors).\n"
+    "\n"
+    "Exit status: 0 done (PASS or INCOMPLETE); 3 done, the verdict is FAIL; 2 bad arguments, "
+    "settings or readings, with one message on standard error and nothing written; 1 the "
+    "output could not be written.\n";
+
+const char* const AltimeterHelp =
+    "The altimeter system test with the published test points and tolerances up to "
+    "--max-altitude: scale error (a maximum between table points and the hysteresis "
+    "altitudes add their own rows, each with the tolerance of the table point below), "
+    "hysteresis at 50 % and 40 % of the maximum (75 ft), after effect (30 ft), friction, case "
+    "leak at 18000 ft (100 ft in 1 minute), barometric scale error (the settings from 28.10 "
+    "to 30.99 inHg, or those within --baro-range; 25 ft) and encoder agreement (rows only "
+    "where readings give an encoder output; 125 ft). The pressure to set is the static "
+    "pressure the main window shows for the altitude, in --pressure-unit.\n"
+    "\n"
+    "Tests in the readings file: scale, hysteresis (the reading on the way down), "
+    "after-effect (reading before the test, second after it; no point), friction (before and "
+    "after vibration), case-leak (at the start and after 1 minute), baro (point the setting, "
+    "reading the pointer's change from its reading at 29.92 inHg), encoder (point a "
+    "scale-error altitude, reading the altimeter, second the encoder output).\n"
+    "\n"
+    "Examples:\n"
+    "  velmora-cli sheet altimeter --max-altitude 25000\n"
+    "  velmora-cli sheet altimeter --max-altitude 41000 --readings readings.csv --aircraft "
+    "N123AB --format html -o report.html\n"
+    "  velmora-cli sheet altimeter --max-altitude 18000 --baro-range 28.5,30.9 "
+    "--pressure-unit hPa --head-height 2.5 --set-uncertainty 0.03\n";
+
+const char* const LeakHelp =
+    "The static system proof test. The static system is taken to the test altitude (default "
+    "the elevation + 1000 ft; for a pressurized airplane the pressure of the elevation less "
+    "the cabin differential) and the loss of indicated altitude over --minutes is read. "
+    "Allowed: 100 ft in 1 minute; for a pressurized airplane the greater of 100 ft and 2 % of "
+    "the pressure altitude whose static pressure is standard sea-level pressure less the "
+    "cabin differential (8.6 psi: about 22420 ft, so 448 ft). The loss per minute, less "
+    "--set-leak, is graded, and shown as a pressure rate in the chosen unit too.\n"
+    "\n"
+    "Readings: the test leak (no point), reading at the start, second at the end; or --loss "
+    "instead of a readings file.\n"
+    "\n"
+    "Examples:\n"
+    "  velmora-cli sheet leak --elevation 500 --loss 40\n"
+    "  velmora-cli sheet leak --pressurized --cabin-differential 8.6 --readings leak.csv "
+    "--minutes 2 --set-leak 10\n";
+
+const char* const AirspeedHelp =
+    "The airspeed indicator's scale error: for each calibrated airspeed of --points, the "
+    "impact and the total pressure to set at --altitude (default 0), as the main window shows "
+    "them. The tolerance comes from the instrument's manual: --tolerance KT for all points, "
+    "or --tolerances FILE with lines speed,tolerance (an optional header line of those "
+    "names), each holding from its speed up.\n"
+    "\n"
+    "Readings: the test airspeed, point the airspeed, reading the indicated airspeed.\n"
+    "\n"
+    "Examples:\n"
+    "  velmora-cli sheet airspeed --points 60,80,100,120,150 --tolerance 3\n"
+    "  velmora-cli sheet airspeed --points 100,200,300 --altitude 10000 --tolerances "
+    "tolerances.csv --readings airspeed.csv --format html -o airspeed.html\n";
+
+CLI::App* AddSheetKind(CLI::App& sheet, Invocation& invocation, sheets::SheetKind kind,
+                       const std::string& name, const std::string& description)
+{
+    auto options = std::make_shared<SheetOptions>();
+    options->kind = kind;
+    CLI::App* sub = sheet.add_subcommand(name, description);
+    switch (kind) {
+    case sheets::SheetKind::Altimeter:
+        AddNumberOption(*sub, "--max-altitude", options->maxAltitude,
+                        "Maximum altitude in ft the aircraft flies, up to 50000")
+            ->required();
+        sub->add_option("--baro-range", options->baroRange,
+                        "Lowest and highest barometric setting in inHg the instrument's scale "
+                        "reaches")
+            ->type_name("LOW,HIGH");
+        break;
+    case sheets::SheetKind::Leak: {
+        AddNumberOption(*sub, "--elevation", options->elevation,
+                        "Elevation in ft of the airplane (default 0)");
+        AddNumberOption(*sub, "--test-altitude", options->testAltitude,
+                        "Pressure altitude in ft of the test (default: see below)");
+        CLI::Option* loss = AddNumberOption(*sub, "--loss", options->loss,
+                                            "Loss of indicated altitude in ft in 1 minute, "
+                                            "instead of two readings");
+        AddNumberOption(*sub, "--minutes", options->minutes,
+                        "Minutes between the two readings (default 1)");
+        AddNumberOption(*sub, "--set-leak", options->setLeak,
+                        "The test set's own leak in ft/min at the test altitude, taken off "
+                        "the measured loss");
+        CLI::Option* pressurized =
+            sub->add_flag("--pressurized", options->pressurized, "A pressurized airplane");
+        CLI::Option* differential = AddNumberOption(
+            *sub, "--cabin-differential", options->cabinDifferential,
+            "Maximum cabin pressure differential in psi the airplane is certificated for");
+        pressurized->needs(differential);
+        differential->needs(pressurized);
+        AddCommonOptions(*sub, *options);
+        loss->excludes(sub->get_option("--readings"));
+        break;
+    }
+    case sheets::SheetKind::Airspeed: {
+        sub->add_option("--points", options->points, "Calibrated airspeeds in kt")
+            ->type_name("LIST")
+            ->required();
+        AddNumberOption(*sub, "--altitude", options->altitude,
+                        "Pressure altitude in ft (default 0)");
+        CLI::Option* one = AddNumberOption(*sub, "--tolerance", options->tolerance,
+                                           "Tolerance in kt at every point");
+        CLI::Option* file = sub->add_option("--tolerances", options->tolerances,
+                                            "Tolerances in kt by speed: lines speed,tolerance")
+                                ->type_name("FILE");
+        one->excludes(file);
+        break;
+    }
+    }
+    if (kind != sheets::SheetKind::Leak) {
+        AddCommonOptions(*sub, *options);
+    }
+    const std::string help = kind == sheets::SheetKind::Altimeter ? AltimeterHelp
+                             : kind == sheets::SheetKind::Leak    ? LeakHelp
+                                                                  : AirspeedHelp;
+    sub->footer(Wrapped(help + "\n" + SheetHelp));
+    const std::string command = "sheet " + name;
+    sub->callback([options, &invocation, command] {
+        invocation.command = command;
+        invocation.run = [options, command](std::istream&, std::ostream& out, std::ostream& err) {
+            return RunSheet(*options, command, out, err);
+        };
+    });
+    return sub;
+}
+
+} // namespace
+
+void AddSheetCommand(CLI::App& app, Invocation& invocation)
+{
+    CLI::App* sheet = app.add_subcommand(
+        "sheet", "Test sheets: what to set, what is allowed, the readings graded, the record");
+    sheet->require_subcommand(1);
+    sheet->footer(Wrapped("Run 'velmora-cli sheet altimeter --help', 'velmora-cli sheet leak "
+                          "--help' or 'velmora-cli sheet airspeed --help' for their sections, "
+                          "options and readings.\n"
+                          "\n"
+                          "Example:\n"
+                          "  velmora-cli sheet altimeter --max-altitude 25000 --format html -o "
+                          "sheet.html\n"));
+    AddSheetKind(*sheet, invocation, sheets::SheetKind::Altimeter, "altimeter",
+                 "Altimeter system test to a maximum altitude");
+    AddSheetKind(*sheet, invocation, sheets::SheetKind::Leak, "leak",
+                 "Static system proof (leak) test");
+    AddSheetKind(*sheet, invocation, sheets::SheetKind::Airspeed, "airspeed",
+                 "Airspeed indicator scale error");
+}
+
+} // namespace cli

@@ -1,0 +1,106 @@
+#include "sheets/airspeed_sheet.h"
+
+#include "sheets/calculator_figures.h"
+#include "sheets/grading.h"
+#include "sheets/set_points.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sheets {
+
+namespace {
+
+void CheckSettings(const AirspeedSettings& settings)
+{
+    CheckSetup(settings.setup);
+    if (!(settings.altitudeFeet >= LowestAltitudeFeet() &&
+          settings.altitudeFeet <= HighestAltitudeFeet())) {
+        throw SettingError("the altitude must lie from " + FigureText(LowestAltitudeFeet()) +
+                           " to " + FigureText(HighestAltitudeFeet()) + " ft");
+    }
+    if (settings.pointsKnots.empty() || settings.pointsKnots.size() > MostAirspeedPoints) {
+        throw SettingError("give from 1 to " + std::to_string(MostAirspeedPoints) +
+                           " airspeed points");
+    }
+    for (std::size_t i = 0; i < settings.pointsKnots.size(); ++i) {
+        const double knots = settings.pointsKnots[i];
+        if (!(knots > 0.0 && knots <= HighestAirspeedKnots())) {
+            throw SettingError("an airspeed point must be above 0 and at most " +
+                               FigureText(HighestAirspeedKnots()) + " kt, not " +
+                               FigureText(knots));
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            if (settings.pointsKnots[j] == knots) {
+                throw SettingError("the airspeed point " + FigureText(knots) +
+                                   " kt is given twice");
+            }
+        }
+    }
+    if (settings.tolerances.empty()) {
+        throw SettingError("give the tolerance, from the instrument's manual");
+    }
+    for (std::size_t i = 0; i < settings.tolerances.size(); ++i) {
+        const ToleranceStep& step = settings.tolerances[i];
+        if (!(step.toleranceKnots > 0.0 && step.toleranceKnots < HighestAirspeedKnots())) {
+            throw SettingError("a tolerance must be above 0 and below " +
+                               FigureText(HighestAirspeedKnots()) + " kt");
+        }
+        if (!(step.fromKnots >= 0.0) ||
+            (i > 0 && !(step.fromKnots > settings.tolerances[i - 1].fromKnots))) {
+            throw SettingError("the tolerance steps must start at 0 kt or above and rise");
+        }
+    }
+}
+
+double ToleranceAt(const std::vector<ToleranceStep>& steps, double knots)
+{
+    const ToleranceStep* found = nullptr;
+    for (const ToleranceStep& step : steps) {
+        if (step.fromKnots <= knots) {
+            found = &step;
+        }
+    }
+    if (found == nullptr) {
+        throw SettingError("no tolerance is given for " + FigureText(knots) +
+                           " kt: the first holds from " + FigureText(steps.front().fromKnots) +
+                           " kt");
+    }
+    return found->toleranceKnots;
+}
+
+} // namespace
+
+Sheet AirspeedSheet(const AirspeedSettings& settings)
+{
+    CheckSettings(settings);
+    const CalculatorFigures calc(settings.setup.pressureUnit);
+    Sheet sheet = NewSheet(SheetKind::Airspeed, settings.record, settings.setup, calc);
+    sheet.airspeedAltitudeFeet = settings.altitudeFeet;
+    sheet.airspeedTolerances = settings.tolerances;
+    sheet.staticPressure =
+        PressuresToSet(calc.StaticPressureText(settings.altitudeFeet), settings.setup);
+    Section section{Test::Airspeed, {}};
+    for (double knots : settings.pointsKnots) {
+        const PitotTexts texts = calc.PitotPressureTexts(knots, settings.altitudeFeet);
+        Row row;
+        row.point = PointText(knots);
+        row.pointValue = knots;
+        // Pitot and static lines stand at the same height, so each pressure is corrected by its
+        // own column of air; their difference, the impact pressure, scales by the same factor
+        // and is not corrected a second time for the static line.
+        row.pressure = PressuresToSet(texts.impact, settings.setup);
+        row.totalPressure = PressuresToSet(texts.total, settings.setup);
+        row.tolerance = ToleranceAt(settings.tolerances, knots);
+        constexpr double half = 0.5;
+        const double perKnot =
+            (calc.ImpactPressure(knots + half) - calc.ImpactPressure(knots - half)) / (2.0 * half);
+        AddUncertainty(row, perKnot, settings.setup);
+        section.rows.push_back(std::move(row));
+    }
+    sheet.sections = {std::move(section)};
+    Grade(sheet, {});
+    return sheet;
+}
+
+} // namespace sheets

@@ -1,0 +1,114 @@
+#include "sheets/calculator_figures.h"
+
+#include "core/display_physics.h"
+#include "core/number_text.h"
+#include "core/session.h"
+#include "core/units.h"
+
+#include <algorithm>
+#include <span>
+
+namespace sheets {
+
+namespace {
+
+std::string Trimmed(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+} // namespace
+
+int PressureUnitCount()
+{
+    return static_cast<int>(core::UnitsOf(core::PressureUnits).size());
+}
+
+int PressureUnitIndex(std::string_view option)
+{
+    const std::span<const core::UnitRow> units = core::UnitsOf(core::PressureUnits);
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        if (core::SameIgnoringCase(units[i].option, option)) {
+            return static_cast<int>(i);
+        }
+    }
+    return 0;
+}
+
+namespace {
+
+const core::CalcState& LoadedTables()
+{
+    static const core::CalcState state = [] {
+        core::CalcState loaded;
+        core::LoadTables(loaded);
+        return loaded;
+    }();
+    return state;
+}
+
+} // namespace
+
+double LowestAltitudeFeet()
+{
+    return static_cast<double>(LoadedTables().LowLimit[core::Altitude]);
+}
+
+double HighestAltitudeFeet()
+{
+    return static_cast<double>(LoadedTables().HighLimit[core::Altitude]);
+}
+
+double HighestAirspeedKnots()
+{
+    return static_cast<double>(LoadedTables().HighLimit[core::Airspeed]);
+}
+
+CalculatorFigures::CalculatorFigures(int pressureUnit)
+{
+    m_started.StartUp();
+    const int wanted = std::clamp(pressureUnit, 0, PressureUnitCount() - 1);
+    while (m_started.State().UnitIndex[core::PressureUnits] != wanted) {
+        m_started.ClickUnit(core::PressureUnits);
+    }
+    // As the table commands do: both context boxes typed, so each carries the engine's format.
+    m_started.Type(core::Altitude, "0");
+    m_started.Type(core::Airspeed, "0");
+    const core::CurrentUnitNamesRecord& names = m_started.State().CurrentUnitNames;
+    m_pressureName = names.PressureName;
+    m_altitudeName = names.AltitudeName;
+    m_airspeedName = names.AirspeedName;
+}
+
+std::string CalculatorFigures::StaticPressureText(double altitudeFeet) const
+{
+    core::Session window = m_started;
+    window.Type(core::Altitude, core::NumberText(altitudeFeet));
+    return Trimmed(window.Text(core::Pstat));
+}
+
+PitotTexts CalculatorFigures::PitotPressureTexts(double casKnots, double altitudeFeet) const
+{
+    core::Session window = m_started;
+    window.Type(core::Altitude, core::NumberText(altitudeFeet));
+    window.Type(core::Airspeed, core::NumberText(casKnots));
+    return {Trimmed(window.Text(core::Pdin)), Trimmed(window.Text(core::Ptot))};
+}
+
+double CalculatorFigures::StaticPressure(double altitudeFeet) const
+{
+    return core::StaticPressureShownAt(m_started.State(), altitudeFeet);
+}
+
+double CalculatorFigures::ImpactPressure(double casKnots) const
+{
+    return core::ImpactPressureShownAt(m_started.State(), casKnots);
+}
+
+double CalculatorFigures::PressureAltitudeFeet(double pressure) const
+{
+    return core::AltitudeFeetOf(m_started.State(), pressure);
+}
+
+} // namespace sheets

@@ -1,0 +1,17 @@
+// The scale-error chart: the error of each reading against its test point, inside the tolerance
+// band drawn as a shaded step envelope (between points the tolerance of the point below holds),
+// each reading a dot or, when it fails, a cross; on an altimeter sheet the hysteresis readings
+// (on the way down) as diamonds. An SVG Tiny 1.2 document, so a window can render the same
+// chart the report shows.
+#pragma once
+
+#include "sheets/sheet.h"
+
+#include <string>
+
+namespace sheets {
+
+// The chart of the sheet's scale-error (or airspeed) section; empty when it has no rows.
+std::string ErrorChart(const Sheet& sheet);
+
+} // namespace sheets

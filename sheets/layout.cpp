@@ -1,0 +1,449 @@
+#include "sheets/layout.h"
+
+#include "sheets/published_tables.h"
+#include "sheets/set_points.h"
+
+#include <cmath>
+#include <functional>
+
+namespace sheets {
+
+namespace {
+
+using Cell = std::function<std::string(const Row&)>;
+
+struct ColumnSpec
+{
+    std::string name;
+    std::string unit;
+    Cell cell;
+    bool optional = false; // left out when no row fills it
+};
+
+std::string Figure(const std::optional<double>& value)
+{
+    return value ? FigureText(*value) : std::string();
+}
+
+std::string First(const Row& row)
+{
+    return row.reading ? FigureText(row.reading->first) : std::string();
+}
+
+std::string Second(const Row& row)
+{
+    return row.reading ? Figure(row.reading->second) : std::string();
+}
+
+std::string Result(const Row& row)
+{
+    return Figure(row.result);
+}
+
+std::string Tolerance(const Row& row)
+{
+    return FigureText(row.tolerance);
+}
+
+std::string Point(const Row& row)
+{
+    return row.point;
+}
+
+std::string Note(const Row& row)
+{
+    std::string note = row.note;
+    if (row.lowRatio) {
+        note += (note.empty() ? "" : "; ") + std::string("TUR below ") +
+                FigureText(LeastTestUncertaintyRatio);
+    }
+    return note;
+}
+
+// A pressure to set, after its target when there is a head height to correct for.
+std::vector<ColumnSpec> PressureColumns(const Sheet& sheet, const std::string& what,
+                                        std::optional<Pressures> Row::*pressures)
+{
+    const bool head = sheet.setup.headHeightFeet != 0.0;
+    return {{"Target " + what, sheet.pressureUnitName,
+             [=](const Row& row) { return head ? (row.*pressures)->target : std::string(); }, true},
+            {static_cast<char>(what[0] - 'a' + 'A') + what.substr(1) + " to set",
+             sheet.pressureUnitName, [=](const Row& row) { return (row.*pressures)->set; }}};
+}
+
+std::vector<ColumnSpec> UncertaintyColumns(const std::string& unit)
+{
+    return {{"Uncertainty", unit,
+             [](const Row& row) {
+                 return row.uncertainty ? FixedText(*row.uncertainty, 1) : std::string();
+             },
+             true},
+            {"TUR", "",
+             [](const Row& row) { return row.ratio ? FixedText(*row.ratio, 2) : std::string(); },
+             true}};
+}
+
+std::vector<ColumnSpec> Joined(std::initializer_list<std::vector<ColumnSpec>> parts)
+{
+    std::vector<ColumnSpec> joined;
+    for (const auto& part : parts) {
+        joined.insert(joined.end(), part.begin(), part.end());
+    }
+    return joined;
+}
+
+const ColumnSpec VerdictSpec = {
+    "Verdict", "", [](const Row& row) { return std::string(VerdictWord(row.verdict)); }};
+const ColumnSpec NoteSpec = {"Note", "", Note, true};
+
+std::vector<ColumnSpec> ColumnsOf(Test test, const Sheet& sheet)
+{
+    const std::string ft = sheet.altitudeUnitName;
+    const std::string kt = sheet.airspeedUnitName;
+    const std::string perMinute = ft + "/min";
+    const auto pressure = PressureColumns(sheet, "pressure", &Row::pressure);
+    switch (test) {
+    case Test::Scale:
+        return Joined(
+            {{{"Altitude", ft, Point}},
+             pressure,
+             {{"Tolerance \u00b1", ft, Tolerance}, {"Reading", ft, First}, {"Error", ft, Result}},
+             UncertaintyColumns(ft),
+             {VerdictSpec, NoteSpec}});
+    case Test::Hysteresis:
+        return Joined({{{"Altitude", ft, Point}},
+                       pressure,
+                       {{"Reading down", ft, First},
+                        {"Reading up", ft, [](const Row& row) { return Figure(row.compared); }},
+                        {"Difference", ft, Result},
+                        {"Tolerance \u00b1", ft, Tolerance},
+                        VerdictSpec,
+                        NoteSpec}});
+    case Test::AfterEffect:
+        return {{"Reading before", ft, First},
+                {"Reading after", ft, Second},
+                {"Difference", ft, Result},
+                {"Tolerance \u00b1", ft, Tolerance},
+                VerdictSpec};
+    case Test::Friction:
+    case Test::CaseLeak: {
+        const bool friction = test == Test::Friction;
+        return Joined({{{"Altitude", ft, Point}},
+                       pressure,
+                       {{friction ? "Before vibration" : "At start", ft, First},
+                        {friction ? "After vibration" : "After 1 minute", ft, Second},
+                        {"Change", ft, Result},
+                        {"Tolerance \u00b1", ft, Tolerance},
+                        VerdictSpec}});
+    }
+    case Test::Baro:
+        return {{"Setting", "inHg", Point},
+                {"Published difference", ft, [](const Row& row) { return Figure(row.published); }},
+                {"Reading", ft, First},
+                {"Error", ft, Result},
+                {"Tolerance \u00b1", ft, Tolerance},
+                VerdictSpec};
+    case Test::Encoder:
+        return {{"Altitude", ft, Point},         {"Altimeter reading", ft, First},
+                {"Encoder output", ft, Second},  {"Difference", ft, Result},
+                {"Limit \u00b1", ft, Tolerance}, VerdictSpec};
+    case Test::Airspeed:
+        return Joined(
+            {{{"Airspeed", kt, Point}},
+             PressureColumns(sheet, "impact pressure", &Row::pressure),
+             PressureColumns(sheet, "total pressure", &Row::totalPressure),
+             {{"Tolerance \u00b1", kt, Tolerance}, {"Reading", kt, First}, {"Error", kt, Result}},
+             UncertaintyColumns(kt),
+             {VerdictSpec, NoteSpec}});
+    case Test::Leak:
+        break;
+    }
+    const double setLeak = sheet.leak.setLeakFeetPerMinute;
+    const int decimals = DecimalsOf(sheet.sections.front().rows.front().pressure->set);
+    const std::string rateUnit = sheet.pressureUnitName + "/min";
+    return Joined(
+        {{{"Test altitude", ft, Point}},
+         pressure,
+         {{"At start", ft, First, true},
+          {"At end", ft, Second, true},
+          {"Loss", perMinute,
+           [=](const Row& row) {
+               return row.result ? FigureText(*row.result + setLeak) : std::string();
+           }},
+          {"Net loss", perMinute,
+           [=](const Row& row) { return setLeak != 0.0 ? Result(row) : std::string(); }, true},
+          {"Loss rate", rateUnit,
+           [=](const Row& row) {
+               return row.pressureRate ? FixedText(*row.pressureRate, decimals) : std::string();
+           }},
+          {"Allowed", perMinute, Tolerance},
+          {"Allowed rate", rateUnit,
+           [&sheet, decimals](const Row&) { return FixedText(sheet.leak.allowedRate, decimals); }},
+          VerdictSpec}});
+}
+
+std::string Procedure(Test test)
+{
+    switch (test) {
+    case Test::Scale:
+        return "Barometric scale at 29.92 inHg. Approach each altitude from below at a rate the "
+               "test set allows, hold it 1 to 10 minutes, then read. Error = reading - altitude.";
+    case Test::Hysteresis:
+        return "Within 15 minutes of reaching the top scale-error point, descend to each "
+               "altitude; hold the first 5 to 15 minutes and the second 1 to 10 minutes, then "
+               "read. Difference = reading on the way down - scale-error reading on the way up.";
+    case Test::AfterEffect:
+        return "Within 5 minutes of the end of the hysteresis test, at atmospheric pressure, "
+               "corrected for any change of it. Difference = after the test - before it.";
+    case Test::Friction:
+        return "Pressure falling steadily at about 750 ft/min; at each altitude read, vibrate "
+               "the instrument, read again. Change = after - before.";
+    case Test::CaseLeak:
+        return "Case at the pressure of 18000 ft. Change = reading after 1 minute - reading at "
+               "the start.";
+    case Test::Baro:
+        return "At constant atmospheric pressure, set the barometric scale to each setting; "
+               "the reading is the pointer's change from its reading at 29.92 inHg. Error = "
+               "reading - published difference.";
+    case Test::Encoder:
+        return "At the altitudes read, the encoder's output against the altimeter. Difference "
+               "= encoder output - altimeter reading.";
+    case Test::Airspeed:
+        return "Static pressure held at the sheet's altitude; approach each airspeed from "
+               "below. Error = reading - airspeed.";
+    case Test::Leak:
+        break;
+    }
+    return "Take the static system to the pressure to set and stop pumping. Loss = (reading at "
+           "start - reading at end) / minutes, less the test set's own leak; it must not exceed "
+           "the allowed loss.";
+}
+
+std::string EmptyText(Test test)
+{
+    switch (test) {
+    case Test::Encoder:
+        return "No encoder readings.";
+    case Test::Friction:
+        return "No friction test point up to the maximum altitude.";
+    default:
+        return "No rows.";
+    }
+}
+
+LaidSection LaySection(const Section& section, const Sheet& sheet)
+{
+    const std::vector<ColumnSpec> specs = ColumnsOf(section.test, sheet);
+    std::vector<std::vector<std::string>> cells(section.rows.size());
+    std::vector<bool> kept(specs.size(), true);
+    for (std::size_t c = 0; c < specs.size(); ++c) {
+        bool filled = false;
+        for (std::size_t r = 0; r < section.rows.size(); ++r) {
+            cells[r].push_back(specs[c].cell(section.rows[r]));
+            filled = filled || !cells[r].back().empty();
+        }
+        kept[c] = filled || !specs[c].optional;
+    }
+    LaidSection laid;
+    laid.test = section.test;
+    laid.title = SectionTitle(section.test);
+    laid.procedure = Procedure(section.test);
+    laid.overall = section.overall;
+    laid.emptyText = EmptyText(section.test);
+    for (std::size_t c = 0; c < specs.size(); ++c) {
+        if (kept[c]) {
+            if (specs[c].name == VerdictSpec.name) {
+                laid.verdictColumn = laid.columns.size();
+            }
+            laid.columns.push_back({specs[c].name, specs[c].unit});
+        }
+    }
+    for (std::size_t r = 0; r < section.rows.size(); ++r) {
+        LaidRow row;
+        for (std::size_t c = 0; c < specs.size(); ++c) {
+            if (kept[c]) {
+                row.cells.push_back(std::move(cells[r][c]));
+            }
+        }
+        row.verdict = section.rows[r].verdict;
+        row.warning = section.rows[r].lowRatio;
+        laid.rows.push_back(std::move(row));
+    }
+    return laid;
+}
+
+std::vector<LaidLine> RecordLines(const Sheet& sheet)
+{
+    const Record& record = sheet.record;
+    std::vector<LaidLine> lines = {{"Aircraft", CleanText(record.aircraft)},
+                                   {"Instrument", CleanText(record.instrument)},
+                                   {"Test set", CleanText(record.testSet)},
+                                   {"Technician", CleanText(record.technician)},
+                                   {"Date", CleanText(record.date)}};
+    if (sheet.maxAltitudeFeet) {
+        lines.push_back({"Maximum altitude tested",
+                         FigureText(*sheet.maxAltitudeFeet) + " " + sheet.altitudeUnitName});
+    }
+    return lines;
+}
+
+std::string ToleranceSteps(const Sheet& sheet)
+{
+    std::string text;
+    for (const ToleranceStep& step : sheet.airspeedTolerances) {
+        text += (text.empty() ? "" : ", ") + std::string("\u00b1") +
+                FigureText(step.toleranceKnots) + " " + sheet.airspeedUnitName + " from " +
+                FigureText(step.fromKnots) + " " + sheet.airspeedUnitName;
+    }
+    return text + ", from the instrument's manual";
+}
+
+std::vector<LaidLine> ConditionLines(const Sheet& sheet)
+{
+    const std::string ft = sheet.altitudeUnitName;
+    const Setup& setup = sheet.setup;
+    std::vector<LaidLine> lines = {{"Pressure unit", sheet.pressureUnitName}};
+    if (setup.headHeightFeet != 0.0) {
+        const bool above = setup.headHeightFeet > 0.0;
+        lines.push_back({"Head height", "instrument port " +
+                                            FigureText(std::fabs(setup.headHeightFeet)) + " " + ft +
+                                            (above ? " above" : " below") +
+                                            " the test set's reference, hose air at " +
+                                            FigureText(setup.hoseTemperatureCelsius) + " \u00b0C"});
+    }
+    if (setup.setUncertainty) {
+        lines.push_back({"Test set uncertainty", "\u00b1" + FigureText(*setup.setUncertainty) +
+                                                     " " + sheet.pressureUnitName});
+    }
+    switch (sheet.kind) {
+    case SheetKind::Altimeter:
+        break;
+    case SheetKind::Airspeed:
+        lines.push_back(
+            {"Altitude", FigureText(sheet.airspeedAltitudeFeet.value_or(0.0)) + " " + ft});
+        if (sheet.staticPressure) {
+            lines.push_back({"Static pressure to set",
+                             sheet.staticPressure->set + " " + sheet.pressureUnitName});
+        }
+        lines.push_back({"Tolerance", ToleranceSteps(sheet)});
+        break;
+    case SheetKind::Leak: {
+        const LeakFigures& leak = sheet.leak;
+        lines.push_back({"Elevation", FigureText(leak.elevationFeet) + " " + ft});
+        if (leak.cabinDifferentialPsi && leak.differentialAltitudeFeet) {
+            lines.push_back({"Cabin differential",
+                             FigureText(*leak.cabinDifferentialPsi) + " psi (equivalent altitude " +
+                                 FixedText(*leak.differentialAltitudeFeet, 0) + " " + ft + ")"});
+        }
+        if (leak.givenLossFeet) {
+            lines.push_back({"Loss", "given as " + FigureText(*leak.givenLossFeet) + " " + ft +
+                                         " in 1 minute"});
+        } else {
+            lines.push_back({"Minutes between readings", FigureText(leak.minutes)});
+        }
+        if (leak.setLeakFeetPerMinute != 0.0) {
+            lines.push_back({"Test set leak", FigureText(leak.setLeakFeetPerMinute) + " " + ft +
+                                                  "/min, taken off the measured loss"});
+        }
+        break;
+    }
+    }
+    return lines;
+}
+
+std::vector<std::string> Warnings(const Sheet& sheet)
+{
+    std::vector<std::string> warnings;
+    for (const Section& section : sheet.sections) {
+        const std::string unit =
+            section.test == Test::Airspeed ? sheet.airspeedUnitName : sheet.altitudeUnitName;
+        for (const Row& row : section.rows) {
+            if (row.lowRatio && row.ratio) {
+                warnings.push_back(std::string(SectionTitle(section.test)) + " at " + row.point +
+                                   " " + unit + ": test uncertainty ratio " +
+                                   FixedText(*row.ratio, 2) + ", below " +
+                                   FigureText(LeastTestUncertaintyRatio));
+            }
+        }
+    }
+    return warnings;
+}
+
+// The length of the UTF-8 sequence that starts with lead, or 0 for a byte that starts none.
+std::size_t SequenceLength(unsigned char lead)
+{
+    if (lead < 0x80) {
+        return 1;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        return 2;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        return 3;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        return 4;
+    }
+    return 0;
+}
+
+bool ValidSequence(std::string_view bytes)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    for (std::size_t i = 1; i < bytes.size(); ++i) {
+        if ((byte(i) & 0xC0) != 0x80) {
+            return false;
+        }
+    }
+    if (bytes.size() == 3) {
+        // No overlong forms and no surrogates.
+        return !(byte(0) == 0xE0 && byte(1) < 0xA0) && !(byte(0) == 0xED && byte(1) >= 0xA0);
+    }
+    if (bytes.size() == 4) {
+        return !(byte(0) == 0xF0 && byte(1) < 0x90) && !(byte(0) == 0xF4 && byte(1) >= 0x90);
+    }
+    return true;
+}
+
+} // namespace
+
+std::string CleanText(std::string_view text)
+{
+    constexpr std::string_view replacement = "\uFFFD";
+    std::string clean;
+    clean.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = SequenceLength(lead);
+        if (length == 0 || i + length > text.size() || !ValidSequence(text.substr(i, length))) {
+            clean += replacement;
+            ++i;
+            continue;
+        }
+        if (lead == '\t' || lead == '\n' || lead == '\r') {
+            clean += ' ';
+        } else if (lead < 0x20 || lead == 0x7F) {
+            clean += replacement;
+        } else {
+            clean += text.substr(i, length);
+        }
+        i += length;
+    }
+    return clean;
+}
+
+LaidSheet LayOut(const Sheet& sheet)
+{
+    LaidSheet laid;
+    laid.title = SheetTitle(sheet.kind);
+    laid.record = RecordLines(sheet);
+    laid.conditions = ConditionLines(sheet);
+    laid.overall = sheet.overall;
+    for (const Section& section : sheet.sections) {
+        laid.sections.push_back(LaySection(section, sheet));
+    }
+    laid.warnings = Warnings(sheet);
+    return laid;
+}
+
+} // namespace sheets

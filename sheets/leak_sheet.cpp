@@ -1,0 +1,122 @@
+#include "sheets/leak_sheet.h"
+
+#include "sheets/calculator_figures.h"
+#include "sheets/grading.h"
+#include "sheets/published_tables.h"
+#include "sheets/set_points.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sheets {
+
+namespace {
+
+bool Within(double value, double low, double high)
+{
+    return value >= low && value <= high;
+}
+
+void CheckSettings(const LeakSettings& settings)
+{
+    CheckSetup(settings.setup);
+    if (!Within(settings.elevationFeet, LowestElevationFeet, HighestElevationFeet)) {
+        throw SettingError("the elevation must lie from " + FigureText(LowestElevationFeet) +
+                           " to " + FigureText(HighestElevationFeet) + " ft");
+    }
+    if (settings.testAltitudeFeet &&
+        !Within(*settings.testAltitudeFeet, LowestAltitudeFeet(), HighestAltitudeFeet())) {
+        throw SettingError("the test altitude must lie from " + FigureText(LowestAltitudeFeet()) +
+                           " to " + FigureText(HighestAltitudeFeet()) + " ft");
+    }
+    if (settings.cabinDifferentialPsi && !(*settings.cabinDifferentialPsi > 0.0)) {
+        throw SettingError("the cabin differential must be above 0");
+    }
+    if (!(settings.minutes > 0.0 && settings.minutes <= MostMinutes)) {
+        throw SettingError("the minutes between the readings must be above 0 and at most " +
+                           FigureText(MostMinutes));
+    }
+    if (!(std::fabs(settings.setLeakFeetPerMinute) < 1e6) ||
+        (settings.lossFeet && !(std::fabs(*settings.lossFeet) < 1e6))) {
+        throw SettingError("a leak rate must be less than 1000000 ft/min in size");
+    }
+}
+
+// The altitude the static system is taken to: the pressure of the elevation less the cabin
+// differential, or 1000 ft above the elevation.
+double TestAltitudeFeet(const LeakSettings& settings)
+{
+    if (settings.testAltitudeFeet) {
+        return *settings.testAltitudeFeet;
+    }
+    if (!settings.cabinDifferentialPsi) {
+        return settings.elevationFeet + LeakTestHeightFeet;
+    }
+    const CalculatorFigures psi(PressureUnitIndex("psi"));
+    const double pressure =
+        psi.StaticPressure(settings.elevationFeet) - *settings.cabinDifferentialPsi;
+    // To the foot, as the altimeter is read; a foot moves the pressure by far less than the set
+    // can hold it.
+    const double feet =
+        pressure > 0.0 ? std::round(psi.PressureAltitudeFeet(pressure)) : HighestAltitudeFeet();
+    if (!(feet < HighestAltitudeFeet())) {
+        throw SettingError("the cabin differential takes the static system beyond the "
+                           "calculator's altitudes; give the test altitude");
+    }
+    return feet;
+}
+
+} // namespace
+
+std::optional<double> DifferentialAltitudeFeet(double cabinDifferentialPsi)
+{
+    const CalculatorFigures psi(PressureUnitIndex("psi"));
+    const double pressure = psi.StaticPressure(0.0) - cabinDifferentialPsi;
+    if (!(pressure > 0.0)) {
+        return std::nullopt;
+    }
+    return psi.PressureAltitudeFeet(pressure);
+}
+
+double AllowedLeakLossFeet(std::optional<double> differentialAltitudeFeet)
+{
+    if (!differentialAltitudeFeet) {
+        return LeakLossFeet;
+    }
+    // To a tenth of a foot: a finer figure would claim more than an altimeter shows.
+    const double share = std::round(LeakPressurizedShare * *differentialAltitudeFeet * 10.0) / 10.0;
+    return std::max(LeakLossFeet, share);
+}
+
+Sheet LeakSheet(const LeakSettings& settings)
+{
+    CheckSettings(settings);
+    const CalculatorFigures calc(settings.setup.pressureUnit);
+    Sheet sheet = NewSheet(SheetKind::Leak, settings.record, settings.setup, calc);
+    LeakFigures& leak = sheet.leak;
+    leak.elevationFeet = settings.elevationFeet;
+    leak.cabinDifferentialPsi = settings.cabinDifferentialPsi;
+    if (settings.cabinDifferentialPsi) {
+        leak.differentialAltitudeFeet = DifferentialAltitudeFeet(*settings.cabinDifferentialPsi);
+        if (!leak.differentialAltitudeFeet) {
+            throw SettingError(
+                "the cabin differential must be less than sea-level pressure, " +
+                FixedText(CalculatorFigures(PressureUnitIndex("psi")).StaticPressure(0.0), 3) +
+                " psi");
+        }
+    }
+    leak.minutes = settings.minutes;
+    leak.setLeakFeetPerMinute = settings.setLeakFeetPerMinute;
+    leak.givenLossFeet = settings.lossFeet;
+
+    const double testAltitude = TestAltitudeFeet(settings);
+    Row row = StaticRow(testAltitude, AllowedLeakLossFeet(leak.differentialAltitudeFeet), calc,
+                        settings.setup);
+    leak.pressurePerFoot = StaticPressurePerFoot(calc, testAltitude);
+    leak.allowedRate = row.tolerance * leak.pressurePerFoot;
+    sheet.sections = {Section{Test::Leak, {std::move(row)}}};
+    Grade(sheet, {});
+    return sheet;
+}
+
+} // namespace sheets

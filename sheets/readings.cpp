@@ -1,0 +1,308 @@
+#include "sheets/readings.h"
+
+#include "core/number_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <istream>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace sheets {
+
+namespace {
+
+constexpr std::string_view ReadingsHeader = "test,point,reading,second";
+constexpr std::string_view TolerancesHeader = "speed,tolerance";
+constexpr std::size_t LongestQuote = 40;
+
+std::string_view Trimmed(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// A text of the file as a message quotes it: printable ASCII only, cut short when long.
+std::string Quoted(std::string_view text)
+{
+    std::string quoted = "\"";
+    for (char c : text.substr(0, LongestQuote)) {
+        quoted += c >= ' ' && c <= '~' ? c : '?';
+    }
+    return quoted + (text.size() > LongestQuote ? "...\"" : "\"");
+}
+
+std::string Lower(std::string_view text)
+{
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return lower;
+}
+
+std::vector<std::string_view> Fields(std::string_view line)
+{
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = line.find(',', start);
+        fields.push_back(Trimmed(line.substr(start, comma - start)));
+        if (comma == std::string_view::npos) {
+            return fields;
+        }
+        start = comma + 1;
+    }
+}
+
+std::string FieldCount(std::size_t count)
+{
+    return std::to_string(count) + (count == 1 ? " field" : " fields");
+}
+
+std::string JoinedHeader(const std::vector<std::string_view>& fields)
+{
+    std::string joined;
+    for (std::string_view field : fields) {
+        if (!joined.empty()) {
+            joined += ',';
+        }
+        joined += Lower(field);
+    }
+    return joined;
+}
+
+// The lines of a hand-written CSV file that carry data, with their numbers.
+class LineReader
+{
+public:
+    LineReader(std::istream& in, std::string_view name) : m_in(in), m_name(name) {}
+
+    // The next line that is neither blank nor a comment, split into fields; false at the end.
+    bool Next(std::vector<std::string_view>& fields)
+    {
+        while (std::getline(m_in, m_line)) {
+            ++m_number;
+            if (m_number == 1 && m_line.starts_with("\xEF\xBB\xBF")) {
+                m_line.erase(0, 3);
+            }
+            if (!m_line.empty() && m_line.back() == '\r') {
+                m_line.pop_back();
+            }
+            const std::string_view content = Trimmed(m_line);
+            if (content.empty() || content.front() == '#') {
+                continue;
+            }
+            fields = Fields(m_line);
+            return true;
+        }
+        if (m_in.bad()) {
+            throw ReadError(std::string(m_name) + ": cannot be read");
+        }
+        return false;
+    }
+
+    [[noreturn]] void Fail(const std::string& fault) const
+    {
+        throw ReadError(std::string(m_name) + " line " + std::to_string(m_number) + ": " + fault);
+    }
+
+    int LineNumber() const { return m_number; }
+
+    // field as a number: present, numeric and of a sensible size.
+    double Number(std::string_view field, std::string_view what) const
+    {
+        if (field.empty()) {
+            Fail("the " + std::string(what) + " is missing");
+        }
+        const std::optional<double> value = core::StrictNumber(field);
+        if (!value) {
+            Fail("the " + std::string(what) + " " + Quoted(field) + " is not a number");
+        }
+        if (!(std::fabs(*value) <= LargestReading)) {
+            Fail("the " + std::string(what) + " " + Quoted(field) + " is beyond " +
+                 core::NumberText(LargestReading) + " in size");
+        }
+        return *value;
+    }
+
+private:
+    std::istream& m_in;
+    std::string_view m_name;
+    std::string m_line;
+    int m_number = 0;
+};
+
+std::vector<Test> TestsOf(const Sheet& sheet)
+{
+    std::vector<Test> tests;
+    for (const Section& section : sheet.sections) {
+        tests.push_back(section.test);
+    }
+    return tests;
+}
+
+std::string TestList(const Sheet& sheet)
+{
+    std::string list;
+    for (Test test : TestsOf(sheet)) {
+        list += (list.empty() ? "" : ", ") + std::string(TestName(test));
+    }
+    return list;
+}
+
+Test TestOf(const LineReader& reader, std::string_view field, const Sheet& sheet)
+{
+    const std::optional<Test> test = TestNamed(Lower(field));
+    const std::vector<Test> tests = TestsOf(sheet);
+    if (!test) {
+        reader.Fail("unknown test " + Quoted(field) + "; this sheet's tests are " +
+                    TestList(sheet));
+    }
+    if (std::find(tests.begin(), tests.end(), *test) == tests.end()) {
+        reader.Fail("the " + std::string(TestName(*test)) +
+                    " test is not on this sheet; its tests are " + TestList(sheet));
+    }
+    return *test;
+}
+
+bool SamePoint(double a, double b)
+{
+    return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b));
+}
+
+// The row a point names: by its number, or by nothing for a test of one row.
+const Row& RowOf(const LineReader& reader, std::string_view field, Test test, const Sheet& sheet)
+{
+    const std::vector<const Row*> rows = PointsFor(sheet, test);
+    const std::string name(TestName(test));
+    if (field.empty()) {
+        if (rows.size() == 1) {
+            return *rows.front();
+        }
+        reader.Fail("the point is missing; the " + name + " test has " +
+                    std::to_string(rows.size()) + " points on this sheet");
+    }
+    if (rows.size() == 1 && rows.front()->point.empty()) {
+        reader.Fail("the " + name + " test has no point; leave it empty, not " + Quoted(field));
+    }
+    const std::optional<double> value = core::StrictNumber(field);
+    if (!value) {
+        reader.Fail("the point " + Quoted(field) + " is not a number");
+    }
+    for (const Row* row : rows) {
+        if (SamePoint(*value, row->pointValue)) {
+            return *row;
+        }
+    }
+    std::string list;
+    for (const Row* row : rows) {
+        list += (list.empty() ? "" : ", ") + row->point;
+    }
+    reader.Fail("the point " + Quoted(field) + " is not on this sheet's " + name +
+                " test; its points are " + (list.empty() ? "none" : list));
+}
+
+std::string_view SecondMeaning(Test test)
+{
+    switch (test) {
+    case Test::AfterEffect:
+        return "reading after the test";
+    case Test::Friction:
+        return "reading after vibration";
+    case Test::CaseLeak:
+        return "reading after 1 minute";
+    case Test::Encoder:
+        return "encoder output";
+    case Test::Leak:
+        return "reading at the end";
+    default:
+        return "second reading";
+    }
+}
+
+} // namespace
+
+Readings ReadReadings(std::istream& in, std::string_view name, const Sheet& sheet)
+{
+    LineReader reader(in, name);
+    std::vector<std::string_view> fields;
+    if (!reader.Next(fields)) {
+        throw ReadError(std::string(name) + ": no header line " + std::string(ReadingsHeader));
+    }
+    if (JoinedHeader(fields) != ReadingsHeader) {
+        reader.Fail("the first line must be the header " + std::string(ReadingsHeader));
+    }
+    Readings readings;
+    std::map<ReadingKey, int> lineOf;
+    while (reader.Next(fields)) {
+        if (fields.size() > 4) {
+            reader.Fail("a line holds " + std::string(ReadingsHeader) + "; this one has " +
+                        FieldCount(fields.size()));
+        }
+        fields.resize(4);
+        const Test test = TestOf(reader, fields[0], sheet);
+        const Row& row = RowOf(reader, fields[1], test, sheet);
+        const ReadingKey key{test, row.point};
+        if (const auto earlier = lineOf.find(key); earlier != lineOf.end()) {
+            reader.Fail("the " + std::string(TestName(test)) + " test" +
+                        (row.point.empty() ? "" : " at " + row.point) +
+                        " is already given on line " + std::to_string(earlier->second));
+        }
+        Reading reading;
+        reading.first = reader.Number(fields[2], "reading");
+        if (HasSecondReading(test)) {
+            reading.second = reader.Number(fields[3], SecondMeaning(test));
+        } else if (!fields[3].empty()) {
+            reader.Fail("the " + std::string(TestName(test)) +
+                        " test takes one reading; leave the second empty");
+        }
+        lineOf[key] = reader.LineNumber();
+        readings[key] = reading;
+    }
+    return readings;
+}
+
+std::vector<ToleranceStep> ReadTolerances(std::istream& in, std::string_view name)
+{
+    LineReader reader(in, name);
+    std::vector<ToleranceStep> steps;
+    std::vector<std::string_view> fields;
+    bool first = true;
+    while (reader.Next(fields)) {
+        if (first && JoinedHeader(fields) == TolerancesHeader) {
+            first = false;
+            continue;
+        }
+        first = false;
+        if (fields.size() != 2) {
+            reader.Fail("a line holds " + std::string(TolerancesHeader) + "; this one has " +
+                        FieldCount(fields.size()));
+        }
+        ToleranceStep step{reader.Number(fields[0], "speed"),
+                           reader.Number(fields[1], "tolerance")};
+        if (step.fromKnots < 0.0) {
+            reader.Fail("the speed must not be negative");
+        }
+        if (!(step.toleranceKnots > 0.0)) {
+            reader.Fail("the tolerance must be above 0");
+        }
+        if (!steps.empty() && !(step.fromKnots > steps.back().fromKnots)) {
+            reader.Fail("the speeds must rise; " + Quoted(fields[0]) + " follows " +
+                        core::NumberText(steps.back().fromKnots));
+        }
+        steps.push_back(step);
+    }
+    if (steps.empty()) {
+        throw ReadError(std::string(name) + ": no tolerances; give lines speed,tolerance");
+    }
+    return steps;
+}
+
+} // namespace sheets

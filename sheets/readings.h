@@ -1,0 +1,37 @@
+// The readings file and the airspeed tolerances file: small CSV files a technician writes by
+// hand. Each fault is named with the file and the line, and stops the reading: a sheet is never
+// graded from a file read in part.
+#pragma once
+
+#include "sheets/airspeed_sheet.h"
+#include "sheets/sheet.h"
+
+#include <iosfwd>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+namespace sheets {
+
+// what() is "NAME line N: fault".
+class ReadError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The greatest size of a reading, in feet or knots.
+inline constexpr double LargestReading = 1e6;
+
+// Lines "test,point,reading,second" after a header line of those four names; blank lines and
+// lines starting with # are skipped, a UTF-8 byte order mark and CR line ends are allowed.
+// Every test must be one of the sheet's, every point one of its rows (a test of one row may
+// leave it empty), each key given once; reading always, second exactly for the tests that have
+// one. name is what messages call the file.
+Readings ReadReadings(std::istream& in, std::string_view name, const Sheet& sheet);
+
+// Lines "speed,tolerance" in knots, rising speeds, each tolerance holding from its speed up;
+// an optional header line "speed,tolerance", blank lines and # comments as above.
+std::vector<ToleranceStep> ReadTolerances(std::istream& in, std::string_view name);
+
+} // namespace sheets

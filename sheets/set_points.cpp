@@ -1,0 +1,138 @@
+#include "sheets/set_points.h"
+
+#include "core/number_text.h"
+#include "sheets/published_tables.h"
+
+#include <cmath>
+
+namespace sheets {
+
+namespace {
+
+constexpr double MetresPerFoot = 0.3048;
+
+bool Finite(const std::optional<double>& value)
+{
+    return !value || std::isfinite(*value);
+}
+
+} // namespace
+
+void CheckSetup(const Setup& setup)
+{
+    if (setup.pressureUnit < 0 || setup.pressureUnit >= PressureUnitCount()) {
+        throw SettingError("the pressure unit is not one of the calculator's");
+    }
+    if (!(std::fabs(setup.headHeightFeet) <= MostHeadHeightFeet)) {
+        throw SettingError("the head height must lie within " + FigureText(MostHeadHeightFeet) +
+                           " ft of the test set's reference");
+    }
+    if (!(setup.hoseTemperatureCelsius >= LowestHoseCelsius &&
+          setup.hoseTemperatureCelsius <= HighestHoseCelsius)) {
+        throw SettingError("the hose temperature must lie from " + FigureText(LowestHoseCelsius) +
+                           " to " + FigureText(HighestHoseCelsius) + " \u00b0C");
+    }
+    if (!Finite(setup.setUncertainty) || (setup.setUncertainty && *setup.setUncertainty <= 0.0)) {
+        throw SettingError("the test set's uncertainty must be above 0");
+    }
+}
+
+double HeadCorrectedPressure(double target, double headHeightFeet, double hoseTemperatureCelsius)
+{
+    const double kelvin = hoseTemperatureCelsius + CelsiusZeroKelvin;
+    const double share =
+        StandardGravity * headHeightFeet * MetresPerFoot / (AirGasConstant * kelvin);
+    return target / (1.0 - share);
+}
+
+Pressures PressuresToSet(const std::string& targetText, const Setup& setup)
+{
+    if (setup.headHeightFeet == 0.0) {
+        return {targetText, targetText};
+    }
+    const double set = HeadCorrectedPressure(core::ParseNumber(targetText), setup.headHeightFeet,
+                                             setup.hoseTemperatureCelsius);
+    return {targetText, FixedText(set, DecimalsOf(targetText))};
+}
+
+void AddUncertainty(Row& row, double pressurePerUnit, const Setup& setup)
+{
+    if (!setup.setUncertainty || !(std::fabs(pressurePerUnit) > 0.0)) {
+        return;
+    }
+    const double uncertainty = *setup.setUncertainty / std::fabs(pressurePerUnit);
+    // Rounded as shown, so that a ratio shown as 4.00 is never flagged.
+    const double ratio = std::round(row.tolerance / uncertainty * 100.0) / 100.0;
+    row.uncertainty = uncertainty;
+    row.ratio = ratio;
+    row.lowRatio = ratio < LeastTestUncertaintyRatio;
+}
+
+Sheet NewSheet(SheetKind kind, const Record& record, const Setup& setup,
+               const CalculatorFigures& calc)
+{
+    Sheet sheet;
+    sheet.kind = kind;
+    sheet.record = record;
+    sheet.setup = setup;
+    sheet.pressureUnitName = calc.PressureUnitName();
+    sheet.altitudeUnitName = calc.AltitudeUnitName();
+    sheet.airspeedUnitName = calc.AirspeedUnitName();
+    return sheet;
+}
+
+Row StaticRow(double altitudeFeet, double toleranceFeet, const CalculatorFigures& calc,
+              const Setup& setup)
+{
+    Row row;
+    row.point = PointText(altitudeFeet);
+    row.pointValue = altitudeFeet;
+    row.pressure = PressuresToSet(calc.StaticPressureText(altitudeFeet), setup);
+    row.tolerance = toleranceFeet;
+    return row;
+}
+
+double StaticPressurePerFoot(const CalculatorFigures& calc, double altitudeFeet)
+{
+    constexpr double half = 50.0;
+    return (calc.StaticPressure(altitudeFeet - half) - calc.StaticPressure(altitudeFeet + half)) /
+           (2.0 * half);
+}
+
+std::string FixedText(double value, int decimals)
+{
+    std::string pattern = "0";
+    if (decimals > 0) {
+        pattern += '.';
+        pattern.append(static_cast<std::size_t>(decimals), '0');
+    }
+    std::string text = core::FormatPattern(value, pattern);
+    if (!text.empty() && text[0] == '-' && text.find_first_of("123456789") == std::string::npos) {
+        text.erase(0, 1);
+    }
+    return text;
+}
+
+std::string FigureText(double value)
+{
+    std::string text = FixedText(value, 3);
+    if (text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.') {
+            text.pop_back();
+        }
+    }
+    return text;
+}
+
+int DecimalsOf(const std::string& text)
+{
+    const std::size_t point = text.find('.');
+    if (point == std::string::npos) {
+        return 0;
+    }
+    const std::size_t end = text.find_first_not_of("0123456789", point + 1);
+    return static_cast<int>((end == std::string::npos ? text.size() : end) - point - 1);
+}
+
+} // namespace sheets

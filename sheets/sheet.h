@@ -1,0 +1,191 @@
+// A test sheet as data: the record at its head, the test conditions, and sections of rows, each
+// row a test point with what to set, what is allowed and, once graded, what the instrument read
+// and the verdict. A sheet is built from its settings (altimeter_sheet.h, leak_sheet.h,
+// airspeed_sheet.h) and graded from readings kept per (test, point) key (grading.h), so a
+// window can change a setting or a reading and simply build and grade again.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sheets {
+
+enum class SheetKind
+{
+    Altimeter,
+    Leak,
+    Airspeed,
+};
+
+// The tests, each one section of a sheet and one name in a readings file.
+enum class Test
+{
+    Scale,
+    Hysteresis,
+    AfterEffect,
+    Friction,
+    CaseLeak,
+    Baro,
+    Encoder,
+    Airspeed,
+    Leak,
+};
+
+// The name of a test in readings files ("after-effect"), and back.
+std::string_view TestName(Test test);
+std::optional<Test> TestNamed(std::string_view name);
+// Whether the test takes a second reading (after vibration, after 1 minute, ...).
+bool HasSecondReading(Test test);
+
+// A row's verdict; None until its readings are in.
+enum class Verdict
+{
+    None,
+    Pass,
+    Fail,
+};
+// A section's or a sheet's: PASS when every row has its readings and passes, FAIL when any row
+// fails, INCOMPLETE otherwise.
+enum class Overall
+{
+    Pass,
+    Fail,
+    Incomplete,
+};
+std::string_view VerdictWord(Verdict verdict); // "PASS", "FAIL" or "—"
+std::string_view OverallWord(Overall overall); // "PASS", "FAIL" or "INCOMPLETE"
+
+// What the readings file says for one (test, point) key.
+struct Reading
+{
+    double first = 0.0;
+    std::optional<double> second;
+};
+struct ReadingKey
+{
+    Test test;
+    std::string point; // the row's point text, as the sheet shows it
+
+    auto operator<=>(const ReadingKey&) const = default;
+};
+using Readings = std::map<ReadingKey, Reading>;
+
+// The head of the sheet; free texts as the technician gives them.
+struct Record
+{
+    std::string aircraft;
+    std::string instrument;
+    std::string testSet;
+    std::string technician;
+    std::string date;
+};
+
+// What every sheet is set up with: the pressure unit (the calculator's index), the height of
+// the instrument's port above the test set's pressure reference, the air temperature in the
+// hose, and the test set's uncertainty in the pressure unit.
+struct Setup
+{
+    int pressureUnit = 0;
+    double headHeightFeet = 0.0;
+    double hoseTemperatureCelsius = 15.0;
+    std::optional<double> setUncertainty;
+};
+
+// An airspeed tolerance that holds from fromKnots up to the next step's speed.
+struct ToleranceStep
+{
+    double fromKnots = 0.0;
+    double toleranceKnots = 0.0;
+};
+
+// The pressures to set for a row: the calculator's text for the point (target) and the text
+// corrected for the head height (set), equal without one. Airspeed rows set two pressures.
+struct Pressures
+{
+    std::string target;
+    std::string set;
+};
+
+struct Row
+{
+    std::string point; // the key text: an altitude in feet, a setting in inHg, a speed in kt
+    double pointValue = 0.0;
+    std::string
+        note; // its part in the test (maximum altitude, hysteresis point), "added" off the table
+    std::optional<Pressures> pressure;      // static, or impact for airspeed rows
+    std::optional<Pressures> totalPressure; // airspeed rows
+    double tolerance = 0.0;                 // the allowed size of the graded figure
+    std::optional<double> published;        // baro: the published difference
+
+    // The test uncertainty at this point, in feet (knots), and tolerance / uncertainty.
+    std::optional<double> uncertainty;
+    std::optional<double> ratio;
+    bool lowRatio = false; // a warning, never a failure
+
+    // Filled by grading.
+    std::optional<Reading> reading;
+    std::optional<double> compared;     // hysteresis: the scale reading at the same altitude
+    std::optional<double> result;       // the graded figure: error, difference, change or loss
+    std::optional<double> pressureRate; // leak: the net loss as a pressure change per minute
+    Verdict verdict = Verdict::None;
+};
+
+struct Section
+{
+    Test test;
+    std::vector<Row> rows;
+    Overall overall = Overall::Incomplete;
+};
+
+// A leak sheet's figures beyond its one row.
+struct LeakFigures
+{
+    double elevationFeet = 0.0;
+    std::optional<double> cabinDifferentialPsi;
+    std::optional<double> differentialAltitudeFeet; // where static pressure is sea level's less it
+    double minutes = 1.0;
+    double setLeakFeetPerMinute = 0.0;
+    std::optional<double> givenLossFeet; // the loss in 1 minute, given instead of two readings
+    double pressurePerFoot = 0.0;        // how fast static pressure falls with altitude there
+    double allowedRate = 0.0;            // the allowed loss as a pressure change per minute
+};
+
+struct Sheet
+{
+    SheetKind kind = SheetKind::Altimeter;
+    Record record;
+    Setup setup;
+    std::string pressureUnitName;
+    std::string altitudeUnitName;
+    std::string airspeedUnitName;
+    std::optional<double> maxAltitudeFeet;         // altimeter sheets: the maximum altitude tested
+    std::optional<double> airspeedAltitudeFeet;    // airspeed sheets
+    std::optional<Pressures> staticPressure;       // airspeed sheets: at that altitude
+    std::vector<ToleranceStep> airspeedTolerances; // airspeed sheets
+    LeakFigures leak;                              // leak sheets
+    std::vector<Section> sections;
+
+    // Filled by grading.
+    Readings readings;
+    Overall overall = Overall::Incomplete;
+};
+
+// The sheet's title ("Altimeter system test").
+std::string_view SheetTitle(SheetKind kind);
+// A section's title ("Scale error").
+std::string_view SectionTitle(Test test);
+
+const Section* FindSection(const Sheet& sheet, Test test);
+Section* FindSection(Sheet& sheet, Test test);
+
+// The point texts a reading of test may name on this sheet: the section's rows, or for the
+// encoder the scale-error altitudes. Empty when the sheet has no such test.
+std::vector<const Row*> PointsFor(const Sheet& sheet, Test test);
+
+// The key text of a point: the shortest decimal text of the value ("16493.6", "-1000").
+std::string PointText(double value);
+
+} // namespace sheets

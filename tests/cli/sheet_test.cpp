@@ -1,0 +1,242 @@
+// The sheet commands run in process: the pressures to set are the table command's texts, every
+// format carries the same sheet, and the exit statuses tell a script what happened.
+#include "cli/app.h"
+#include "cli/output.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+struct CliRun
+{
+    int status;
+    std::string out;
+    std::string err;
+};
+
+CliRun Cli(const std::vector<std::string>& args)
+{
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = cli::RunCli(args, in, out, err);
+    return {status, out.str(), err.str()};
+}
+
+// A folder of its own for the files a test writes, removed afterwards.
+class SheetFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_dir = std::filesystem::temp_directory_path() /
+                ("velmora-sheet-" + std::to_string(::getpid()) + "-" + info->name());
+        std::filesystem::create_directories(m_dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    std::string File(const std::string& name, const std::string& text) const
+    {
+        const std::filesystem::path path = m_dir / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path.string();
+    }
+    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
+
+private:
+    std::filesystem::path m_dir;
+};
+
+nlohmann::json Json(const CliRun& run)
+{
+    return nlohmann::json::parse(run.out);
+}
+
+const nlohmann::json& Section(const nlohmann::json& sheet, const std::string& test)
+{
+    for (const nlohmann::json& section : sheet["sections"]) {
+        if (section["test"] == test) {
+            return section;
+        }
+    }
+    throw std::runtime_error("no section " + test);
+}
+
+TEST(SheetCommand, PressuresToSetAreTheTableCommandsPstatInEveryUnit)
+{
+    for (const std::string unit : {"inHg", "psi", "hPa", "mmHg"}) {
+        SCOPED_TRACE(unit);
+        const nlohmann::json sheet =
+            Json(Cli({"sheet", "altimeter", "--max-altitude", "50000", "--pressure-unit", unit,
+                      "--date", "d", "--format", "json"}));
+        const nlohmann::json table = Json(Cli({"table", "altitude", "--points", "altimeter",
+                                               "--pressure-unit", unit, "--format", "json"}));
+        const nlohmann::json& rows = Section(sheet, "scale")["rows"];
+        ASSERT_EQ(rows.size(), table["rows"].size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i]["Pressure to set"], table["rows"][i]["Pstat"]);
+        }
+        EXPECT_EQ(Section(sheet, "scale")["units"]["Pressure to set"], table["units"]["Pstat"]);
+    }
+}
+
+TEST_F(SheetFiles, StatusTellsFailFromIncompleteAndTheOutputIsWrittenEither)
+{
+    const std::string failing = File("r.csv", "test,point,reading,second\nscale,1000,1100\n");
+    const std::string report = Path("report.html");
+    const CliRun failed = Cli({"sheet", "altimeter", "--max-altitude", "2000", "--readings",
+                               failing, "--format", "html", "-o", report, "--date", "d"});
+    EXPECT_EQ(failed.status, 3);
+    EXPECT_EQ(failed.err, "velmora-cli sheet altimeter: the verdict is FAIL\n");
+    EXPECT_TRUE(std::filesystem::exists(report));
+
+    const CliRun blank = Cli({"sheet", "altimeter", "--max-altitude", "2000"});
+    EXPECT_EQ(blank.status, 0);
+    EXPECT_EQ(blank.err, "");
+    EXPECT_NE(blank.out.find("Verdict: INCOMPLETE"), std::string::npos);
+}
+
+TEST_F(SheetFiles, EachFaultGivesOneMessageStatus2AndNoFile)
+{
+    const std::string broken =
+        File("broken.csv", "test,point,reading,second\nscale,1000,1010\nscale,1000,1011\n");
+    const std::string falling = File("t.csv", "100,3\n40,4\n");
+    const std::string report = Path("out.txt");
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string message;
+    } rows[] = {
+        {{"altimeter", "--max-altitude", "2000", "--readings", broken},
+         "velmora-cli sheet altimeter: " + broken +
+             " line 3: the scale test at 1000 is already given on line 2"},
+        {{"altimeter", "--max-altitude", "2000", "--readings", Path("none.csv")},
+         "velmora-cli sheet altimeter: cannot read \"" + Path("none.csv") + "\""},
+        {{"altimeter", "--max-altitude", "60000"},
+         "velmora-cli sheet altimeter: the maximum altitude must be above 0 ft and at most "
+         "50000 ft, the last scale-error test point"},
+        {{"altimeter"}, "--max-altitude is required"},
+        {{"altimeter", "--max-altitude", "2000", "--baro-range", "28.5"},
+         "--baro-range: give LOW,HIGH"},
+        {{"altimeter", "--max-altitude", "2000", "--baro-range", "28.5,x"},
+         "--baro-range: \"x\" is not a number"},
+        {{"altimeter", "--max-altitude", "2000", "--head-height", "3 ft"},
+         "--head-height: \"3 ft\" is not a number"},
+        {{"altimeter", "--max-altitude", "2000", "--format", "pdf"},
+         "--format: \"pdf\" is not one of text|csv|json|markdown|html"},
+        {{"leak", "--pressurized"}, "--pressurized requires --cabin-differential"},
+        {{"leak", "--loss", "40", "--readings", broken}, "--loss excludes --readings"},
+        {{"leak", "--minutes", "0", "--loss", "40"},
+         "the minutes between the readings must be above 0"},
+        {{"airspeed", "--points", "100"}, "give --tolerance KT or --tolerances FILE"},
+        {{"airspeed", "--points", "100,abc", "--tolerance", "3"},
+         "--points: \"abc\" is not a number"},
+        {{"airspeed", "--points", "100", "--tolerances", falling},
+         falling + " line 2: the speeds must rise"},
+        {{"airspeed", "--points", "50", "--tolerance", "3", "--tolerances", falling},
+         "--tolerance excludes --tolerances"},
+        {{}, "velmora-cli sheet: give a command: altimeter, leak or airspeed"},
+    };
+    for (const auto& row : rows) {
+        std::vector<std::string> args = {"sheet"};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        SCOPED_TRACE(row.message);
+        const CliRun run = Cli(args);
+        EXPECT_EQ(run.status, cli::UsageStatus);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(row.message), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        if (!row.args.empty()) {
+            args.insert(args.begin() + 2, {"-o", report});
+            EXPECT_EQ(Cli(args).status, cli::UsageStatus);
+            EXPECT_FALSE(std::filesystem::exists(report));
+        }
+    }
+}
+
+TEST_F(SheetFiles, EveryFormatCarriesTheSameSheet)
+{
+    const std::string readings = File("r.csv", "test,point,reading,second\n"
+                                               "scale,1000,1030\n"
+                                               "after-effect,,10,20\n");
+    const std::vector<std::string> args = {"sheet",      "altimeter", "--max-altitude", "2000",
+                                           "--readings", readings,    "--aircraft",     "<b>x</b>",
+                                           "--date",     "2024-05-02"};
+    const auto run = [&](const std::string& format) {
+        std::vector<std::string> withFormat = args;
+        withFormat.insert(withFormat.end(), {"--format", format});
+        const CliRun result = Cli(withFormat);
+        EXPECT_EQ(result.status, 3) << format;
+        return result.out;
+    };
+
+    const nlohmann::json json = nlohmann::json::parse(run("json"));
+    EXPECT_EQ(json["verdict"], "FAIL");
+    EXPECT_EQ(json["record"]["Aircraft"], "<b>x</b>");
+    EXPECT_EQ(json["record"]["Maximum altitude tested"], "2000 feet");
+    EXPECT_EQ(json["sections"].size(), 7u);
+    EXPECT_EQ(Section(json, "scale")["verdict"], "FAIL");
+    EXPECT_EQ(Section(json, "encoder")["verdict"], nullptr); // no rows
+    EXPECT_EQ(Section(json, "after-effect")["rows"][0]["Difference"], "10");
+
+    const std::string csv = run("csv");
+    EXPECT_EQ(csv.rfind("Field,Value\nSheet,Altimeter system test\n", 0), 0u);
+    EXPECT_NE(csv.find("\nSection,Verdict\nScale error,FAIL\nAltitude (feet),"), std::string::npos);
+    EXPECT_NE(csv.find("Verdict,FAIL\n"), std::string::npos);
+
+    const std::string markdown = run("markdown");
+    EXPECT_NE(markdown.find("- **Aircraft:** \\<b\\>x\\</b\\>\n"), std::string::npos);
+    EXPECT_NE(markdown.find("## Scale error: FAIL\n"), std::string::npos);
+
+    // Columns holding a dash or a plus-minus sign stay aligned: every line of a table has as
+    // many characters as its heading line.
+    const std::string text = run("text");
+    std::istringstream lines(text);
+    std::size_t width = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const auto characters = static_cast<std::size_t>(
+            std::count_if(line.begin(), line.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+        if (line.find("Altitude (feet)") == 0) {
+            width = characters;
+        } else if (line.empty()) {
+            width = 0;
+        } else if (width > 0) {
+            EXPECT_EQ(characters, width) << line;
+        }
+    }
+    EXPECT_NE(text.find("\u2014"), std::string::npos);
+
+    EXPECT_NE(run("html").find("&lt;b&gt;x&lt;/b&gt;"), std::string::npos);
+}
+
+TEST(SheetCommand, DateDefaultsToToday)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char today[16];
+    std::strftime(today, sizeof today, "%Y-%m-%d", &local);
+    const CliRun run = Cli({"sheet", "leak", "--loss", "20"});
+    EXPECT_NE(run.out.find(std::string("Date:        ") + today), std::string::npos) << run.out;
+}
+
+TEST(SheetCommand, EveryKindExplainsItselfWithAnExample)
+{
+    for (const char* kind : {"altimeter", "leak", "airspeed"}) {
+        SCOPED_TRACE(kind);
+        const CliRun run = Cli({"sheet", kind, "--help"});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_NE(run.out.find("velmora-cli sheet " + std::string(kind)), std::string::npos);
+        EXPECT_NE(run.out.find("Exit status: 0 done (PASS or INCOMPLETE); 3"), std::string::npos);
+    }
+}
+
+} // namespace

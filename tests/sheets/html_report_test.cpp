@@ -1,0 +1,145 @@
+// The printable report and its chart: self-contained, every user text shown as typed, every
+// verdict a word as well as a colour, the chart kept to what SVG Tiny 1.2 has. Well-formedness
+// as XML is checked by xmllint on a report the program writes (see CMakeLists.txt).
+#include "sheets/altimeter_sheet.h"
+#include "sheets/chart.h"
+#include "sheets/grading.h"
+#include "sheets/html_report.h"
+#include "sheets/layout.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+
+namespace {
+
+sheets::Sheet FailedSheet(const std::string& aircraft)
+{
+    sheets::AltimeterSettings settings;
+    settings.maxAltitudeFeet = 20000;
+    settings.record.aircraft = aircraft;
+    settings.record.date = "2024-05-02";
+    sheets::Sheet sheet = sheets::AltimeterSheet(settings);
+    using sheets::Test;
+    sheets::Grade(sheet, {{{Test::Scale, "0"}, {5, {}}},
+                          {{Test::Scale, "8000"}, {8100, {}}}, // fails
+                          {{Test::Scale, "10000"}, {10020, {}}},
+                          {{Test::Hysteresis, "10000"}, {10050, {}}}});
+    return sheet;
+}
+
+std::size_t Count(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST(HtmlReport, UserTextShowsAsTyped)
+{
+    const std::string html = sheets::HtmlReport(FailedSheet("<b>x</b> & 'y' \"z\""));
+    EXPECT_NE(html.find("<td>&lt;b&gt;x&lt;/b&gt; &amp; &#39;y&#39; &quot;z&quot;</td>"),
+              std::string::npos);
+    EXPECT_EQ(html.find("<b>"), std::string::npos);
+}
+
+TEST(HtmlReport, IsSelfContained)
+{
+    const std::string html = sheets::HtmlReport(FailedSheet("N1"));
+    for (const char* outside : {"<script", "src=", "href=", "url(", "@import", "<link"}) {
+        SCOPED_TRACE(outside);
+        EXPECT_EQ(html.find(outside), std::string::npos);
+    }
+    // The only addresses are the namespaces.
+    EXPECT_EQ(Count(html, "http"), 2u);
+}
+
+TEST(HtmlReport, VerdictsAreWordsInColourWithTheOverallAtTheTop)
+{
+    const std::string html = sheets::HtmlReport(FailedSheet("N1"));
+    EXPECT_LT(html.find("<div class=\"overall fail\"><small>Overall verdict</small>FAIL</div>"),
+              html.find("<h2>"));
+    EXPECT_EQ(Count(html, "<td class=\"fail\">FAIL</td>"), 1u);
+    EXPECT_EQ(Count(html, "<td class=\"pass\">PASS</td>"), 3u); // two scale rows, hysteresis
+    EXPECT_NE(html.find("<td class=\"none\">\u2014</td>"), std::string::npos);
+    for (const char* line : {"Tested by", "Certificate number", "Date</div>"}) {
+        EXPECT_NE(html.find(line), std::string::npos) << line;
+    }
+    EXPECT_NE(html.find("<th>Maximum altitude tested</th><td>20000 feet</td>"), std::string::npos);
+}
+
+TEST(ErrorChart, KeepsToSvgTinyAndMarksEachReading)
+{
+    const std::string svg = sheets::ErrorChart(FailedSheet("N1"));
+    EXPECT_EQ(svg.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.2\" "
+                        "baseProfile=\"tiny\"",
+                        0),
+              0u);
+    const std::set<std::string> tiny = {"svg",     "title", "desc",   "rect", "line",
+                                        "polygon", "path",  "circle", "text"};
+    const std::regex element("<([a-zA-Z]+)");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), element);
+         it != std::sregex_iterator(); ++it) {
+        EXPECT_EQ(tiny.count((*it)[1]), 1u) << (*it)[1];
+    }
+    for (const char* beyond : {"style=", "class=", "marker", "clip-path", "filter"}) {
+        EXPECT_EQ(svg.find(beyond), std::string::npos) << beyond;
+    }
+    // Two passing readings and the legend's dot; one failing reading and the legend's cross;
+    // one hysteresis reading and the legend's diamond.
+    EXPECT_EQ(Count(svg, "<circle"), 3u);
+    EXPECT_EQ(Count(svg, "stroke-width=\"2.5\""), 2u);
+    EXPECT_EQ(Count(svg, "Z\" fill=\"#ffffff\""), 2u);
+    EXPECT_EQ(Count(svg, "<polygon"), 1u);
+}
+
+TEST(ErrorChart, BandStepsAtEachPointToItsTolerance)
+{
+    sheets::AltimeterSettings settings;
+    settings.maxAltitudeFeet = 1000;
+    const std::string svg = sheets::ErrorChart(sheets::AltimeterSheet(settings));
+    // Points -1000, 0, 400, 500, 1000 ft, all with 20 ft: the upper edge is flat, so each of
+    // its corners shares one y.
+    const std::size_t start = svg.find("<polygon points=\"") + 17;
+    const std::string points = svg.substr(start, svg.find('"', start) - start);
+    const std::regex corner("[0-9.]+,([0-9.]+)");
+    std::set<std::string> heights;
+    for (auto it = std::sregex_iterator(points.begin(), points.end(), corner);
+         it != std::sregex_iterator(); ++it) {
+        heights.insert((*it)[1]);
+    }
+    EXPECT_EQ(heights.size(), 2u); // +20 and -20
+}
+
+TEST(CleanText, ReplacesWhatXmlCannotHold)
+{
+    const struct
+    {
+        const char* name;
+        std::string text;
+        std::string clean;
+    } rows[] = {
+        {"plain UTF-8 kept", "Tëst \u00b1 \u2014", "Tëst \u00b1 \u2014"},
+        {"a stray byte",
+         "a\xff"
+         "b",
+         "a\uFFFD"
+         "b"},
+        {"a cut sequence", "a\xe2\x80", "a\uFFFD\uFFFD"},
+        {"an overlong slash", "\xc0\xaf", "\uFFFD\uFFFD"},
+        {"a surrogate", "\xed\xa0\x80", "\uFFFD\uFFFD\uFFFD"},
+        {"control characters", std::string("a\0b\x1b", 4),
+         "a\uFFFD"
+         "b\uFFFD"},
+        {"line ends and tabs as blanks", "a\r\nb\tc", "a  b c"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(sheets::CleanText(row.text), row.clean);
+    }
+}
+
+} // namespace

@@ -1,0 +1,100 @@
+// The leak sheet: the allowed loss against the published rule and its worked example, the
+// test altitude it picks, and the settings it refuses.
+#include "core/number_text.h"
+#include "sheets/leak_sheet.h"
+#include "sheets/set_points.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+TEST(AllowedLeakLoss, IsTheGreaterOf100FeetAnd2PercentOfTheDifferentialsAltitude)
+{
+    // 14 CFR 25.1325(c). Altitudes by hand from the standard atmosphere:
+    // h = (1 - (p / 14.696)^0.190263) / 6.87559e-6 ft.
+    const struct
+    {
+        const char* name;
+        std::optional<double> differentialPsi;
+        double altitudeFeet;
+        double allowedFeet;
+    } rows[] = {
+        {"unpressurized", std::nullopt, 0, 100},
+        {"the 8.6 psi example: about 22420 ft, so 448 ft", 8.6, 22421, 448.4},
+        {"5 psi", 5.0, 11064, 221.3},
+        {"1 psi: 2 % of 1937 ft is below the floor", 1.0, 1937, 100},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::optional<double> altitude;
+        if (row.differentialPsi) {
+            altitude = sheets::DifferentialAltitudeFeet(*row.differentialPsi);
+            ASSERT_TRUE(altitude);
+            EXPECT_NEAR(*altitude, row.altitudeFeet, 2.0);
+        }
+        EXPECT_NEAR(sheets::AllowedLeakLossFeet(altitude), row.allowedFeet, 0.1);
+    }
+}
+
+TEST(LeakSheet, TestAltitudeIsTheElevationPlus1000FeetOrTheDifferentialsPressure)
+{
+    const struct
+    {
+        const char* name;
+        double elevationFeet;
+        std::optional<double> differentialPsi;
+        std::optional<double> testAltitudeFeet;
+        const char* point;
+        double allowedFeet;
+    } rows[] = {
+        {"unpressurized", 500, std::nullopt, std::nullopt, "1500", 100},
+        {"given", 500, std::nullopt, 3000, "3000", 100},
+        // 14.696 - 8.6 psi at sea level: the example's 22421 ft, to the foot.
+        {"pressurized at sea level", 0, 8.6, std::nullopt, "22421", 448.4},
+        // 12.228 psi at 5000 ft less 8.6: 3.628 psi, by hand 33988 ft; the allowance still
+        // comes from sea-level pressure.
+        {"pressurized at 5000 ft", 5000, 8.6, std::nullopt, "33988", 448.4},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        sheets::LeakSettings settings;
+        settings.elevationFeet = row.elevationFeet;
+        settings.cabinDifferentialPsi = row.differentialPsi;
+        settings.testAltitudeFeet = row.testAltitudeFeet;
+        const sheets::Sheet sheet = sheets::LeakSheet(settings);
+        const sheets::Row& leak = sheet.sections.front().rows.front();
+        EXPECT_NEAR(leak.pointValue, core::ParseNumber(row.point), 2.0);
+        EXPECT_EQ(leak.tolerance, row.allowedFeet);
+        // The allowance as a pressure rate: the loss times the fall of pressure per foot.
+        EXPECT_NEAR(sheet.leak.allowedRate, leak.tolerance * sheet.leak.pressurePerFoot, 1e-12);
+    }
+}
+
+TEST(LeakSheet, RefusesSettingsOutOfBounds)
+{
+    const struct
+    {
+        const char* name;
+        void (*change)(sheets::LeakSettings&);
+    } rows[] = {
+        {"differential of sea-level pressure", [](auto& s) { s.cabinDifferentialPsi = 14.7; }},
+        {"differential of 0", [](auto& s) { s.cabinDifferentialPsi = 0; }},
+        {"no minutes", [](auto& s) { s.minutes = 0; }},
+        {"more than an hour", [](auto& s) { s.minutes = 61; }},
+        {"elevation on a mountain top", [](auto& s) { s.elevationFeet = 29000; }},
+        {"test altitude beyond the calculator's", [](auto& s) { s.testAltitudeFeet = 130000; }},
+        {"hose temperature", [](auto& s) { s.setup.hoseTemperatureCelsius = 80; }},
+        {"head height", [](auto& s) { s.setup.headHeightFeet = -1001; }},
+        {"set uncertainty", [](auto& s) { s.setup.setUncertainty = 0; }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        sheets::LeakSettings settings;
+        row.change(settings);
+        EXPECT_THROW(sheets::LeakSheet(settings), sheets::SettingError);
+    }
+}
+
+} // namespace

@@ -1,0 +1,130 @@
+// What to set and how well: the head correction against hand calculations, on static and pitot
+// lines, and the test set's uncertainty as feet with its ratio to the tolerance.
+#include "core/number_text.h"
+#include "sheets/airspeed_sheet.h"
+#include "sheets/altimeter_sheet.h"
+#include "sheets/grading.h"
+#include "sheets/set_points.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const sheets::Row& RowAt(const sheets::Sheet& sheet, sheets::Test test, const std::string& point)
+{
+    for (const sheets::Row& row : sheets::FindSection(sheet, test)->rows) {
+        if (row.point == point) {
+            return row;
+        }
+    }
+    throw std::runtime_error("no row " + point);
+}
+
+TEST(HeadCorrection, AddsTheWeightOfTheHoseAirToThePressure)
+{
+    // By hand: rho = p / (287.05287 T), dp = rho * 9.80665 * h; at sea level 101325 Pa and
+    // 288.15 K, 10 ft add 36.62 Pa = 0.0108 inHg; at 35000 ft (23842 Pa) 0.002544 inHg.
+    const struct
+    {
+        const char* name;
+        double pressureInHg;
+        double headFeet;
+        double celsius;
+        double addedInHg;
+        double within;
+    } rows[] = {
+        {"10 ft at sea level, 15 C", 29.9213, 10, 15, 0.0108, 0.00005},
+        {"10 ft at 35000 ft, 15 C", 7.0406, 10, 15, 0.002544, 0.000002},
+        {"10 ft below the reference", 29.9213, -10, 15, -0.0108, 0.00005},
+        {"colder hose air weighs more", 29.9213, 10, -15, 0.0108 * 288.15 / 258.15, 0.00005},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_NEAR(sheets::HeadCorrectedPressure(row.pressureInHg, row.headFeet, row.celsius) -
+                        row.pressureInHg,
+                    row.addedInHg, row.within);
+    }
+}
+
+TEST(HeadCorrection, SheetShowsTheTargetAndTheCorrectedPressureToSet)
+{
+    sheets::AltimeterSettings settings;
+    settings.maxAltitudeFeet = 1000;
+    settings.setup.headHeightFeet = 10;
+    const sheets::Sheet sheet = sheets::AltimeterSheet(settings);
+    const sheets::Pressures& pressures = *RowAt(sheet, sheets::Test::Scale, "0").pressure;
+    EXPECT_EQ(pressures.target, "29.9213");
+    EXPECT_EQ(pressures.set, "29.9321"); // + 0.0108
+
+    settings.setup.headHeightFeet = 0;
+    const sheets::Sheet level = sheets::AltimeterSheet(settings);
+    const sheets::Pressures& same = *RowAt(level, sheets::Test::Scale, "0").pressure;
+    EXPECT_EQ(same.set, same.target);
+}
+
+TEST(HeadCorrection, ImpactPressureScalesWithItsLinesNotTwice)
+{
+    sheets::AirspeedSettings settings;
+    settings.pointsKnots = {250};
+    settings.tolerances = {{0, 3}};
+    settings.setup.headHeightFeet = 10;
+    const sheets::Sheet sheet = sheets::AirspeedSheet(settings);
+    const sheets::Row& row = sheet.sections.front().rows.front();
+    const double factor = sheets::HeadCorrectedPressure(1.0, 10, 15);
+    const double impact = core::ParseNumber(row.pressure->target);
+    // Both lines stand at the same height: total and static each grow by the factor, so their
+    // difference does too; adding the static line's correction again would give 0.0108 more.
+    EXPECT_NEAR(core::ParseNumber(row.pressure->set), impact * factor, 0.00006);
+    const double staticSet = core::ParseNumber(sheet.staticPressure->set);
+    EXPECT_NEAR(core::ParseNumber(row.totalPressure->set) - staticSet,
+                core::ParseNumber(row.pressure->set), 0.00011);
+}
+
+TEST(SetUncertainty, ShowsAsFeetAndRatioAtEachPointAndFlagsRatiosBelowFour)
+{
+    sheets::AltimeterSettings settings;
+    settings.maxAltitudeFeet = 50000;
+    settings.setup.setUncertainty = 0.02; // inHg
+    sheets::Sheet sheet = sheets::AltimeterSheet(settings);
+    // By hand: the pressure falls by rho g per metre of height; 0.02 inHg over it, in feet.
+    const struct
+    {
+        const char* altitude;
+        double uncertaintyFeet;
+        double ratio;
+    } rows[] = {
+        {"0", 18.497, 1.08},
+        {"35000", 59.691, 3.43},
+        {"50000", 121.506, 2.30},
+    };
+    for (const auto& expected : rows) {
+        SCOPED_TRACE(expected.altitude);
+        const sheets::Row& row = RowAt(sheet, sheets::Test::Scale, expected.altitude);
+        ASSERT_TRUE(row.uncertainty && row.ratio);
+        EXPECT_NEAR(*row.uncertainty, expected.uncertaintyFeet, expected.uncertaintyFeet * 0.003);
+        EXPECT_DOUBLE_EQ(*row.ratio, expected.ratio);
+        EXPECT_TRUE(row.lowRatio);
+    }
+
+    // A warning, never a failure.
+    sheets::Grade(sheet, {{{sheets::Test::Scale, "0"}, {5, {}}}});
+    EXPECT_EQ(RowAt(sheet, sheets::Test::Scale, "0").verdict, sheets::Verdict::Pass);
+}
+
+TEST(SetUncertainty, AirspeedRowsShowItInKnots)
+{
+    sheets::AirspeedSettings settings;
+    settings.pointsKnots = {100};
+    settings.tolerances = {{0, 5}};
+    settings.setup.setUncertainty = 0.01;
+    const sheets::Sheet sheet = sheets::AirspeedSheet(settings);
+    const sheets::Row& row = sheet.sections.front().rows.front();
+    // By hand from q = p0 ((1 + 0.2 (V / a0)^2)^3.5 - 1), p0 101325 Pa, a0 661.48 kt: at
+    // 100 kt q rises 32.79 Pa = 0.009683 inHg per kt.
+    ASSERT_TRUE(row.uncertainty);
+    EXPECT_NEAR(*row.uncertainty, 0.01 / 0.009683, 0.005);
+    EXPECT_NEAR(*row.ratio, 5 * 0.009683 / 0.01, 0.02);
+    EXPECT_FALSE(row.lowRatio);
+}
+
+} // namespace
