@@ -33,15 +33,19 @@ void AddUnitOption(CLI::App& app, const std::string& name, std::string& target,
 {
     const std::vector<std::string> options = UnitOptions(category);
     std::string shown;
+    std::string aliases;
     const std::span<const core::UnitRow> units = core::UnitsOf(category);
     for (std::size_t i = 0; i < units.size(); ++i) {
         shown += (i == 0                  ? ""
                   : i + 1 == units.size() ? " or "
                                           : ", ") +
                  std::string(units[i].shown);
+        if (!units[i].alias.empty()) {
+            aliases += "; " + std::string(units[i].alias) + " is " + std::string(units[i].option);
+        }
     }
     app.add_option(name, target,
-                   quantity + " unit, shown as " + shown + " (default " + target + ")")
+                   quantity + " unit, shown as " + shown + aliases + " (default " + target + ")")
         ->type_name(Listed(options))
         ->transform(OneOf(options));
 }
