@@ -170,8 +170,11 @@ std::string Unexpected(const CLI::App& app, const CLI::App& command, const std::
         }
     }
     if (extra.starts_with('-') && !NumberArgument(extra)) {
-        return "unknown option \"" + extra.substr(0, extra.find('=')) + "\"; " + SeeHelp(path) +
-               " for the options it takes";
+        // "--bogus=5" names the option "--bogus".
+        const std::string name = extra.substr(0, extra.find('='));
+        return "unknown option \"" +
+               (name.find_first_not_of('-') == std::string::npos ? extra : name) + "\"; " +
+               SeeHelp(path) + " for the options it takes";
     }
     std::vector<std::string> positionals;
     bool hasOptions = false;
