@@ -1,6 +1,7 @@
 #include "cli/app.h"
 
 #include "cli/command.h"
+#include "cli/parse_fault.h"
 #include "cli/replay.h"
 #include "core/version.h"
 
@@ -19,47 +20,6 @@ std::string AsArgument(const std::string& arg)
         return "-0" + arg.substr(1);
     }
     return arg;
-}
-
-// The command the arguments reached ("table altitude"), and its app.
-std::pair<std::string, const CLI::App*> DeepestCommand(const CLI::App& app)
-{
-    std::string path;
-    const CLI::App* deepest = &app;
-    for (bool deeper = true; deeper;) {
-        deeper = false;
-        for (const CLI::App* sub : deepest->get_subcommands()) {
-            path += (path.empty() ? "" : " ") + sub->get_name();
-            deepest = sub;
-            deeper = true;
-            break;
-        }
-    }
-    return {path, deepest};
-}
-
-// CLI11's messages, with a missing or unknown command named in the caller's terms.
-std::string ParseFault(const CLI::ParseError& e, const CLI::App& app)
-{
-    const auto [path, deepest] = DeepestCommand(app);
-    std::string fault = e.what();
-    if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr &&
-        fault.find("subcommand") != std::string::npos) {
-        std::string names;
-        const auto subs = deepest->get_subcommands([](const CLI::App*) { return true; });
-        for (std::size_t i = 0; i < subs.size(); ++i) {
-            names += (i == 0 ? "" : i + 1 == subs.size() ? " or " : ", ") + subs[i]->get_name();
-        }
-        const std::vector<std::string> left = deepest->remaining();
-        if (left.empty()) {
-            fault = "give a command: " + names;
-        } else if (left.front().starts_with('-')) {
-            fault = "unknown option \"" + left.front() + "\"; give a command first: " + names;
-        } else {
-            fault = "unknown command \"" + left.front() + "\"; give " + names;
-        }
-    }
-    return "velmora-cli" + (path.empty() ? "" : " " + path) + ": " + fault;
 }
 
 } // namespace
@@ -111,14 +71,23 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         err << "velmora-cli: no command given\n";
         return UsageStatus;
     }
+    Table table;
     std::string text;
     try {
-        text = Render(invocation.tabulate(), FormatNamed(invocation.output->format));
+        table = invocation.tabulate();
+        text = Render(table, FormatNamed(invocation.output->format));
     } catch (const UsageError& e) {
         err << "velmora-cli " << invocation.command << ": " << e.what() << '\n';
         return UsageStatus;
     }
-    return Deliver(text, invocation.output->file, out, err);
+    const int status = Deliver(text, invocation.output->file, out, err);
+    if (status == 0 && !invocation.output->quiet) {
+        // After the table, where they are read with it; they change no figure or status.
+        for (const std::string& note : table.notes) {
+            err << "velmora-cli: note: " << note << '\n';
+        }
+    }
+    return status;
 }
 
 } // namespace cli

@@ -11,6 +11,9 @@ std::vector<std::string> UnitOptions(core::UnitCategory category)
     std::vector<std::string> options;
     for (const core::UnitRow& unit : core::UnitsOf(category)) {
         options.emplace_back(unit.option);
+        if (!unit.alias.empty()) {
+            options.emplace_back(unit.alias);
+        }
     }
     return options;
 }

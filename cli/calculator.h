@@ -13,7 +13,8 @@
 
 namespace cli {
 
-// The command-line names of a category's units, in the window's cycling order.
+// The command-line names of a category's units, in the window's cycling order, each unit's
+// alias right after its name.
 std::vector<std::string> UnitOptions(core::UnitCategory category);
 
 // The command-line name of a category's first unit, the one every start of the window shows.

@@ -33,15 +33,19 @@ void AddUnitOption(CLI::App& app, const std::string& name, std::string& target,
 {
     const std::vector<std::string> options = UnitOptions(category);
     std::string shown;
+    std::string aliases;
     const std::span<const core::UnitRow> units = core::UnitsOf(category);
     for (std::size_t i = 0; i < units.size(); ++i) {
         shown += (i == 0                  ? ""
                   : i + 1 == units.size() ? " or "
                                           : ", ") +
                  std::string(units[i].shown);
+        if (!units[i].alias.empty()) {
+            aliases += "; " + std::string(units[i].alias) + " is " + std::string(units[i].option);
+        }
     }
     app.add_option(name, target,
-                   quantity + " unit, shown as " + shown + " (default " + target + ")")
+                   quantity + " unit, shown as " + shown + aliases + " (default " + target + ")")
         ->type_name(Listed(options))
         ->transform(OneOf(options));
 }
@@ -91,6 +95,8 @@ void AddOutputOptions(CLI::App& app, OutputOptions& output)
     app.add_flag("--reference", output.reference,
                  "Add, after each pressure and Mach column, the value from the exact relations "
                  "(\"ref\") and the shown value minus it (\"diff\")");
+    app.add_flag("--quiet", output.quiet,
+                 "Leave out the notes on values held at the window's limits");
 }
 
 std::string Wrapped(std::string_view text)
@@ -140,9 +146,15 @@ std::string Wrapped(std::string_view text)
 std::string OutputHelp(const std::string& referenceFrom)
 {
     return "Output: an aligned table by default; --format csv (quoted as RFC 4180, lines end in "
-           "LF), json ({\"units\":{COLUMN:UNIT or null},\"rows\":[{COLUMN:TEXT}]}) or markdown. "
-           "Column headings carry the units. Values are the calculator's texts without their "
-           "leading blanks.\n"
+           "LF), json ({\"units\":{COLUMN:UNIT or null},\"rows\":[{COLUMN:NUMBER or null}]}) or "
+           "markdown. Column headings carry the units. Values are the calculator's texts without "
+           "their leading blanks; in JSON each is a number written with the same digits "
+           "(20.5770), and an empty one is null.\n"
+           "\n"
+           "A value beyond the window's limits is held there, as the window holds it, and a note "
+           "on standard error says so: one for each option, one for all the rows of a table, "
+           "naming the value given and the value used. The exit status stays 0; --quiet leaves the "
+           "notes out.\n"
            "\n"
            "Reference columns (--reference) take " +
            referenceFrom +

@@ -1,9 +1,11 @@
 // convert: one parameter set, all six shown, as the main window would show them.
 #include "cli/air_data_columns.h"
 #include "cli/command.h"
+#include "cli/held.h"
 
 #include <CLI/CLI.hpp>
 #include <memory>
+#include <tuple>
 #include <utility>
 
 namespace cli {
@@ -27,17 +29,21 @@ struct ConvertOptions
 Table ConvertTable(const ConvertOptions& options)
 {
     core::Session session = StartCalculator(options.units, options.machMode == "kn");
+    std::vector<std::string> notes;
     // Both context boxes are typed even when not given, so that every box carries the
     // engine's format rather than the plain text a unit click leaves.
-    session.Type(core::Altitude, options.altitude.empty() ? "0" : options.altitude);
-    session.Type(core::Airspeed, options.airspeed.empty() ? "0" : options.airspeed);
-    const std::pair<core::ParamIndex, const std::string*> set[] = {{core::Pstat, &options.pstat},
-                                                                   {core::Pdin, &options.pdin},
-                                                                   {core::Ptot, &options.ptot},
-                                                                   {core::MachNo, &options.mach}};
-    for (const auto& [index, text] : set) {
+    TypeNoting(session, core::Altitude, "--altitude",
+               options.altitude.empty() ? "0" : options.altitude, notes);
+    TypeNoting(session, core::Airspeed, "--airspeed",
+               options.airspeed.empty() ? "0" : options.airspeed, notes);
+    const std::tuple<core::ParamIndex, const char*, const std::string*> set[] = {
+        {core::Pstat, "--pstat", &options.pstat},
+        {core::Pdin, "--pdin", &options.pdin},
+        {core::Ptot, "--ptot", &options.ptot},
+        {core::MachNo, "--mach", &options.mach}};
+    for (const auto& [index, name, text] : set) {
         if (!text->empty()) {
-            session.Type(index, *text);
+            TypeNoting(session, index, name, *text, notes);
         }
     }
 
@@ -57,6 +63,9 @@ Table ConvertTable(const ConvertOptions& options)
     std::vector<std::string> texts(session.Texts().begin(), session.Texts().end());
     airData.AddTexts(texts, session.Texts());
     builder.AddRow(texts, references);
+    for (std::string& note : notes) {
+        builder.AddNote(std::move(note));
+    }
     return builder.Take();
 }
 

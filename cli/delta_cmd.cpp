@@ -2,12 +2,14 @@
 #include "cli/delta_cmd.h"
 
 #include "cli/command.h"
+#include "cli/held.h"
 #include "core/delta.h"
 #include "core/display_physics.h"
 #include "core/number_text.h"
 
 #include <CLI/CLI.hpp>
 #include <memory>
+#include <utility>
 
 namespace cli {
 
@@ -30,8 +32,8 @@ struct DeltaOptions
 
 Table DeltaTable(const DeltaOptions& options)
 {
-    const DeltaFigures figures = DeltaWindowFigures(options.units, options.altitudeStep,
-                                                    options.reference, options.delta, "delta");
+    DeltaFigures figures = DeltaWindowFigures(options.units, options.altitudeStep,
+                                              options.reference, "REF", options.delta, "delta");
     TableBuilder builder(
         {{options.altitudeStep ? "Altitude" : "Airspeed", figures.stepUnitName},
          {"Delta", figures.stepUnitName},
@@ -39,6 +41,9 @@ Table DeltaTable(const DeltaOptions& options)
         options.output.reference);
     builder.AddRow({figures.referenceText, figures.deltaText, figures.changeText},
                    {figures.referenceChange});
+    for (std::string& note : figures.notes) {
+        builder.AddNote(std::move(note));
+    }
     return builder.Take();
 }
 
@@ -119,19 +124,21 @@ void AddDeltaKind(CLI::App& delta, Invocation& invocation, bool altitudeStep)
 } // namespace
 
 DeltaFigures DeltaWindowFigures(const UnitChoice& units, bool altitudeStep,
-                                const std::string& reference, const std::string& step,
-                                const std::string& stepWord)
+                                const std::string& reference, const std::string& referenceName,
+                                const std::string& step, const std::string& stepWord)
 {
     core::Session session = StartCalculator(units, true);
-    session.Type(core::Altitude, altitudeStep ? reference : "0");
-    session.Type(core::Airspeed, altitudeStep ? "0" : reference);
+    DeltaFigures figures;
+    TypeNoting(session, core::Altitude, referenceName, altitudeStep ? reference : "0",
+               figures.notes);
+    TypeNoting(session, core::Airspeed, referenceName, altitudeStep ? "0" : reference,
+               figures.notes);
     session.OpenDelta();
 
     const core::CalcState& state = session.State();
     const core::CurrentUnitNamesRecord& names = state.CurrentUnitNames;
     const LimitTexts& limits = WindowLimits();
     constexpr core::Relations exact = core::Relations::Exact;
-    DeltaFigures figures;
     figures.pressureName = names.PressureName;
     const core::DeltaTexts& texts = session.Delta().Texts();
     if (altitudeStep) {
@@ -143,8 +150,10 @@ DeltaFigures DeltaWindowFigures(const UnitChoice& units, bool altitudeStep,
         figures.referenceText = Trimmed(texts.feet0);
         figures.deltaText = texts.feet1;
         figures.changeText = texts.feet2;
-        figures.referenceChange = core::AltitudeStepChange(state, core::ParseNumber(texts.feet0),
-                                                           core::ParseNumber(texts.feet1), exact);
+        const double ref = core::ParseNumber(texts.feet0);
+        const double delta = core::ParseNumber(texts.feet1);
+        figures.change = core::AltitudeStepChange(state, ref, delta);
+        figures.referenceChange = core::AltitudeStepChange(state, ref, delta, exact);
         return figures;
     }
     figures.stepUnitName = names.AirspeedName;
@@ -160,8 +169,10 @@ DeltaFigures DeltaWindowFigures(const UnitChoice& units, bool altitudeStep,
     figures.referenceText = Trimmed(texts.knots0);
     figures.deltaText = texts.knots1;
     figures.changeText = texts.knots2;
-    figures.referenceChange = core::AirspeedStepChange(state, core::ParseNumber(texts.knots0),
-                                                       core::ParseNumber(texts.knots1), exact);
+    const double ref = core::ParseNumber(texts.knots0);
+    const double delta = core::ParseNumber(texts.knots1);
+    figures.change = core::AirspeedStepChange(state, ref, delta);
+    figures.referenceChange = core::AirspeedStepChange(state, ref, delta, exact);
     return figures;
 }
 

@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 #include <memory>
+#include <utility>
 
 namespace cli {
 
@@ -25,17 +26,24 @@ Table LeakTable(const LeakOptions& options)
     if (altitudeStep == !options.airspeed.empty()) {
         throw UsageError("give one of --altitude or --airspeed");
     }
-    const DeltaFigures figures = DeltaWindowFigures(
+    DeltaFigures figures = DeltaWindowFigures(
         options.units, altitudeStep, altitudeStep ? options.altitude : options.airspeed,
-        options.rate, "rate");
+        altitudeStep ? "--altitude" : "--airspeed", options.rate, "rate");
     const std::string perMinute = "/min";
     TableBuilder builder(
         {{altitudeStep ? "Altitude" : "Airspeed", figures.stepUnitName},
          {"Rate", figures.stepUnitName + perMinute},
          {altitudeStep ? "Pstat rate" : "Pdin rate", figures.pressureName + perMinute, true}},
         options.output.reference);
-    builder.AddRow({figures.referenceText, figures.deltaText, figures.changeText},
+    // The window rounds a change to its pressure box's decimals, which leaves a slow leak in
+    // h.Pa or mmHg with a digit or two; a rate to check against needs more.
+    constexpr int rateDigits = 4;
+    builder.AddRow({figures.referenceText, figures.deltaText,
+                    SignificantText(figures.change, figures.changeText, rateDigits)},
                    {figures.referenceChange});
+    for (std::string& note : figures.notes) {
+        builder.AddNote(std::move(note));
+    }
     return builder.Take();
 }
 
@@ -53,7 +61,9 @@ std::string LeakHelp()
            "window's box, the delta window opened, R typed into its box and Enter pressed; the "
            "change is the central difference over H - R and H + R (for an airspeed, V + R and V - "
            "R), "
-           "whose step is one minute's worth. Its limits are the window's: R from 0 to " +
+           "whose step is one minute's worth, given with at least four significant digits (more "
+           "than the window's box shows for a slow leak in hPa or mmHg). Its limits are the "
+           "window's: R from 0 to " +
            limits.altitudeDeltaFeet +
            " ft/min at an "
            "altitude, "

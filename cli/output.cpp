@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
 
 namespace cli {
@@ -54,6 +55,17 @@ std::size_t Columns(std::string_view text)
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
         return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     }));
+}
+
+// decimals, or more where value needs them to show significant digits; at most twelve.
+int DecimalsFor(double value, int decimals, int significant)
+{
+    constexpr int mostDecimals = 12;
+    if (value != 0.0 && std::isfinite(value)) {
+        const auto magnitude = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+        decimals = std::max(decimals, significant - 1 - magnitude);
+    }
+    return std::clamp(decimals, 0, mostDecimals);
 }
 
 std::string Heading(const Column& column)
@@ -167,26 +179,92 @@ std::string RenderMarkdown(const Table& table)
     return text;
 }
 
+std::string JsonString(const std::string& text)
+{
+    // Typed texts may hold any byte; a replaced one is better than a thrown exception.
+    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// A plain number (an optional sign, digits with at most one point, an optional exponent) in
+// JSON's spelling, every digit after the first significant one kept: "+.50" gives "0.50".
+// Anything else gives nothing.
+std::optional<std::string> JsonNumber(std::string_view text)
+{
+    std::size_t at = 0;
+    const auto digits = [&] {
+        const std::size_t start = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+            ++at;
+        }
+        return text.substr(start, at - start);
+    };
+    std::string number;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+        if (text[at] == '-') {
+            number += '-';
+        }
+        ++at;
+    }
+    std::string_view whole = digits();
+    std::string_view fraction;
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        fraction = digits();
+    }
+    if (whole.empty() && fraction.empty()) {
+        return std::nullopt;
+    }
+    // JSON takes no leading zeros and no bare point.
+    const std::size_t firstDigit = whole.find_first_not_of('0');
+    whole = firstDigit == std::string_view::npos ? std::string_view("0") : whole.substr(firstDigit);
+    number += whole;
+    if (!fraction.empty()) {
+        number += '.';
+        number += fraction;
+    }
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        number += text[at++];
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+            number += text[at++];
+        }
+        const std::string_view exponent = digits();
+        if (exponent.empty()) {
+            return std::nullopt;
+        }
+        number += exponent;
+    }
+    if (at != text.size()) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+// Written by hand rather than through a JSON library: its numbers are doubles, which would
+// drop the trailing zeros of "20.5770" that the window shows.
 std::string RenderJson(const Table& table)
 {
-    nlohmann::ordered_json units = nlohmann::ordered_json::object();
-    for (const Column& column : table.columns) {
-        units[column.name] =
-            column.unit.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(column.unit);
+    std::string text = "{\n  \"units\": {";
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        const Column& column = table.columns[i];
+        text += (i == 0 ? "\n    " : ",\n    ") + JsonString(column.name) + ": " +
+                (column.unit.empty() ? std::string("null") : JsonString(column.unit));
     }
-    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
-    for (const auto& row : table.rows) {
-        nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    text += table.columns.empty() ? "},\n  \"rows\": [" : "\n  },\n  \"rows\": [";
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        const auto& row = table.rows[r];
+        text += r == 0 ? "\n    {" : ",\n    {";
         for (std::size_t i = 0; i < table.columns.size(); ++i) {
-            object[table.columns[i].name] = i < row.size() ? row[i] : std::string();
+            const std::string cell = i < row.size() ? row[i] : std::string();
+            const std::optional<std::string> number = JsonNumber(cell);
+            text += (i == 0 ? "\n      " : ",\n      ") + JsonString(table.columns[i].name) + ": " +
+                    (cell.empty() ? std::string("null")
+                     : number     ? *number
+                                  : JsonString(cell));
         }
-        rows.push_back(std::move(object));
+        text += table.columns.empty() ? "}" : "\n    }";
     }
-    nlohmann::ordered_json document;
-    document["units"] = std::move(units);
-    document["rows"] = std::move(rows);
-    // Typed texts may hold any byte; a replaced one is better than a thrown exception.
-    return document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
+    text += table.rows.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    return text;
 }
 
 } // namespace
@@ -230,15 +308,14 @@ ComparedTexts Compare(std::string_view shown, double reference)
         return {};
     }
     constexpr int significant = 6;
-    constexpr int mostDecimals = 12;
-    int decimals = DecimalsOf(shown) + 2;
-    if (reference != 0.0) {
-        const auto magnitude = static_cast<int>(std::floor(std::log10(std::fabs(reference))));
-        decimals = std::max(decimals, significant - 1 - magnitude);
-    }
-    decimals = std::clamp(decimals, 0, mostDecimals);
+    const int decimals = DecimalsFor(reference, DecimalsOf(shown) + 2, significant);
     return {FixedText(reference, decimals),
             FixedText(core::ParseNumber(shown) - reference, decimals)};
+}
+
+std::string SignificantText(double value, std::string_view shown, int significant)
+{
+    return FixedText(value, DecimalsFor(value, DecimalsOf(shown), significant));
 }
 
 const std::vector<std::string>& FormatNames()

@@ -1,6 +1,7 @@
 // What the table-printing commands produce and how it is written: a table of texts with named
 // columns and their units, rendered as an aligned text table, CSV, JSON or a markdown table,
 // and written whole to standard output or to a file only once everything has succeeded.
+// In JSON a figure is a number written with the very digits the other formats show.
 #pragma once
 
 #include <iosfwd>
@@ -32,6 +33,9 @@ struct Table
 {
     std::vector<Column> columns;
     std::vector<std::vector<std::string>> rows; // one text per column, leading blanks trimmed
+    // Said on standard error once the table is written (values held at the window's limits);
+    // each a sentence without the program's name.
+    std::vector<std::string> notes;
 };
 
 // Builds a table row by row. A column marked comparable is followed, when references are
@@ -52,6 +56,7 @@ public:
     // One text per column; references holds one value per comparable column, in order, and is
     // ignored without references.
     void AddRow(const std::vector<std::string>& texts, const std::vector<double>& references);
+    void AddNote(std::string note) { m_table.notes.push_back(std::move(note)); }
     Table Take() { return std::move(m_table); }
 
 private:
@@ -68,6 +73,10 @@ struct ComparedTexts
     std::string difference;
 };
 ComparedTexts Compare(std::string_view shown, double reference);
+
+// value with at least significant significant digits, and no fewer decimals than shown has:
+// a figure the window rounds too coarsely, given in full.
+std::string SignificantText(double value, std::string_view shown, int significant);
 
 enum class Format
 {
@@ -92,6 +101,7 @@ struct OutputOptions
     std::string format = "text";
     std::string file;
     bool reference = false;
+    bool quiet = false; // no notes
 };
 
 } // namespace cli

@@ -39,10 +39,11 @@ constexpr std::string_view StepHelp =
     "  \"delta\":{\"feet0\":..,\"feet1\":..,\"feet2\":..,\"knots0\":..,\"knots1\":..,\n"
     "  \"knots2\":..,\"knots1_enabled\":true or false,\"message\":\"Not Correct Value\" or null}\n"
     "with the message that step gave, if any; its references follow every edit and unit click.\n"
-    "A line may end in CR LF. Anything else (an empty line, an unknown step, an index out of\n"
-    "range, a missing or extra field, and a delta alt, speed or close while the delta window is\n"
-    "not open) stops the run: the line's number and the fault go to standard error and the\n"
-    "exit status is 2.\n"
+    "A line may end in CR LF, and a UTF-8 byte-order mark at the start of the input is skipped.\n"
+    "Anything else (an empty line, an unknown step, an index out of range, a missing or extra\n"
+    "field, a carriage return before the line's end, and a delta alt, speed or close while the\n"
+    "delta window is not open) stops the run: the line's number and the fault go to standard\n"
+    "error and the exit status is 2.\n"
     "\n"
     "Example:\n"
     "  printf 'edit 3 10000\\ndelta open\\ndelta alt 100\\n' | velmora-cli replay";
@@ -298,10 +299,22 @@ int Replay(std::istream& in, std::ostream& out, std::ostream& err)
 
     std::string line;
     for (long number = 1; std::getline(in, line); ++number) {
+        // Editors on some systems open a UTF-8 file with a byte-order mark; it is no step.
+        constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+        if (number == 1 && line.starts_with(byteOrderMark)) {
+            line.erase(0, byteOrderMark.size());
+            if (line.empty() && in.eof()) {
+                break; // a mark alone: an empty input
+            }
+        }
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
-        const ParsedStep parsed = ParseStep(line);
+        // A lone carriage return would otherwise end up inside a typed text.
+        const ParsedStep parsed =
+            line.find('\r') == std::string::npos
+                ? ParseStep(line)
+                : Fault("a carriage return inside the line; only a line's end may be CR LF");
         if (!parsed.step) {
             err << "velmora-cli replay: line " << number << ": " << parsed.fault << '\n';
             return MalformedStepStatus;

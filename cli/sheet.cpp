@@ -3,6 +3,7 @@
 #include "cli/command.h"
 #include "sheets/airspeed_sheet.h"
 #include "sheets/altimeter_sheet.h"
+#include "sheets/calculator_figures.h"
 #include "sheets/grading.h"
 #include "sheets/html_report.h"
 #include "sheets/layout.h"
@@ -105,10 +106,8 @@ std::string Today()
 
 sheets::Setup SetupOf(const SheetOptions& options)
 {
-    const std::vector<std::string> units = UnitOptions(core::PressureUnits);
     sheets::Setup setup;
-    setup.pressureUnit = static_cast<int>(
-        std::find(units.begin(), units.end(), options.pressureUnit) - units.begin());
+    setup.pressureUnit = sheets::PressureUnitIndex(options.pressureUnit);
     setup.headHeightFeet = Number(options.headHeight);
     setup.hoseTemperatureCelsius = Number(options.hoseTemperature, setup.hoseTemperatureCelsius);
     setup.setUncertainty = OptionalNumber(options.setUncertainty);
@@ -301,7 +300,7 @@ std::string RenderMarkdown(const sheets::LaidSheet& laid)
 // naming it and its verdict followed by its own table, with a blank line between.
 std::string RenderCsv(const sheets::LaidSheet& laid)
 {
-    Table head{{{"Field", ""}, {"Value", ""}}, {{"Sheet", laid.title}}};
+    Table head{{{"Field", ""}, {"Value", ""}}, {{"Sheet", laid.title}}, {}};
     for (const auto* lines : {&laid.record, &laid.conditions}) {
         for (const sheets::LaidLine& line : *lines) {
             head.rows.push_back({line.label, line.text});
@@ -313,8 +312,8 @@ std::string RenderCsv(const sheets::LaidSheet& laid)
     }
     std::string text = Render(head, Format::Csv);
     for (const sheets::LaidSection& section : laid.sections) {
-        const Table title{{{"Section", ""}, {"Verdict", ""}},
-                          {{section.title, SectionVerdict(section)}}};
+        const Table title{
+            {{"Section", ""}, {"Verdict", ""}}, {{section.title, SectionVerdict(section)}}, {}};
         text += "\n" + Render(title, Format::Csv) +
                 (section.rows.empty() ? std::string() : Render(TableOf(section), Format::Csv));
     }

@@ -2,6 +2,7 @@
 // value typed.
 #include "cli/air_data_columns.h"
 #include "cli/command.h"
+#include "cli/held.h"
 #include "core/number_text.h"
 #include "core/units.h"
 #include "sheets/published_tables.h"
@@ -10,6 +11,8 @@
 #include <cassert>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace cli {
 
@@ -143,8 +146,11 @@ Table TabulateRows(const TableOptions& options)
     const std::vector<std::string> rows = RowTexts(options);
     core::Session context = StartCalculator(options.units, true);
     const std::string contextText = options.context.empty() ? "0" : options.context;
-    context.Type(core::Altitude, options.altitudeRows ? "0" : contextText);
-    context.Type(core::Airspeed, options.altitudeRows ? contextText : "0");
+    std::vector<std::string> notes;
+    TypeNoting(context, core::Altitude, "--altitude", options.altitudeRows ? "0" : contextText,
+               notes);
+    TypeNoting(context, core::Airspeed, "--airspeed", options.altitudeRows ? contextText : "0",
+               notes);
 
     // The typed box first, the other context box, then the figures that follow from them.
     const core::CurrentUnitNamesRecord& names = context.State().CurrentUnitNames;
@@ -174,10 +180,12 @@ Table TabulateRows(const TableOptions& options)
     builder.Reserve(rows.size());
     std::vector<std::string> texts(shown.size());
     std::vector<double> references;
+    HeldRows held;
     for (const std::string& text : rows) {
         // Each row starts again from the context, as if the window had just been set up.
         core::Session row = context;
         row.Type(typed, text);
+        held.Check(row, typed, text);
         references.clear();
         const ReferenceFigures figures =
             builder.WithReference() ? ReferenceForShown(row) : ReferenceFigures{};
@@ -190,6 +198,12 @@ Table TabulateRows(const TableOptions& options)
         }
         airData.AddTexts(texts, row.Texts());
         builder.AddRow(texts, references);
+    }
+    for (std::string& note : notes) {
+        builder.AddNote(std::move(note));
+    }
+    if (std::optional<std::string> note = held.Note()) {
+        builder.AddNote(std::move(*note));
     }
     return builder.Take();
 }

@@ -74,7 +74,8 @@ const UnitRow& SelectedUnit(const CalcState& state, UnitCategory category)
 std::optional<UnitRow> UnitByOption(UnitCategory category, std::string_view option)
 {
     for (const UnitRow& row : UnitsOf(category)) {
-        if (SameIgnoringCase(row.option, option)) {
+        if (SameIgnoringCase(row.option, option) ||
+            (!row.alias.empty() && SameIgnoringCase(row.alias, option))) {
             return row;
         }
     }

@@ -23,6 +23,7 @@ struct UnitRow
     std::string_view spoken;
     float factor;
     double exactFactor;
+    std::string_view alias = {}; // a second name the command line takes, if any
 };
 
 // hPa per inHg and per psi, mmHg, by the units' definitions (NIST SP 811, appendix B).
@@ -42,7 +43,8 @@ inline constexpr std::array<UnitRow, 9> UnitTable = {{
     {PressureUnits, "inHg", "inHg", "inches of mercury", 1.0f, 1.0},
     {PressureUnits, "P.S.I.", "psi", "pounds per square inch", 0.4911615f,
      ExactHpaPerInHg / ExactHpaPerPsi},
-    {PressureUnits, "h.Pa", "hPa", "hectopascals", 33.863867f, ExactHpaPerInHg},
+    // A millibar is a hectopascal by definition; the windows show "h.Pa" either way.
+    {PressureUnits, "h.Pa", "hPa", "hectopascals", 33.863867f, ExactHpaPerInHg, "mbar"},
     {PressureUnits, "mmHg", "mmHg", "millimetres of mercury", 25.3999898f,
      ExactHpaPerInHg / ExactHpaPerMmHg},
     {AltitudeUnits, "feet", "ft", "feet", 1.0f, 1.0},
@@ -57,7 +59,7 @@ inline constexpr std::array<UnitRow, 9> UnitTable = {{
 std::span<const UnitRow> UnitsOf(UnitCategory category);
 // The row of the unit selected now in a category.
 const UnitRow& SelectedUnit(const CalcState& state, UnitCategory category);
-// The row whose command-line name is option, compared without regard to case.
+// The row whose command-line name or alias is option, compared without regard to case.
 std::optional<UnitRow> UnitByOption(UnitCategory category, std::string_view option);
 // The row a shown name belongs to, compared without regard to case (the delta window's design
 // caption writes "Kts").

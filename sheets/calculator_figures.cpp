@@ -29,7 +29,8 @@ int PressureUnitIndex(std::string_view option)
 {
     const std::span<const core::UnitRow> units = core::UnitsOf(core::PressureUnits);
     for (std::size_t i = 0; i < units.size(); ++i) {
-        if (core::SameIgnoringCase(units[i].option, option)) {
+        if (core::SameIgnoringCase(units[i].option, option) ||
+            (!units[i].alias.empty() && core::SameIgnoringCase(units[i].alias, option))) {
             return static_cast<int>(i);
         }
     }

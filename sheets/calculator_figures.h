@@ -13,7 +13,8 @@ namespace sheets {
 
 // Pressure units by the calculator's index, in the order its unit label cycles through them.
 int PressureUnitCount();
-// The index of the pressure unit the command line names so ("inHg", "psi").
+// The index of the pressure unit the command line names so ("inHg", "psi", "mbar"); 0 when
+// none is.
 int PressureUnitIndex(std::string_view option);
 
 // The altitudes and airspeeds the window's boxes take without holding them at a limit.

@@ -22,7 +22,8 @@ std::vector<std::string> With(std::vector<std::string> args, const std::vector<s
     return args;
 }
 
-// The JSON output: its units and its rows as column name to text.
+// The JSON output's units, and its rows as column name to the text shown. JSON carries figures
+// as numbers, which a reader turns into doubles, so the texts come from the same rows in CSV.
 struct Rows
 {
     nlohmann::ordered_json units;
@@ -39,10 +40,19 @@ Rows Json(const std::vector<std::string>& args)
     }
     const nlohmann::ordered_json document = nlohmann::ordered_json::parse(run.out);
     parsed.units = document.at("units");
-    for (const auto& row : document.at("rows")) {
+    std::vector<std::string> names;
+    for (const auto& [name, unit] : parsed.units.items()) {
+        names.push_back(name);
+    }
+    std::istringstream csv(Cli(With(args, {"--format", "csv"})).out);
+    std::string line;
+    std::getline(csv, line); // the headings, in the order of the units
+    while (std::getline(csv, line)) {
         std::map<std::string, std::string> cells;
-        for (const auto& [name, text] : row.items()) {
-            cells[name] = text.get<std::string>();
+        std::istringstream fields(line);
+        std::string field;
+        for (std::size_t i = 0; i < names.size() && std::getline(fields, field, ','); ++i) {
+            cells[names[i]] = field;
         }
         parsed.rows.push_back(cells);
     }
@@ -228,9 +238,9 @@ TEST(AirData, BadTemperatureInputGivesOneMessageAndStatus2)
         {{"convert", "--sat", "1e308"}, "--sat 1e308 \u00b0C: too hot to give air data figures"},
         {{"convert", "--tat", "10", "--recovery", "1.01"}, "--recovery: 1.01 is outside 0 to 1"},
         {{"convert", "--tat", "10", "--recovery", "-0.1"}, "--recovery: -0.1 is outside 0 to 1"},
-        {{"convert", "--sat", "10", "--tat", "10"}, "--sat excludes --tat"},
+        {{"convert", "--sat", "10", "--tat", "10"}, "--sat and --tat can't be given together"},
         {{"table", "altitude", "0", "100", "100", "--tat", "10", "--isa-deviation", "0"},
-         "--tat excludes --isa-deviation"},
+         "--tat and --isa-deviation can't be given together"},
         {{"convert", "--recovery", "0.9"}, "--recovery needs a temperature"},
         {{"convert", "--temperature-unit", "K"}, "--temperature-unit needs a temperature"},
         {{"convert", "--sat", "10", "--temperature-unit", "R"},

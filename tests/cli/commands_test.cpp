@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -184,9 +185,67 @@ Parsed ParseText(const std::string& text)
     return parsed;
 }
 
+// The cells of the rows as they stand in the JSON text: a number's own digits (which a double
+// would lose), a string's characters, null as empty.
+class RawRows : public nlohmann::json_sax<nlohmann::json>
+{
+public:
+    std::vector<std::vector<std::pair<std::string, std::string>>> rows;
+
+    bool null() override { return Cell(""); }
+    bool boolean(bool) override { return false; }
+    bool number_integer(number_integer_t value) override { return Cell(std::to_string(value)); }
+    bool number_unsigned(number_unsigned_t value) override { return Cell(std::to_string(value)); }
+    bool number_float(number_float_t, const string_t& text) override { return Cell(text); }
+    bool string(string_t& text) override { return Cell(text); }
+    bool binary(binary_t&) override { return false; }
+    // Objects only count: the document is at depth 1, each row (inside "rows") at 2.
+    bool start_object(std::size_t) override
+    {
+        if (++m_depth == 2 && m_inRows) {
+            rows.emplace_back();
+        }
+        return true;
+    }
+    bool key(string_t& name) override
+    {
+        m_key = name;
+        if (m_depth == 1) {
+            m_inRows = name == "rows";
+        }
+        return true;
+    }
+    bool end_object() override
+    {
+        --m_depth;
+        return true;
+    }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override
+    {
+        return false;
+    }
+
+private:
+    bool Cell(const std::string& text)
+    {
+        if (m_depth == 2 && m_inRows) {
+            rows.back().emplace_back(m_key, text);
+        }
+        return true;
+    }
+    int m_depth = 0;
+    bool m_inRows = false;
+    std::string m_key;
+};
+
+// Every cell must be a JSON number or null, and is read back as the text the JSON spells.
 Parsed ParseJson(const std::string& text)
 {
     const nlohmann::ordered_json document = nlohmann::ordered_json::parse(text);
+    RawRows raw;
+    EXPECT_TRUE(nlohmann::json::sax_parse(text, &raw));
     Parsed parsed;
     std::vector<std::string> names;
     for (const auto& [name, unit] : document.at("units").items()) {
@@ -194,13 +253,20 @@ Parsed ParseJson(const std::string& text)
         parsed.headings.push_back(unit.is_null() ? name
                                                  : name + " (" + unit.get<std::string>() + ")");
     }
-    for (const auto& row : document.at("rows")) {
+    EXPECT_EQ(raw.rows.size(), document.at("rows").size());
+    for (const auto& row : raw.rows) {
         std::vector<std::string> cells;
-        for (const std::string& name : names) {
-            cells.push_back(row.at(name).get<std::string>());
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            EXPECT_EQ(row[i].first, i < names.size() ? names[i] : "") << "columns out of order";
+            cells.push_back(row[i].second);
         }
-        EXPECT_EQ(row.size(), names.size());
         parsed.rows.push_back(cells);
+    }
+    for (const auto& row : document.at("rows")) {
+        EXPECT_EQ(row.size(), names.size());
+        for (const auto& cell : row) {
+            EXPECT_TRUE(cell.is_number() || cell.is_null()) << cell;
+        }
     }
     return parsed;
 }
@@ -267,8 +333,8 @@ TEST(Convert, ShowsTheSixBoxesAsTheWindowDoesAfterTheSameEdits)
          {0, 0, 0},
          false,
          {{Altitude, "2000"}, {Airspeed, "0"}, {Ptot, "35"}}},
-        {"an altitude beyond the limit is held",
-         {"--altitude", "150000"},
+        {"an altitude beyond the limit is held, quietly",
+         {"--altitude", "150000", "--quiet"},
          {0, 0, 0},
          false,
          {{Altitude, "150000"}, {Airspeed, "0"}}},
@@ -402,7 +468,7 @@ TEST(Table, AltimeterPointsInFeetAndInMeters)
 
 TEST(Table, ValuesBeyondTheLimitsAreHeldAsTheWindowHoldsThem)
 {
-    const Parsed parsed = Csv({"table", "altitude", "--points", "-20000,150000"});
+    const Parsed parsed = Csv({"table", "altitude", "--points", "-20000,150000", "--quiet"});
     ASSERT_EQ(parsed.rows.size(), 2u);
     EXPECT_EQ(parsed.Cell(0, "Altitude (feet)"), "-15000");
     EXPECT_EQ(parsed.Cell(0, "Pstat (inHg)"), "50.1220");
@@ -458,10 +524,10 @@ TEST(DeltaAndLeak, GiveTheDeltaWindowsFigures)
          {"leak", "--altitude", "0", "--rate", "1000"},
          "Pstat rate (inHg/min)",
          "1.0814"},
-        {"10 kt/min at 100 kt",
+        {"10 kt/min at 100 kt, to four significant digits",
          {"leak", "--airspeed", "100", "--rate", "10"},
          "Pdin rate (inHg/min)",
-         "0.0968"},
+         "0.09685"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -479,12 +545,151 @@ TEST(DeltaAndLeak, MatchTheDeltaPanelAtAHeldReference)
     window.session.OpenDelta();
     ASSERT_FALSE(window.session.EnterDelta(core::DeltaBand::Altitude, "2500"));
     const core::DeltaPanel& panel = window.session.Delta();
-    const Parsed parsed =
-        Csv({"leak", "--altitude", "150000", "--rate", "2500", "--pressure-unit", "hPa"});
-    EXPECT_EQ(parsed.rows[0],
-              (std::vector<std::string>{"120000", "2500", Trim(panel.Texts().feet2)}));
+    const Parsed parsed = Csv(
+        {"leak", "--altitude", "150000", "--rate", "2500", "--pressure-unit", "hPa", "--quiet"});
+    ASSERT_EQ(parsed.rows.size(), 1u);
+    EXPECT_EQ(parsed.rows[0][0], "120000");
+    EXPECT_EQ(parsed.rows[0][1], "2500");
+    // The rate carries more digits than the panel's box, and rounds to what the box shows.
+    EXPECT_EQ(core::FormatPattern(core::ParseNumber(parsed.rows[0][2]), "###0.00"),
+              Trim(panel.Texts().feet2));
     EXPECT_EQ(parsed.headings, (std::vector<std::string>{"Altitude (feet)", "Rate (feet/min)",
                                                          "Pstat rate (h.Pa/min)"}));
+}
+
+TEST(Notes, EachHeldInputIsSaidOnStandardError)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<std::string> args;
+        std::string notes;
+    };
+    const std::string note = "velmora-cli: note: ";
+    const Row rows[] = {
+        {"above the altitude limit",
+         {"convert", "--altitude", "130000"},
+         note + "--altitude 130000 is beyond the window's limit; held at 120000 ft\n"},
+        {"one note per held option, in the order typed",
+         {"convert", "--airspeed", "-5", "--altitude", "-20000"},
+         note + "--altitude -20000 is beyond the window's limit; held at -15000 ft\n" + note +
+             "--airspeed -5 is beyond the window's limit; held at 0.00 kt\n"},
+        {"in the units chosen, named as given on the command line",
+         {"convert", "--altitude", "40000", "--altitude-unit", "m"},
+         note + "--altitude 40000 is beyond the window's limit; held at 36576.0 m\n"},
+        {"a pressure in hPa",
+         {"convert", "--pstat", "2000", "--pressure-unit", "hPa"},
+         note + "--pstat 2000 is beyond the window's limit; held at 1697.33 hPa\n"},
+        {"a total pressure below the static pressure",
+         {"convert", "--ptot", "5"},
+         note + "--ptot 5 is beyond the window's limit; held at 29.9213 inHg\n"},
+        {"Mach held at 10",
+         {"convert", "--mach", "11", "--altitude", "120000"},
+         note + "--mach 11 is beyond the window's limit; held at 10.0000\n"},
+        {"Mach raised to 0.2",
+         {"convert", "--mach", "0.1", "--mach-mode", "ft", "--airspeed", "100"},
+         note + "--mach 0.1 is beyond the window's limit; held at 0.2000\n"},
+        {"Mach whose airspeed would pass its limit",
+         {"convert", "--mach", "11"},
+         note + "--mach 11 is beyond the window's limit; held at 1.5119, with the airspeed at "
+                "its limit, 1000.00 kt\n"},
+        {"Mach whose altitude would pass its limit",
+         {"convert", "--mach", "0.3", "--mach-mode", "ft", "--airspeed", "900"},
+         note + "--mach 0.3 is beyond the window's limit; held at 1.1038, with the altitude at "
+                "its limit, -15000 ft\n"},
+        {"Mach at no airspeed, the altitude following",
+         {"convert", "--mach", "0.5", "--mach-mode", "ft"},
+         note + "--mach 0.5 is beyond the window's limit; held at 0.0000, as no altitude gives "
+                "it at the airspeed of 0.00 kt\n"},
+        {"Mach 0 is taken in the airspeed mode", {"convert", "--mach", "0"}, ""},
+        {"a value right at the limit", {"convert", "--altitude", "120000"}, ""},
+        {"a value that only rounds", {"convert", "--airspeed", "250.004"}, ""},
+        {"a table's rows: how many, and the first",
+         {"table", "altitude", "110000", "130000", "5000"},
+         note + "2 rows are beyond the window's limit; the first: 125000, held at 120000 ft\n"},
+        {"a table's context and its one held row",
+         {"table", "airspeed", "--points", "100,1200", "--altitude", "-16000"},
+         note + "--altitude -16000 is beyond the window's limit; held at -15000 ft\n" + note +
+             "1 row is beyond the window's limit: 1200, held at 1000.0 kt\n"},
+        {"the delta window's reference",
+         {"delta", "altitude", "150000", "100"},
+         note + "REF 150000 is beyond the window's limit; held at 120000 ft\n"},
+        {"a leak test's airspeed",
+         {"leak", "--airspeed", "1500", "--rate", "10"},
+         note + "--airspeed 1500 is beyond the window's limit; held at 1000.0 kt\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const CliRun run = Cli(row.args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, row.notes);
+        std::vector<std::string> quiet = row.args;
+        quiet.push_back("--quiet");
+        const CliRun quietRun = Cli(quiet);
+        EXPECT_EQ(quietRun.status, 0);
+        EXPECT_EQ(quietRun.err, "");
+        EXPECT_EQ(quietRun.out, run.out);
+    }
+
+    // A command that fails after a held value gives its one message and no note.
+    const CliRun refused = Cli({"delta", "altitude", "150000", "-5"});
+    EXPECT_EQ(refused.status, cli::UsageStatus);
+    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+}
+
+TEST(Leak, RatesKeepFourSignificantDigitsInEveryUnit)
+{
+    struct Row
+    {
+        const char* unit;
+        const char* leak;  // the rate for 1 kt/min at 100 kt
+        const char* delta; // the delta window's box for the same step
+    };
+    // The window's own figures; the rate's four digits agree with the exact relations' value
+    // beside it.
+    const Row rows[] = {
+        {"inHg", "0.009684", "0.0097"},
+        {"psi", "0.004756", "0.0048"},
+        {"hPa", "0.3279", "0.33"},
+        {"mmHg", "0.2460", "0.25"}, // the exact rate is 0.245959 mmHg/min
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.unit);
+        const Parsed leak = Csv({"leak", "--airspeed", "100", "--rate", "1", "--pressure-unit",
+                                 row.unit, "--reference"});
+        ASSERT_EQ(leak.rows.size(), 1u);
+        EXPECT_EQ(leak.rows[0][2], row.leak) << leak.headings[2];
+        const double reference = core::ParseNumber(leak.rows[0][3]);
+        EXPECT_NEAR(core::ParseNumber(row.leak), reference, reference * 5e-4);
+        const Parsed delta = Csv({"delta", "airspeed", "100", "1", "--pressure-unit", row.unit});
+        ASSERT_EQ(delta.rows.size(), 1u);
+        EXPECT_EQ(delta.rows[0][2], row.delta);
+    }
+}
+
+TEST(Units, MbarIsHpaWhereverAPressureUnitIsAsked)
+{
+    const std::vector<std::vector<std::string>> commands = {
+        {"convert", "--altitude", "10000", "--airspeed", "250"},
+        {"table", "altitude", "0", "2000", "1000"},
+        {"table", "airspeed", "--points", "100,200"},
+        {"delta", "altitude", "0", "1000"},
+        {"leak", "--airspeed", "100", "--rate", "1"},
+    };
+    for (const std::vector<std::string>& args : commands) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        const auto with = [&](const char* unit) {
+            std::vector<std::string> withUnit = args;
+            withUnit.insert(withUnit.end(), {"--pressure-unit", unit});
+            const CliRun run = Cli(withUnit);
+            EXPECT_EQ(run.status, 0) << run.err;
+            return run.out;
+        };
+        const std::string hpa = with("hPa");
+        EXPECT_NE(hpa.find("h.Pa"), std::string::npos);
+        EXPECT_EQ(with("mbar"), hpa);
+        EXPECT_EQ(with("MBar"), hpa);
+    }
 }
 
 double CellNumber(const Parsed& parsed, const std::string& heading)
@@ -609,6 +814,61 @@ TEST(Output, EveryFormatReadsBackToTheSameTable)
     }
 }
 
+TEST(Output, JsonFiguresAreNumbersWithTheDigitsShown)
+{
+    const CliRun run =
+        Cli({"convert", "--altitude", "10000", "--airspeed", "250", "--format", "json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json document = nlohmann::json::parse(run.out);
+    const nlohmann::json& first = document.at("rows").at(0);
+    // The README's figures at 10000 ft and 250 kt.
+    EXPECT_TRUE(first.at("Pstat").is_number_float());
+    EXPECT_DOUBLE_EQ(first.at("Pstat").get<double>(), 20.577);
+    EXPECT_DOUBLE_EQ(first.at("Airspeed").get<double>(), 250.0);
+    EXPECT_DOUBLE_EQ(first.at("Mach").get<double>(), 0.4522);
+    EXPECT_EQ(document.at("units").at("Pstat"), "inHg");
+    EXPECT_TRUE(document.at("units").at("Mach").is_null());
+    // The trailing zeros a double drops are in the text.
+    for (const char* digits :
+         {"\"Pstat\": 20.5770,", "\"Altitude\": 10000.0,", "\"Airspeed\": 250.00,"}) {
+        EXPECT_NE(run.out.find(digits), std::string::npos) << digits;
+    }
+
+    // A typed delta keeps its digits in JSON's spelling.
+    const CliRun delta = Cli({"delta", "altitude", "0", "+5", "--format", "json"});
+    EXPECT_NE(delta.out.find("\"Delta\": 5,"), std::string::npos) << delta.out;
+
+    cli::Table table;
+    table.columns = {{"Signed", ""}, {"Empty", "u"}, {"Word", ""}, {"Zeros", ""}, {"Exp", ""}};
+    table.rows = {{"+.50", "", "n/a", "007", "-1E-05"}, {"5.", "1e+3", "1.2.3", "-0.0000", "e5"}};
+    const std::string text = cli::Render(table, cli::Format::Json);
+    const nlohmann::json rendered = nlohmann::json::parse(text);
+    const std::size_t rowsAt[] = {text.find("\"rows\""), text.find("},", text.find("\"rows\""))};
+    struct Row
+    {
+        std::size_t row;
+        const char* column;
+        const char* raw; // as it stands in the JSON text
+    };
+    const Row rows[] = {
+        {0, "Signed", "0.50"},                            // no plus sign, no bare point in JSON
+        {0, "Empty", "null"},     {0, "Word", "\"n/a\""}, // not a number: a string
+        {0, "Zeros", "7"},                                // no leading zeros in JSON
+        {0, "Exp", "-1E-05"},     {1, "Signed", "5"},      {1, "Empty", "1e+3"},
+        {1, "Word", "\"1.2.3\""}, {1, "Zeros", "-0.0000"}, {1, "Exp", "\"e5\""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.column) + " " + row.raw);
+        const std::string entry = "\"" + std::string(row.column) + "\": " + row.raw;
+        const std::size_t at = text.find(entry, rowsAt[row.row]);
+        ASSERT_NE(at, std::string::npos);
+        // The entry ends there, so no digit of it was left out.
+        EXPECT_TRUE(text[at + entry.size()] == ',' || text[at + entry.size()] == '\n');
+        EXPECT_EQ(rendered.at("rows").at(row.row).at(row.column).dump(),
+                  nlohmann::json::parse(row.raw).dump());
+    }
+}
+
 TEST(Output, CsvAndMarkdownQuoteWhatWouldBreakThem)
 {
     cli::Table table;
@@ -662,13 +922,13 @@ TEST(Arguments, EachBadOneGivesOneMessageStatus2AndNoFile)
         {{"convert", "--mach", "nan"}, "\"nan\" is not a number"},
         {{"convert", "--pstat", ""}, "\"\" is not a number"},
         {{"convert", "--pressure-unit", "bar"},
-         "--pressure-unit: \"bar\" is not one of inHg|psi|hPa|mmHg"},
+         "--pressure-unit: \"bar\" is not one of inHg|psi|hPa|mbar|mmHg"},
         {{"convert", "--altitude-unit", "km"}, "--altitude-unit: \"km\" is not one of"},
         {{"convert", "--airspeed-unit", "knots"}, "--airspeed-unit: \"knots\" is not one of"},
         {{"convert", "--mach-mode", "x"}, "--mach-mode: \"x\" is not one of kn|ft"},
         {{"convert", "-o", ""}, "--output: the file name is empty"},
         {{"convert", "--format", "xml"}, "--format: \"xml\" is not one of text|csv|json|markdown"},
-        {{"convert", "--pstat", "20", "--mach", "2"}, "--pstat excludes --mach"},
+        {{"convert", "--pstat", "20", "--mach", "2"}, "--pstat and --mach can't be given together"},
         {{"table", "altitude", "0", "1000", "0"}, "STEP must not be 0"},
         {{"table", "altitude", "0", "1000", "-10"}, "STEP must be positive when TO is above FROM"},
         {{"table", "airspeed", "100", "0", "10"}, "STEP must be negative when TO is below FROM"},
@@ -686,9 +946,9 @@ TEST(Arguments, EachBadOneGivesOneMessageStatus2AndNoFile)
         {{"delta", "altitude", "0", "3048.0001", "--altitude-unit", "m"}, "Not Correct Value"},
         {{"delta", "airspeed", "100", "100.1"}, "Not Correct Value"},
         {{"delta", "airspeed", "0", "1"}, "takes no airspeed delta"},
-        {{"delta", "airspeed", "100"}, "DELTA is required"},
+        {{"delta", "airspeed", "100"}, "DELTA is required: a number"},
         {{"leak", "--rate", "5"}, "give one of --altitude or --airspeed"},
-        {{"leak", "--altitude", "0", "--airspeed", "5", "--rate", "1"}, "excludes"},
+        {{"leak", "--altitude", "0", "--airspeed", "5", "--rate", "1"}, "can't be given together"},
         {{"leak", "--altitude", "0", "--rate", "-100"}, "Not Correct Value: the altitude rate"},
         {{"leak", "--altitude", "0"}, "--rate is required"},
         {{"bogus"}, "unknown command \"bogus\""},
@@ -719,6 +979,67 @@ TEST(Arguments, EachBadOneGivesOneMessageStatus2AndNoFile)
             EXPECT_EQ(Cli(withFile).status, cli::UsageStatus);
             EXPECT_FALSE(std::filesystem::exists(file));
         }
+    }
+}
+
+TEST(Arguments, MessagesNameTheOptionAndWhatItTakes)
+{
+    struct Row
+    {
+        std::vector<std::string> args;
+        const char* start; // the message's first words
+    };
+    const Row rows[] = {
+        {{"convert", "--pstat", "20", "--mach", "2"},
+         "velmora-cli convert: --pstat and --mach can't be given together; give one of --pstat, "
+         "--pdin, --ptot or --mach"},
+        {{"convert", "--mach", "2", "--pdin", "1"},
+         "velmora-cli convert: --pdin and --mach can't be given together"},
+        {{"leak", "--altitude", "0", "--airspeed", "5", "--rate", "1"},
+         "velmora-cli leak: --altitude and --airspeed can't be given together; give one of "
+         "--altitude or --airspeed"},
+        {{"convert", "--pstat", "1", "--pstat", "2"},
+         "velmora-cli convert: --pstat is given more than once"},
+        {{"table", "altitude", "--points", "1", "--points", "2"},
+         "velmora-cli table altitude: --points is given more than once"},
+        {{"convert", "--altitude"}, "velmora-cli convert: --altitude needs a value: a number"},
+        {{"convert", "--format"},
+         "velmora-cli convert: --format needs a value: one of text|csv|json|markdown"},
+        {{"convert", "-o"}, "velmora-cli convert: --output needs a value: a file name"},
+        {{"table", "airspeed", "--points"},
+         "velmora-cli table airspeed: --points needs a value: numbers separated by commas"},
+        {{"convert", "extra"},
+         "velmora-cli convert: unexpected argument \"extra\"; convert takes options only"},
+        {{"convert", "--altitude", "1", "--", "5"},
+         "velmora-cli convert: unexpected argument \"5\""},
+        {{"table", "altitude", "0", "100", "10", "20"},
+         "velmora-cli table altitude: unexpected argument \"20\"; table altitude takes FROM TO "
+         "STEP and options"},
+        {{"delta", "altitude", "1", "2", "-3"},
+         "velmora-cli delta altitude: unexpected argument \"-3\"; delta altitude takes REF DELTA"},
+        {{"replay", "steps.txt"},
+         "velmora-cli replay: unexpected argument \"steps.txt\"; replay takes no arguments"},
+        {{"convert", "--bogus", "5"}, "velmora-cli convert: unknown option \"--bogus\"; see"},
+        {{"convert", "--bogus=5"}, "velmora-cli convert: unknown option \"--bogus\""},
+        {{"--bogus", "convert"}, "velmora-cli convert: unknown option \"--bogus\""},
+        {{"convert", "--reference=abc"},
+         "velmora-cli convert: --reference is a switch; give it without a value"},
+        {{"leak", "--altitude", "0"},
+         "velmora-cli leak: --rate is required: a number, the altitude or airspeed change"},
+        {{"delta", "airspeed"}, "velmora-cli delta airspeed: REF is required: a number"},
+        {{"delta", "altitude", "0"},
+         "velmora-cli delta altitude: DELTA is required: a number, the altitude step, 0 to"},
+        {{"convert", "--altitude", "x"}, "velmora-cli convert: --altitude: \"x\" is not a number"},
+        {{"table"}, "velmora-cli table: give a command: altitude or airspeed"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.start);
+        const CliRun run = Cli(row.args);
+        EXPECT_EQ(run.status, cli::UsageStatus);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.substr(0, std::string(row.start).size()), row.start) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.err.back(), '\n');
     }
 }
 

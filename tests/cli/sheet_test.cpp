@@ -2,6 +2,7 @@
 // format carries the same sheet, and the exit statuses tell a script what happened.
 #include "cli/app.h"
 #include "cli/output.h"
+#include "cli_run.h"
 
 #include <gtest/gtest.h>
 
@@ -13,22 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct CliRun
-{
-    int status;
-    std::string out;
-    std::string err;
-};
-
-CliRun Cli(const std::vector<std::string>& args)
-{
-    std::istringstream in;
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = cli::RunCli(args, in, out, err);
-    return {status, out.str(), err.str()};
-}
 
 // A folder of its own for the files a test writes, removed afterwards.
 class SheetFiles : public ::testing::Test
@@ -57,6 +42,7 @@ private:
 
 nlohmann::json Json(const CliRun& run)
 {
+    EXPECT_EQ(run.status, 0) << run.err;
     return nlohmann::json::parse(run.out);
 }
 
@@ -79,10 +65,21 @@ TEST(SheetCommand, PressuresToSetAreTheTableCommandsPstatInEveryUnit)
                       "--date", "d", "--format", "json"}));
         const nlohmann::json table = Json(Cli({"table", "altitude", "--points", "altimeter",
                                                "--pressure-unit", unit, "--format", "json"}));
+        // The table writes its figures as JSON numbers, the sheet as the texts shown; both
+        // carry the same digits.
+        const CliRun csv = Cli({"table", "altitude", "--points", "altimeter", "--pressure-unit",
+                                unit, "--format", "csv"});
+        std::istringstream lines(csv.out);
+        std::string line;
+        std::getline(lines, line); // headings
         const nlohmann::json& rows = Section(sheet, "scale")["rows"];
         ASSERT_EQ(rows.size(), table["rows"].size());
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            EXPECT_EQ(rows[i]["Pressure to set"], table["rows"][i]["Pstat"]);
+        for (std::size_t i = 0; i < rows.size() && std::getline(lines, line); ++i) {
+            // Altitude, Airspeed, Pstat, Ptot
+            const std::size_t first = line.find(',');
+            const std::size_t second = line.find(',', first + 1);
+            const std::size_t third = line.find(',', second + 1);
+            EXPECT_EQ(rows[i]["Pressure to set"], line.substr(second + 1, third - second - 1));
         }
         EXPECT_EQ(Section(sheet, "scale")["units"]["Pressure to set"], table["units"]["Pstat"]);
     }
@@ -132,8 +129,9 @@ TEST_F(SheetFiles, EachFaultGivesOneMessageStatus2AndNoFile)
          "--head-height: \"3 ft\" is not a number"},
         {{"altimeter", "--max-altitude", "2000", "--format", "pdf"},
          "--format: \"pdf\" is not one of text|csv|json|markdown|html"},
-        {{"leak", "--pressurized"}, "--pressurized requires --cabin-differential"},
-        {{"leak", "--loss", "40", "--readings", broken}, "--loss excludes --readings"},
+        {{"leak", "--pressurized"}, "--pressurized needs --cabin-differential too"},
+        {{"leak", "--loss", "40", "--readings", broken},
+         "--loss and --readings can't be given together"},
         {{"leak", "--minutes", "0", "--loss", "40"},
          "the minutes between the readings must be above 0"},
         {{"airspeed", "--points", "100"}, "give --tolerance KT or --tolerances FILE"},
@@ -142,7 +140,7 @@ TEST_F(SheetFiles, EachFaultGivesOneMessageStatus2AndNoFile)
         {{"airspeed", "--points", "100", "--tolerances", falling},
          falling + " line 2: the speeds must rise"},
         {{"airspeed", "--points", "50", "--tolerance", "3", "--tolerances", falling},
-         "--tolerance excludes --tolerances"},
+         "--tolerance and --tolerances can't be given together"},
         {{}, "velmora-cli sheet: give a command: altimeter, leak or airspeed"},
     };
     for (const auto& row : rows) {

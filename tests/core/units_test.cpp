@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 
 namespace {
@@ -106,6 +107,30 @@ TEST(ToDisplaySingle, RoundsTheDoubleProductToASingle)
     state.UnitIndex[PressureUnits] = 2;
     EXPECT_EQ(ToDisplaySingle(state, 50.1220131f, Pstat), 1697.32532f);
     EXPECT_EQ(ToDisplaySingle(state, 0.3f, MachNo), 0.3f);
+}
+
+TEST(UnitByOption, TakesTheCommandLineNameOrTheAliasInAnyCase)
+{
+    struct Row
+    {
+        UnitCategory category;
+        const char* option;
+        const char* shown; // empty when no unit is found
+    };
+    const Row rows[] = {
+        {PressureUnits, "hPa", "h.Pa"},
+        {PressureUnits, "mbar", "h.Pa"}, // the alias: the same unit, shown the same
+        {PressureUnits, "MBAR", "h.Pa"},
+        {PressureUnits, "psi", "P.S.I."},
+        {AltitudeUnits, "mbar", ""}, // an alias belongs to its own category only
+        {PressureUnits, "", ""},
+        {AirspeedUnits, "KMH", "Km/h"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.option);
+        const std::optional<UnitRow> unit = UnitByOption(row.category, row.option);
+        EXPECT_EQ(unit ? std::string(unit->shown) : std::string(), row.shown);
+    }
 }
 
 } // namespace
