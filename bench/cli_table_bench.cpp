@@ -1,45 +1,19 @@
 // The whole velmora-cli process for a 10000-row altitude table, start to exit, output discarded:
 // what a tester waits for. The program's path comes from the build.
+#include "run_program.h"
+
 #include <benchmark/benchmark.h>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 // -15000 ft to 84990 ft in steps of 10 ft: exactly 10000 rows.
 const std::vector<std::string> TableArgs = {VELMORA_CLI_PATH, "table", "altitude",
                                             "-15000",         "84990", "10"};
-
-// Runs the program with args and standard output going to outPath; returns its exit status.
-int RunProgram(std::vector<std::string> args, const char* outPath)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        return -1;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 void BM_TableOf10000Rows(benchmark::State& state, std::vector<std::string> extra)
 {

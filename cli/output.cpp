@@ -33,21 +33,6 @@ int DecimalsOf(std::string_view text)
     return static_cast<int>((end == std::string_view::npos ? text.size() : end) - point - 1);
 }
 
-// value with a fixed number of decimals; a value that rounds to zero shows no sign.
-std::string FixedText(double value, int decimals)
-{
-    std::string pattern = "0";
-    if (decimals > 0) {
-        pattern += '.';
-        pattern.append(static_cast<std::size_t>(decimals), '0');
-    }
-    std::string text = core::FormatPattern(value, pattern);
-    if (!text.empty() && text[0] == '-' && text.find_first_of("123456789") == std::string::npos) {
-        text.erase(0, 1);
-    }
-    return text;
-}
-
 // The columns a UTF-8 text takes on a terminal: one per character, not per byte, so that a
 // "°", "±" or "—" keeps its column aligned.
 std::size_t Columns(std::string_view text)
@@ -309,13 +294,13 @@ ComparedTexts Compare(std::string_view shown, double reference)
     }
     constexpr int significant = 6;
     const int decimals = DecimalsFor(reference, DecimalsOf(shown) + 2, significant);
-    return {FixedText(reference, decimals),
-            FixedText(core::ParseNumber(shown) - reference, decimals)};
+    return {core::FixedText(reference, decimals),
+            core::FixedText(core::ParseNumber(shown) - reference, decimals)};
 }
 
 std::string SignificantText(double value, std::string_view shown, int significant)
 {
-    return FixedText(value, DecimalsFor(value, DecimalsOf(shown), significant));
+    return core::FixedText(value, DecimalsFor(value, DecimalsOf(shown), significant));
 }
 
 const std::vector<std::string>& FormatNames()

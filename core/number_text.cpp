@@ -441,6 +441,20 @@ std::string FitRight(std::string_view text, std::size_t n)
     return std::string(n - text.size(), ' ') + std::string(text);
 }
 
+std::string FixedText(double value, int decimals)
+{
+    std::string pattern = "0";
+    if (decimals > 0) {
+        pattern += '.';
+        pattern.append(static_cast<std::size_t>(decimals), '0');
+    }
+    std::string text = FormatPattern(value, pattern);
+    if (!text.empty() && text[0] == '-' && text.find_first_of("123456789") == std::string::npos) {
+        text.erase(0, 1);
+    }
+    return text;
+}
+
 bool SameIgnoringCase(std::string_view a, std::string_view b)
 {
     const auto lower = [](char c) {

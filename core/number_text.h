@@ -30,6 +30,10 @@ std::string FormatPattern(double value, std::string_view pattern);
 // The last n characters, right-aligned with leading blanks in exactly n columns.
 std::string FitRight(std::string_view text, std::size_t n);
 
+// value with a fixed number of decimals, for figures beside the boxes (references, sheets); a
+// value that rounds to zero shows no sign.
+std::string FixedText(double value, int decimals);
+
 // Equal when ASCII letters are compared without regard to case; unit and format names.
 bool SameIgnoringCase(std::string_view a, std::string_view b);
 

@@ -99,20 +99,6 @@ double StaticPressurePerFoot(const CalculatorFigures& calc, double altitudeFeet)
            (2.0 * half);
 }
 
-std::string FixedText(double value, int decimals)
-{
-    std::string pattern = "0";
-    if (decimals > 0) {
-        pattern += '.';
-        pattern.append(static_cast<std::size_t>(decimals), '0');
-    }
-    std::string text = core::FormatPattern(value, pattern);
-    if (!text.empty() && text[0] == '-' && text.find_first_of("123456789") == std::string::npos) {
-        text.erase(0, 1);
-    }
-    return text;
-}
-
 std::string FigureText(double value)
 {
     std::string text = FixedText(value, 3);

@@ -3,6 +3,7 @@
 // and the set's uncertainty as feet or knots at the point, with the test uncertainty ratio.
 #pragma once
 
+#include "core/number_text.h"
 #include "sheets/calculator_figures.h"
 #include "sheets/sheet.h"
 
@@ -56,8 +57,7 @@ double StaticPressurePerFoot(const CalculatorFigures& calc, double altitudeFeet)
 
 // A figure as a sheet shows it: at most three decimals, no trailing zeros, no "-0".
 std::string FigureText(double value);
-// value to exactly decimals places.
-std::string FixedText(double value, int decimals);
+using core::FixedText; // value to exactly decimals places
 // The places after the decimal point of a number text.
 int DecimalsOf(const std::string& text);
 
