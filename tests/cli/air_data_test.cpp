@@ -253,11 +253,7 @@ TEST(AirData, BadTemperatureInputGivesOneMessageAndStatus2)
             joined += arg + ' ';
         }
         SCOPED_TRACE(joined);
-        const CliRun run = Cli(row.args);
-        EXPECT_EQ(run.status, cli::UsageStatus);
-        EXPECT_EQ(run.out, "");
-        EXPECT_NE(run.err.find(row.message), std::string::npos) << run.err;
-        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        ExpectRefused(row.args, row.message);
     }
 }
 

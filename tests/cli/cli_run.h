@@ -2,7 +2,11 @@
 #pragma once
 
 #include "cli/app.h"
+#include "cli/output.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,4 +25,14 @@ inline CliRun Cli(const std::vector<std::string>& args, const std::string& input
     std::ostringstream err;
     const int status = cli::RunCli(args, in, out, err);
     return {status, out.str(), err.str()};
+}
+
+// A refused command line: status 2, nothing written, one line on standard error holding message.
+inline void ExpectRefused(const std::vector<std::string>& args, const std::string& message)
+{
+    const CliRun run = Cli(args);
+    EXPECT_EQ(run.status, cli::UsageStatus);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
 }

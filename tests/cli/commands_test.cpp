@@ -965,11 +965,7 @@ TEST(Arguments, EachBadOneGivesOneMessageStatus2AndNoFile)
             return text;
         }();
         SCOPED_TRACE(joined);
-        const CliRun run = Cli(row.args);
-        EXPECT_EQ(run.status, cli::UsageStatus);
-        EXPECT_EQ(run.out, "");
-        EXPECT_NE(run.err.find(row.message), std::string::npos) << run.err;
-        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        ExpectRefused(row.args, row.message);
 
         if (!row.args.empty() && row.args[0] != "bogus" && row.args.size() > 1) {
             std::vector<std::string> withFile = row.args;
