@@ -73,7 +73,8 @@ class Session
 public:
     // As the window is created: a zero-filled state and the boxes' creation texts.
     Session();
-    // A copy calculates on its own, from the texts, units and delta panel of the original.
+    // A copy calculates on its own, from the texts, units and delta panel of the original, with
+    // no window's labels to refresh.
     Session(const Session& other);
     Session& operator=(const Session&) = delete;
 
