@@ -63,8 +63,7 @@ ReferenceFigures ReferenceForShown(const core::Session& session)
 const LimitTexts& WindowLimits()
 {
     static const LimitTexts texts = [] {
-        core::CalcState state;
-        core::LoadTables(state);
+        const core::CalcState& state = core::StartTables();
         const auto range = [&](core::ParamIndex index) {
             return core::NumberTextSingle(state.LowLimit[index]) + " to " +
                    core::NumberTextSingle(state.HighLimit[index]);

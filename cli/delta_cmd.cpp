@@ -15,12 +15,6 @@ namespace cli {
 
 namespace {
 
-std::string Trimmed(const std::string& text)
-{
-    const std::size_t first = text.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : text.substr(first);
-}
-
 struct DeltaOptions
 {
     bool altitudeStep = true;
@@ -147,7 +141,7 @@ DeltaFigures DeltaWindowFigures(const UnitChoice& units, bool altitudeStep,
             throw UsageError(core::NotCorrectValueMessage + ": the altitude " + stepWord +
                              " must be from 0 to " + limits.altitudeDeltaFeet + " feet");
         }
-        figures.referenceText = Trimmed(texts.feet0);
+        figures.referenceText = core::Trimmed(texts.feet0);
         figures.deltaText = texts.feet1;
         figures.changeText = texts.feet2;
         const double ref = core::ParseNumber(texts.feet0);
@@ -163,10 +157,10 @@ DeltaFigures DeltaWindowFigures(const UnitChoice& units, bool altitudeStep,
     if (session.EnterDelta(core::DeltaBand::Airspeed, step)) {
         throw UsageError(core::NotCorrectValueMessage + ": the airspeed " + stepWord +
                          " must be no larger in size than the reference airspeed (" +
-                         Trimmed(texts.knots0) + " " + names.AirspeedName + ") nor than " +
+                         core::Trimmed(texts.knots0) + " " + names.AirspeedName + ") nor than " +
                          limits.airspeedDeltaKnots + " kts");
     }
-    figures.referenceText = Trimmed(texts.knots0);
+    figures.referenceText = core::Trimmed(texts.knots0);
     figures.deltaText = texts.knots1;
     figures.changeText = texts.knots2;
     const double ref = core::ParseNumber(texts.knots0);

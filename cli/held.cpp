@@ -1,5 +1,6 @@
 #include "cli/held.h"
 
+#include "core/engine.h"
 #include "core/number_text.h"
 #include "core/units.h"
 
@@ -10,12 +11,6 @@
 namespace cli {
 
 namespace {
-
-std::string Trimmed(std::string_view text)
-{
-    const std::size_t first = text.find_first_not_of(' ');
-    return first == std::string_view::npos ? std::string() : std::string(text.substr(first));
-}
 
 // How far the value a box holds may lie from what its text shows: half a unit of the text's
 // last decimal, and a little more for limits kept in single precision.
@@ -29,7 +24,7 @@ double Rounding(std::string_view text)
 // "120000 ft"; Mach has no unit.
 std::string ShownWithUnit(const core::Session& session, core::ParamIndex index)
 {
-    std::string text = Trimmed(session.Text(index));
+    std::string text = core::Trimmed(session.Text(index));
     if (const std::optional<core::UnitCategory> category = core::CategoryOf(index)) {
         text += ' ';
         text += core::SelectedUnit(session.State(), *category).option;
@@ -37,31 +32,9 @@ std::string ShownWithUnit(const core::Session& session, core::ParamIndex index)
     return text;
 }
 
-struct Limits
-{
-    double low;
-    double high;
-};
-
-// The limits an edit of index holds its value to, in the selected unit.
-Limits LimitsOf(const core::Session& session, core::ParamIndex index)
-{
-    const core::CalcState& state = session.State();
-    const auto shown = [&](float limit, core::ParamIndex unitOf) {
-        return core::ToDisplay(state, static_cast<double>(limit), unitOf);
-    };
-    if (index == core::Ptot) {
-        // The total is the static pressure shown plus an impact pressure within its limits.
-        const double pstat = core::ParseNumber(session.Text(core::Pstat));
-        return {pstat + shown(state.LowLimit[core::Pdin], core::Ptot),
-                pstat + shown(state.HighLimit[core::Pdin], core::Ptot)};
-    }
-    return {shown(state.LowLimit[index], index), shown(state.HighLimit[index], index)};
-}
-
 bool AtLimit(const core::Session& session, core::ParamIndex index)
 {
-    const Limits limits = LimitsOf(session, index);
+    const core::EditLimits limits = core::LimitsOfEdit(index, session.Texts(), session.State());
     const double value = core::ParseNumber(session.Text(index));
     const double rounding = Rounding(session.Text(index));
     return std::fabs(value - limits.low) <= rounding || std::fabs(value - limits.high) <= rounding;
@@ -92,15 +65,12 @@ std::optional<std::string> HeldAt(const core::Session& session, core::ParamIndex
     const std::string& text = session.Text(index);
     const double shown = core::ParseNumber(text);
     const double rounding = Rounding(text);
-    const Limits limits = LimitsOf(session, index);
+    const core::EditLimits limits = core::LimitsOfEdit(index, session.Texts(), session.State());
     if (index == core::MachNo) {
-        // Mach 0 stays 0 in the airspeed mode and at no airspeed, as the engine keeps it.
-        const bool keptZero =
-            asked == 0.0 &&
-            (session.State().MachMode || core::ParseNumber(session.Text(core::Airspeed)) <= 0.0);
-        const double held = keptZero ? 0.0 : std::clamp(asked, limits.low, limits.high);
+        // A Mach the engine held the typed value to, but its follower could not give.
+        const double held = core::HeldEdit(index, asked, session.Texts(), session.State());
         if (std::fabs(shown - held) > rounding) {
-            return Trimmed(text) + MachFollowerClause(session);
+            return core::Trimmed(text) + MachFollowerClause(session);
         }
     }
     const bool beyond = asked < limits.low || asked > limits.high;

@@ -13,16 +13,6 @@ namespace cli {
 
 namespace {
 
-std::string Trimmed(std::string_view text)
-{
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const std::size_t last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
-}
-
 int DecimalsOf(std::string_view text)
 {
     const std::size_t point = text.find('.');
@@ -273,7 +263,7 @@ void TableBuilder::AddRow(const std::vector<std::string>& texts,
     row.reserve(m_table.columns.size());
     std::size_t nextReference = 0;
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
-        const std::string text = i < texts.size() ? Trimmed(texts[i]) : std::string();
+        const std::string text = i < texts.size() ? core::Trimmed(texts[i]) : std::string();
         row.push_back(text);
         if (m_withReference && m_fields[i].comparable) {
             const double reference =

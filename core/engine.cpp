@@ -94,37 +94,6 @@ void ShowShownTotal(Boxes& boxes, const CalcState& state)
     ShowTotal(boxes, state, pstat + pdin);
 }
 
-// Step 1 and 2: the edited value, read back and held to its limits in display units.
-double HeldValue(ParamIndex index, const Boxes& boxes, const CalcState& state)
-{
-    double low = 0.0;
-    double high = 0.0;
-    if (index == Ptot) {
-        low = boxes.Number(Pstat) +
-              static_cast<double>(ToDisplaySingle(state, state.LowLimit[Pdin], Ptot));
-        high = boxes.Number(Pstat) +
-               static_cast<double>(ToDisplaySingle(state, state.HighLimit[Pdin], Ptot));
-    } else {
-        low = static_cast<double>(ToDisplaySingle(state, state.LowLimit[index], index));
-        high = static_cast<double>(ToDisplaySingle(state, state.HighLimit[index], index));
-    }
-
-    double v = boxes.Number(index);
-    // Mach 0 is kept where it means something: an airspeed of 0 moved with the altitude kept,
-    // or no airspeed at all. At a positive airspeed with the altitude moved no altitude gives
-    // it, so it is held at the low limit like any other Mach below it.
-    const bool keepMachZero =
-        index == MachNo && v == 0.0 &&
-        (state.MachMode || FromDisplay(state, boxes.Number(Airspeed), Airspeed) <= 0.0);
-    if (!keepMachZero && v < low) {
-        v = low;
-    }
-    if (v > high) {
-        v = high;
-    }
-    return v;
-}
-
 // Step 3, one function per edited parameter: v is the held value; each returns the edited
 // box's own text.
 std::string StaticEdited(Boxes& boxes, const CalcState& state, double v)
@@ -263,10 +232,42 @@ void RefreshDelta(DeltaLink& delta, ParamIndex index, const Boxes& boxes, const 
 
 } // namespace
 
+EditLimits LimitsOfEdit(ParamIndex index, const ParamTexts& parm, const CalcState& state)
+{
+    const auto shown = [&](float limit, ParamIndex unitOf) {
+        return static_cast<double>(ToDisplaySingle(state, limit, unitOf));
+    };
+    if (index == Ptot) {
+        const double pstat = ParseNumber(parm[Pstat]);
+        return {pstat + shown(state.LowLimit[Pdin], Ptot),
+                pstat + shown(state.HighLimit[Pdin], Ptot)};
+    }
+    return {shown(state.LowLimit[index], index), shown(state.HighLimit[index], index)};
+}
+
+double HeldEdit(ParamIndex index, double value, const ParamTexts& parm, const CalcState& state)
+{
+    const EditLimits limits = LimitsOfEdit(index, parm, state);
+    double v = value;
+    // Mach 0 is kept where it means something: an airspeed of 0 moved with the altitude kept,
+    // or no airspeed at all. At a positive airspeed with the altitude moved no altitude gives
+    // it, so it is held at the low limit like any other Mach below it.
+    const bool keepMachZero =
+        index == MachNo && v == 0.0 &&
+        (state.MachMode || FromDisplay(state, ParseNumber(parm[Airspeed]), Airspeed) <= 0.0);
+    if (!keepMachZero && v < limits.low) {
+        v = limits.low;
+    }
+    if (v > limits.high) {
+        v = limits.high;
+    }
+    return v;
+}
+
 std::string Recompute(ParamIndex index, ParamTexts& parm, const CalcState& state, DeltaLink* delta)
 {
+    const double v = HeldEdit(index, ParseNumber(parm[index]), parm, state);
     Boxes boxes(parm);
-    const double v = HeldValue(index, boxes, state);
     const std::string t = FitRight(Edited(index, boxes, state, v), Width);
     if (delta != nullptr && delta->IsShown()) {
         RefreshDelta(*delta, index, boxes, t);

@@ -31,6 +31,17 @@ public:
     virtual void EnableAirspeedDelta() = 0;
 };
 
+// The limits an edit of index is held to, in display units, as the other boxes stand: the total
+// pressure's follow the shown static pressure.
+struct EditLimits
+{
+    double low;
+    double high;
+};
+EditLimits LimitsOfEdit(ParamIndex index, const ParamTexts& parm, const CalcState& state);
+// value, typed into index's box, as an edit holds it to those limits (steps 1 and 2).
+double HeldEdit(ParamIndex index, double value, const ParamTexts& parm, const CalcState& state);
+
 // The result has exactly seven characters. delta may be null.
 std::string Recompute(ParamIndex index, ParamTexts& parm, const CalcState& state, DeltaLink* delta);
 

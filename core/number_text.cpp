@@ -441,6 +441,16 @@ std::string FitRight(std::string_view text, std::size_t n)
     return std::string(n - text.size(), ' ') + std::string(text);
 }
 
+std::string Trimmed(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const std::size_t last = text.find_last_not_of(' ');
+    return std::string(text.substr(first, last - first + 1));
+}
+
 std::string FixedText(double value, int decimals)
 {
     std::string pattern = "0";

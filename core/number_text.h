@@ -30,6 +30,9 @@ std::string FormatPattern(double value, std::string_view pattern);
 // The last n characters, right-aligned with leading blanks in exactly n columns.
 std::string FitRight(std::string_view text, std::size_t n);
 
+// text without its leading and trailing blanks: a box's right-aligned text as a table shows it.
+std::string Trimmed(std::string_view text);
+
 // value with a fixed number of decimals, for figures beside the boxes (references, sheets); a
 // value that rounds to zero shows no sign.
 std::string FixedText(double value, int decimals);

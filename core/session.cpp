@@ -54,6 +54,16 @@ void LoadTables(CalcState& state)
     LoadLimitsAndIncrements(state);
 }
 
+const CalcState& StartTables()
+{
+    static const CalcState tables = [] {
+        CalcState loaded;
+        LoadTables(loaded);
+        return loaded;
+    }();
+    return tables;
+}
+
 void StartUp(CalcState& state, ParamTexts& parm, const LabelRefresh& refreshUnitLabels)
 {
     state.MachMode = true;

@@ -39,6 +39,9 @@ void ApplyUnitSelection(CalcState& state, const LabelRefresh& refreshUnitLabels)
 // The unit tables with the first unit of each kind selected, then the ranges, limits and
 // increments derived in those units. The order matters: the ranges divide by a unit factor.
 void LoadTables(CalcState& state);
+// The tables as every start loads them, once, for what is stated or checked without a window
+// (help texts, the sheets' limits).
+const CalcState& StartTables();
 
 // Mach mode, tables, ranges, limits and increments, unit names, then Altitude and Airspeed
 // set to "0" and recomputed in that order. parm holds the boxes' creation texts.

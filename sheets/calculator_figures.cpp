@@ -10,16 +10,6 @@
 
 namespace sheets {
 
-namespace {
-
-std::string Trimmed(const std::string& text)
-{
-    const std::size_t first = text.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : text.substr(first);
-}
-
-} // namespace
-
 int PressureUnitCount()
 {
     return static_cast<int>(core::UnitsOf(core::PressureUnits).size());
@@ -37,33 +27,19 @@ int PressureUnitIndex(std::string_view option)
     return 0;
 }
 
-namespace {
-
-const core::CalcState& LoadedTables()
-{
-    static const core::CalcState state = [] {
-        core::CalcState loaded;
-        core::LoadTables(loaded);
-        return loaded;
-    }();
-    return state;
-}
-
-} // namespace
-
 double LowestAltitudeFeet()
 {
-    return static_cast<double>(LoadedTables().LowLimit[core::Altitude]);
+    return static_cast<double>(core::StartTables().LowLimit[core::Altitude]);
 }
 
 double HighestAltitudeFeet()
 {
-    return static_cast<double>(LoadedTables().HighLimit[core::Altitude]);
+    return static_cast<double>(core::StartTables().HighLimit[core::Altitude]);
 }
 
 double HighestAirspeedKnots()
 {
-    return static_cast<double>(LoadedTables().HighLimit[core::Airspeed]);
+    return static_cast<double>(core::StartTables().HighLimit[core::Airspeed]);
 }
 
 CalculatorFigures::CalculatorFigures(int pressureUnit)
@@ -86,7 +62,7 @@ std::string CalculatorFigures::StaticPressureText(double altitudeFeet) const
 {
     core::Session window = m_started;
     window.Type(core::Altitude, core::NumberText(altitudeFeet));
-    return Trimmed(window.Text(core::Pstat));
+    return core::Trimmed(window.Text(core::Pstat));
 }
 
 PitotTexts CalculatorFigures::PitotPressureTexts(double casKnots, double altitudeFeet) const
@@ -94,7 +70,7 @@ PitotTexts CalculatorFigures::PitotPressureTexts(double casKnots, double altitud
     core::Session window = m_started;
     window.Type(core::Altitude, core::NumberText(altitudeFeet));
     window.Type(core::Airspeed, core::NumberText(casKnots));
-    return {Trimmed(window.Text(core::Pdin)), Trimmed(window.Text(core::Ptot))};
+    return {core::Trimmed(window.Text(core::Pdin)), core::Trimmed(window.Text(core::Ptot))};
 }
 
 double CalculatorFigures::StaticPressure(double altitudeFeet) const
