@@ -206,11 +206,9 @@ void AirDataColumns::AddTexts(std::vector<std::string>& texts, const core::Param
         pressures.staticHpa, pressures.impactHpa, pressures.altitudeFeet, m_temperature);
     const std::string unit = TemperatureUnits[m_unit].shown;
     if (!(figures.staticK > 0.0)) {
-        const std::string& altitude = parm[core::Altitude];
-        throw UsageError(
-            m_given + " puts the SAT at " + TemperatureText(figures.staticK) + " " + unit + " at " +
-            altitude.substr(std::min(altitude.find_first_not_of(' '), altitude.size())) + " " +
-            m_state.CurrentUnitNames.AltitudeName + AboveAbsoluteZero());
+        throw UsageError(m_given + " puts the SAT at " + TemperatureText(figures.staticK) + " " +
+                         unit + " at " + core::Trimmed(parm[core::Altitude]) + " " +
+                         m_state.CurrentUnitNames.AltitudeName + AboveAbsoluteZero());
     }
     // Only temperatures far beyond any air's overflow the relations.
     for (double figure :
