@@ -6,7 +6,8 @@ PKG_BUILD ?= build-pkg
 JOBS      ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 
-.PHONY: all deps build run test test-plain test-san format-check bench fuzz package clean
+.PHONY: all deps build run test test-plain test-san format-check bench fuzz fuzz-long fuzz-build \
+	package clean
 
 all: build
 
@@ -48,12 +49,22 @@ bench: deps
 	cmake --build build-bench -j $(JOBS)
 	cmake --build build-bench --target run-benchmarks
 
-fuzz:
+# Every fuzzer for FUZZ_SECONDS each, one after another; fuzz-long runs each for FUZZ_RUNS inputs.
+FUZZ_SECONDS ?= 60
+FUZZ_RUNS    ?= 10000000
+
+fuzz-build:
 	@scripts/install-deps clang libclang-rt-14-dev
 	CXX=clang++ cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DBUILD_FUZZERS=ON -DBUILD_TESTING=OFF -DBUILD_UI=OFF
+	  -DBUILD_FUZZERS=ON -DBUILD_TESTING=OFF -DBUILD_UI=OFF \
+	  -Dfuzz_seconds=$(FUZZ_SECONDS) -Dfuzz_long_runs=$(FUZZ_RUNS)
 	cmake --build build-fuzz -j $(JOBS)
+
+fuzz: fuzz-build
 	cmake --build build-fuzz --target run-fuzzers
+
+fuzz-long: fuzz-build
+	cmake --build build-fuzz --target run-fuzzers-long
 
 # A Debian package of a Release build: the programs, the menu entry, the icons, the manual page.
 package: deps
