@@ -7,7 +7,7 @@ JOBS      ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 
 .PHONY: all deps build run test test-plain test-san format-check bench fuzz fuzz-long fuzz-build \
-	package clean
+	soak package clean
 
 all: build
 
@@ -48,6 +48,13 @@ bench: deps
 	  -DBUILD_TESTING=OFF
 	cmake --build build-bench -j $(JOBS)
 	cmake --build build-bench --target run-benchmarks
+
+# Random input to the windows for SOAK_MINUTES (default 10); SOAK_SEED repeats a run. Not part
+# of test: it runs for minutes and measures memory.
+soak: deps
+	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS) --target soak
+	cmake --build $(BUILD) --target run-soak
 
 # Every fuzzer for FUZZ_SECONDS each, one after another; fuzz-long runs each for FUZZ_RUNS inputs.
 FUZZ_SECONDS ?= 60

@@ -1,0 +1,548 @@
+// The soak: the calculator's windows driven with random input for SOAK_MINUTES (default 10) on
+// the offscreen platform, the way a user's hands would: keys (junk, long texts, Enter, Tab),
+// clicks and presses of up to 2 s on the step buttons, unit clicks, the Mach button, the delta
+// window opened, typed into with steps it refuses, and closed. After every action the boxes
+// must hold what a box may hold and no dialog may be open that the action did not call for; at
+// the end the resident memory may not have grown by more than 2 MiB since the first minute.
+//
+// SOAK_SEED repeats a run's sequence of actions (the seed is printed at the start). How many
+// timer ticks a held step button gets still follows the clock, so a repeated run may differ in
+// the last digit of a stepped box.
+//
+// Each window brings its actions and its checks (MainWindowPart, DeltaWindowPart); another
+// window joins the soak with a part of its own in Parts().
+#include "core/number_text.h"
+#include "startable_system.h"
+#include "ui/aircal.h"
+#include "ui/delta_calc.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const QString NotCorrectValue = QStringLiteral("Not Correct Value");
+constexpr std::int64_t MostGrowthBytes = 2 * 1024 * 1024;
+
+std::int64_t ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    std::int64_t sizePages = 0;
+    std::int64_t residentPages = 0;
+    statm >> sizePages >> residentPages;
+    return residentPages * static_cast<std::int64_t>(sysconf(_SC_PAGESIZE));
+}
+
+QString Mebibytes(std::int64_t bytes)
+{
+    return QString::number(static_cast<double>(bytes) / (1024.0 * 1024.0), 'f', 2) +
+           QStringLiteral(" MiB");
+}
+
+bool NotANumber(const QString& text)
+{
+    return text.contains(QStringLiteral("nan"), Qt::CaseInsensitive) ||
+           text.contains(QStringLiteral("inf"), Qt::CaseInsensitive);
+}
+
+class Soak;
+
+struct Action
+{
+    const char* name;
+    int weight;
+    std::function<void(Soak&)> run;
+};
+
+// A window's share of the soak: whether it can be acted on now, what can be done to it, and
+// what must hold after every action.
+struct Part
+{
+    std::function<bool(Soak&)> present;
+    std::vector<Action> actions;
+    std::function<void(Soak&)> check;
+};
+
+class Soak
+{
+public:
+    explicit Soak(std::uint64_t seed) : m_random(seed)
+    {
+        m_main = std::make_unique<ui::AirCal>(m_session);
+        StartableSystem system;
+        m_started = m_main->Load(system);
+        // A modal box runs its own event loop: the watcher looks for one from inside it.
+        m_watcher.setInterval(20);
+        QObject::connect(&m_watcher, &QTimer::timeout, [this] { WatchDialogs(); });
+        m_watcher.start();
+    }
+
+    bool Started() const { return m_started; }
+    ui::AirCal& Main() { return *m_main; }
+    // The delta window while it is shown; it deletes itself when closed.
+    ui::DeltaCalc* Delta()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* delta = qobject_cast<ui::DeltaCalc*>(widget); delta && delta->isVisible()) {
+                return delta;
+            }
+        }
+        return nullptr;
+    }
+
+    int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
+    bool OneIn(int n) { return Below(n) == 0; }
+
+    // Texts a user might type, from numbers to junk to a line too long for any box.
+    QString RandomText()
+    {
+        static const QStringList pieces = {
+            QStringLiteral("0"),      QStringLiteral("1"),      QStringLiteral("5"),
+            QStringLiteral("9"),      QStringLiteral("."),      QStringLiteral("-"),
+            QStringLiteral("+"),      QStringLiteral("e"),      QStringLiteral("E"),
+            QStringLiteral(","),      QStringLiteral(" "),      QStringLiteral("abc"),
+            QStringLiteral("nan"),    QStringLiteral("inf"),    QStringLiteral("1e308"),
+            QStringLiteral("-0"),     QStringLiteral("99999"),  QStringLiteral("0.0001"),
+            QStringLiteral("\u00e9"), QStringLiteral("\u4e2d"), QStringLiteral("#"),
+            QStringLiteral("%"),
+        };
+        QString text;
+        const int count = OneIn(20) ? 50 + Below(200) : Below(8);
+        for (int i = 0; i < count; ++i) {
+            text += pieces[Below(static_cast<int>(pieces.size()))];
+        }
+        return text;
+    }
+
+    void Activate(QWidget* window)
+    {
+        if (QApplication::activeWindow() != window) {
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window));
+        }
+    }
+
+    // The action about to run may show "Not Correct Value" (Enter in a delta input).
+    void ExpectRefusal(bool expected) { m_refusalExpected = expected; }
+    int RefusalsSeen() const { return m_refusalsSeen; }
+
+    void Fail(const QString& fault)
+    {
+        if (m_faults.size() < 20) {
+            m_faults << QStringLiteral("action %1 (%2): %3").arg(m_actions).arg(m_current, fault);
+        }
+    }
+
+    // No modal box, and no window but the calculator's own.
+    void CheckNoStrayDialog()
+    {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            Fail(QStringLiteral("a modal %1 is still open").arg(modal->windowTitle()));
+            modal->close();
+        }
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible() && widget != m_main.get() &&
+                qobject_cast<ui::DeltaCalc*>(widget) == nullptr) {
+                Fail(QStringLiteral("an unexpected window is open: %1 \"%2\"")
+                         .arg(QString::fromLatin1(widget->metaObject()->className()),
+                              widget->windowTitle()));
+                widget->close();
+            }
+        }
+    }
+
+    void Run(const std::vector<Part>& parts, std::int64_t milliseconds)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        m_startBytes = ResidentBytes();
+        while (clock.elapsed() < milliseconds && m_faults.isEmpty()) {
+            std::vector<const Action*> choices;
+            int total = 0;
+            for (const Part& part : parts) {
+                if (part.present(*this)) {
+                    for (const Action& action : part.actions) {
+                        choices.push_back(&action);
+                        total += action.weight;
+                    }
+                }
+            }
+            int pick = Below(total);
+            const Action* chosen = choices.front();
+            for (const Action* action : choices) {
+                if (pick < action->weight) {
+                    chosen = action;
+                    break;
+                }
+                pick -= action->weight;
+            }
+            ++m_actions;
+            m_current = QString::fromLatin1(chosen->name);
+            ++m_counts[chosen->name];
+            m_refusalExpected = false;
+            chosen->run(*this);
+            QCoreApplication::processEvents();
+            m_refusalExpected = false;
+            CheckNoStrayDialog();
+            for (const Part& part : parts) {
+                if (part.present(*this)) {
+                    part.check(*this);
+                }
+            }
+            if (!m_minuteBytes && clock.elapsed() >= 60'000) {
+                m_minuteBytes = ResidentBytes();
+            }
+        }
+        m_endBytes = ResidentBytes();
+    }
+
+    void Report() const
+    {
+        qInfo().noquote() << "soak:" << m_actions << "actions";
+        for (const auto& [name, count] : m_counts) {
+            qInfo().noquote() << "  " << name.c_str() << count;
+        }
+        qInfo().noquote() << "soak: \"Not Correct Value\" shown and closed" << m_refusalsSeen
+                          << "times";
+        qInfo().noquote() << "soak: resident memory at the start" << Mebibytes(m_startBytes)
+                          << "after one minute"
+                          << (m_minuteBytes ? Mebibytes(*m_minuteBytes) : QStringLiteral("-"))
+                          << "at the end" << Mebibytes(m_endBytes);
+    }
+
+    const QStringList& Faults() const { return m_faults; }
+    std::optional<std::int64_t> GrowthAfterFirstMinute() const
+    {
+        if (!m_minuteBytes) {
+            return std::nullopt;
+        }
+        return m_endBytes - *m_minuteBytes;
+    }
+
+private:
+    void WatchDialogs()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            return;
+        }
+        if (m_refusalExpected && box->text() == NotCorrectValue) {
+            ++m_refusalsSeen;
+        } else {
+            Fail(QStringLiteral("an unexpected message: \"%1\"").arg(box->text()));
+        }
+        if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+            ok->click();
+        } else {
+            box->reject();
+        }
+    }
+
+    std::mt19937_64 m_random;
+    core::Session m_session;
+    std::unique_ptr<ui::AirCal> m_main;
+    bool m_started = false;
+    QTimer m_watcher;
+    bool m_refusalExpected = false;
+    int m_refusalsSeen = 0;
+    long m_actions = 0;
+    QString m_current;
+    std::map<std::string, long> m_counts;
+    QStringList m_faults;
+    std::int64_t m_startBytes = 0;
+    std::optional<std::int64_t> m_minuteBytes;
+    std::int64_t m_endBytes = 0;
+};
+
+template <typename T> T* Named(QWidget* parent, const QString& name)
+{
+    return parent->findChild<T*>(name);
+}
+
+QLineEdit* Parm(Soak& soak, int index)
+{
+    return Named<QLineEdit>(&soak.Main(), QStringLiteral("Parm%1").arg(index));
+}
+
+// Keys sent to whatever holds the focus. The context-menu key is left out: its menu would wait
+// for a click of its own.
+void PressKeys(Soak& soak)
+{
+    static const std::vector<Qt::Key> keys = {
+        Qt::Key_Return, Qt::Key_Enter,  Qt::Key_Tab,    Qt::Key_Backtab, Qt::Key_Backspace,
+        Qt::Key_Delete, Qt::Key_Escape, Qt::Key_Left,   Qt::Key_Right,   Qt::Key_Up,
+        Qt::Key_Down,   Qt::Key_Home,   Qt::Key_End,    Qt::Key_0,       Qt::Key_5,
+        Qt::Key_Period, Qt::Key_Minus,  Qt::Key_A,      Qt::Key_Space,   Qt::Key_E,
+        Qt::Key_F1,     Qt::Key_Insert, Qt::Key_PageUp, Qt::Key_Comma,
+    };
+    const int count = 1 + soak.Below(6);
+    for (int i = 0; i < count; ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        if (focused == nullptr) {
+            return;
+        }
+        const Qt::Key key =
+            keys[static_cast<std::size_t>(soak.Below(static_cast<int>(keys.size())))];
+        const bool enterInDelta = (key == Qt::Key_Return || key == Qt::Key_Enter) &&
+                                  qobject_cast<ui::DeltaCalc*>(focused->window()) != nullptr;
+        soak.ExpectRefusal(enterInDelta);
+        const Qt::KeyboardModifiers modifiers =
+            soak.OneIn(10) ? Qt::KeyboardModifiers(Qt::ControlModifier) : Qt::NoModifier;
+        QTest::keyClick(focused, key, modifiers);
+        soak.ExpectRefusal(false);
+    }
+}
+
+// keyClicks knows only ASCII; other characters arrive as a key that carries them as its text.
+void TypeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(widget, c.toLatin1());
+        } else {
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+}
+
+// A click into a box selects its text, and the typed text replaces it. Keys go where the focus
+// is, as a keyboard's do, even when the click did not put it in the box.
+void TypeInto(Soak& soak, QLineEdit* box)
+{
+    if (box == nullptr || !box->isEnabled()) {
+        return;
+    }
+    QTest::mouseClick(box, Qt::LeftButton);
+    QWidget* focused = QApplication::focusWidget();
+    if (focused == nullptr) {
+        return;
+    }
+    TypeText(focused, soak.RandomText());
+    switch (soak.Below(4)) {
+    case 0: {
+        const bool delta = qobject_cast<ui::DeltaCalc*>(focused->window()) != nullptr;
+        soak.ExpectRefusal(delta);
+        QTest::keyClick(focused, Qt::Key_Return);
+        soak.ExpectRefusal(false);
+        break;
+    }
+    case 1:
+        QTest::keyClick(focused, Qt::Key_Tab);
+        break;
+    default:
+        break; // left in the box until something else takes the focus
+    }
+}
+
+Part MainWindowPart()
+{
+    Part part;
+    part.present = [](Soak&) { return true; };
+    auto typeInBox = [](Soak& soak) {
+        soak.Activate(&soak.Main());
+        const int index = soak.Below(core::ParamCount + 1);
+        TypeInto(soak, index < core::ParamCount
+                           ? Parm(soak, index)
+                           : Named<QLineEdit>(&soak.Main(), QStringLiteral("incr")));
+    };
+    auto stepButton = [](Soak& soak) {
+        return Named<QPushButton>(&soak.Main(), QStringLiteral("%1%2").arg(
+                                                    soak.OneIn(2) ? QStringLiteral("SSpinUp")
+                                                                  : QStringLiteral("SSpinDwn"),
+                                                    QString::number(soak.Below(core::ParamCount))));
+    };
+    part.actions = {
+        {"type into a main box", 30, typeInBox},
+        {"keys in the main window", 15,
+         [](Soak& soak) {
+             soak.Activate(&soak.Main());
+             PressKeys(soak);
+         }},
+        {"click a step button", 10,
+         [stepButton](Soak& soak) {
+             soak.Activate(&soak.Main());
+             QTest::mouseClick(stepButton(soak), Qt::LeftButton);
+         }},
+        {"hold a step button", 6,
+         [stepButton](Soak& soak) {
+             soak.Activate(&soak.Main());
+             QPushButton* button = stepButton(soak);
+             // Any mouse button holds a step button.
+             const Qt::MouseButton mouse = soak.OneIn(4) ? Qt::RightButton : Qt::LeftButton;
+             QTest::mousePress(button, mouse);
+             QTest::qWait(soak.Below(2001));
+             QTest::mouseRelease(button, mouse);
+         }},
+        {"click a unit label", 10,
+         [](Soak& soak) {
+             soak.Activate(&soak.Main());
+             QFrame* frame = Named<QFrame>(&soak.Main(), QStringLiteral("Frame1"));
+             QTest::mouseClick(
+                 Named<QLabel>(frame,
+                               QStringLiteral("labunit%1").arg(soak.Below(core::CategoryCount))),
+                 Qt::LeftButton);
+         }},
+        {"click the Mach button", 5,
+         [](Soak& soak) {
+             soak.Activate(&soak.Main());
+             QTest::mouseClick(Named<QPushButton>(&soak.Main(), QStringLiteral("Command1")),
+                               Qt::LeftButton);
+         }},
+        {"click DeltaCal", 4,
+         [](Soak& soak) {
+             soak.Activate(&soak.Main());
+             QTest::mouseClick(Named<QPushButton>(&soak.Main(), QStringLiteral("Command2")),
+                               Qt::LeftButton);
+         }},
+    };
+    part.check = [](Soak& soak) {
+        for (int i = 0; i < core::ParamCount; ++i) {
+            QLineEdit* box = Parm(soak, i);
+            // The box being typed into holds what was typed until it is left.
+            if (box == soak.Main().focusWidget()) {
+                continue;
+            }
+            const QString text = box->text();
+            if (NotANumber(text)) {
+                soak.Fail(QStringLiteral("Parm%1 shows \"%2\"").arg(i).arg(text));
+            }
+            // A unit click leaves the boxes it does not recompute in plain number text.
+            const std::string plain = text.toStdString();
+            if (text.size() != 7 && core::NumberText(core::ParseNumber(plain)) != plain) {
+                soak.Fail(
+                    QStringLiteral("Parm%1 holds \"%2\", not seven characters").arg(i).arg(text));
+            }
+        }
+    };
+    return part;
+}
+
+Part DeltaWindowPart()
+{
+    Part part;
+    part.present = [](Soak& soak) { return soak.Delta() != nullptr; };
+    auto input = [](Soak& soak) {
+        return Named<QLineEdit>(soak.Delta(),
+                                soak.OneIn(2) ? QStringLiteral("feet1") : QStringLiteral("Knots1"));
+    };
+    part.actions = {
+        {"type a delta step", 15,
+         [input](Soak& soak) {
+             soak.Activate(soak.Delta());
+             TypeInto(soak, input(soak));
+         }},
+        {"keys in the delta window", 8,
+         [](Soak& soak) {
+             soak.Activate(soak.Delta());
+             PressKeys(soak);
+         }},
+        {"type a refused delta step", 4,
+         [](Soak& soak) {
+             soak.Activate(soak.Delta());
+             QLineEdit* feet1 = Named<QLineEdit>(soak.Delta(), QStringLiteral("feet1"));
+             QTest::mouseClick(feet1, Qt::LeftButton);
+             if (!feet1->hasFocus()) {
+                 return;
+             }
+             QTest::keyClick(feet1, Qt::Key_A, Qt::ControlModifier);
+             // Beyond the largest altitude step in every altitude unit.
+             QTest::keyClicks(feet1, QStringLiteral("20000"));
+             const int before = soak.RefusalsSeen();
+             soak.ExpectRefusal(true);
+             QTest::keyClick(feet1, Qt::Key_Return);
+             soak.ExpectRefusal(false);
+             if (soak.RefusalsSeen() != before + 1) {
+                 soak.Fail(QStringLiteral("a refused step showed no \"Not Correct Value\""));
+             }
+         }},
+        {"close the delta window", 3, [](Soak& soak) { soak.Delta()->close(); }},
+    };
+    part.check = [](Soak& soak) {
+        for (const char* name : {"feet0", "feet2", "Knots0", "Knots2"}) {
+            const QString text = Named<QLineEdit>(soak.Delta(), QString::fromLatin1(name))->text();
+            if (NotANumber(text)) {
+                soak.Fail(QStringLiteral("%1 shows \"%2\"").arg(QString::fromLatin1(name), text));
+            }
+        }
+    };
+    return part;
+}
+
+std::vector<Part> Parts()
+{
+    return {MainWindowPart(), DeltaWindowPart()};
+}
+
+std::uint64_t SeedFromEnvironment()
+{
+    bool given = false;
+    const qulonglong seed = qEnvironmentVariable("SOAK_SEED").toULongLong(&given);
+    return given ? seed : std::random_device{}();
+}
+
+} // namespace
+
+class SoakTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void randomInputKeepsBoxesSaneAndMemoryFlat()
+    {
+        bool given = false;
+        double minutes = qEnvironmentVariable("SOAK_MINUTES").toDouble(&given);
+        if (!given || !(minutes > 0.0)) {
+            minutes = 10.0;
+        }
+        const std::uint64_t seed = SeedFromEnvironment();
+        qInfo().noquote() << QStringLiteral("soak: SOAK_SEED=") + QString::number(seed) << "for"
+                          << minutes << "minutes";
+
+        Soak soak(seed);
+        QVERIFY(soak.Started());
+        soak.Main().show();
+        soak.Activate(&soak.Main());
+        soak.Run(Parts(), static_cast<std::int64_t>(minutes * 60'000.0));
+        soak.Report();
+
+        for (const QString& fault : soak.Faults()) {
+            qWarning().noquote() << "soak:" << fault;
+        }
+        QVERIFY2(soak.Faults().isEmpty(), qPrintable(soak.Faults().value(0)));
+        if (const auto growth = soak.GrowthAfterFirstMinute()) {
+            QVERIFY2(*growth <= MostGrowthBytes,
+                     qPrintable(QStringLiteral("resident memory grew by %1 after the first minute")
+                                    .arg(Mebibytes(*growth))));
+        }
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    SoakTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "soak.moc"
