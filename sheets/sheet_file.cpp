@@ -389,14 +389,19 @@ Sheet BuildSheet(const SheetDocument& document)
 Sheet GradedSheet(const SheetDocument& document)
 {
     Sheet sheet = BuildSheet(document);
-    Readings readings;
-    for (const auto& [key, entered] : document.readings) {
+    Grade(sheet, ReadingsToGrade(document.readings));
+    return sheet;
+}
+
+Readings ReadingsToGrade(const EnteredReadings& readings)
+{
+    Readings graded;
+    for (const auto& [key, entered] : readings) {
         if (entered.first) {
-            readings[key] = Reading{*entered.first, entered.second};
+            graded[key] = Reading{*entered.first, entered.second};
         }
     }
-    Grade(sheet, std::move(readings));
-    return sheet;
+    return graded;
 }
 
 std::vector<ReadingKey> ReadingsOffSheet(const EnteredReadings& readings, const Sheet& sheet)

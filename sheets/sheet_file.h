@@ -91,6 +91,8 @@ struct SheetDocument
 Sheet BuildSheet(const SheetDocument& document);
 // That sheet graded from the readings that have a first value.
 Sheet GradedSheet(const SheetDocument& document);
+// The readings that have a first value, as grading takes them.
+Readings ReadingsToGrade(const EnteredReadings& readings);
 
 // The document's readings whose point is not on sheet: those a change of setting would drop.
 std::vector<ReadingKey> ReadingsOffSheet(const EnteredReadings& readings, const Sheet& sheet);
