@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -46,13 +48,18 @@ QString Stem(const QString& sheetPath)
 QString WriteWhole(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so that a short write shows at once: through a buffer, a write cut short by
+    // a full disk or a file size limit can reach commit() unnoticed and replace the old file
+    // with the cut one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         return file.errorString();
     }
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
+    const qint64 written = file.write(bytes);
+    if (written != bytes.size() || file.size() != bytes.size()) {
         file.cancelWriting();
-        return reason;
+        return QStringLiteral("only ") + QString::number(std::max<qint64>(written, 0)) +
+               QStringLiteral(" of ") + QString::number(bytes.size()) +
+               QStringLiteral(" bytes could be written (is the disk full?)");
     }
     if (!file.commit()) {
         return file.errorString();

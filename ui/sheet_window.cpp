@@ -454,6 +454,9 @@ void SheetWindow::Start(const QString& path)
     if (!restored && !path.isEmpty()) {
         OpenFile(path);
     }
+    if (!m_tables->FocusedSlot() && !m_tables->Slots().empty()) {
+        m_tables->FocusSlot(m_tables->Slots().front());
+    }
 }
 
 void SheetWindow::NewSheet()
