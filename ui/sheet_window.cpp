@@ -17,6 +17,7 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -190,6 +191,14 @@ const sheets::Row* RowAt(const sheets::Sheet& sheet, const sheets::ReadingKey& k
     return nullptr;
 }
 
+// A new sheet is dated today, as the command line dates one.
+sheets::SheetDocument FreshDocument()
+{
+    sheets::SheetDocument document;
+    document.record.date = Utf8(QDate::currentDate().toString(Qt::ISODate));
+    return document;
+}
+
 } // namespace
 
 SheetWindow::SheetWindow(SheetDialogs& dialogs, SheetStore& store, QWidget* parent)
@@ -249,7 +258,7 @@ SheetWindow::SheetWindow(SheetDialogs& dialogs, SheetStore& store, QWidget* pare
 
     connect(m_tables, &SheetTables::ReadingTyped, this, &SheetWindow::ReadingTyped);
     connect(m_tables, &SheetTables::FocusedRowChanged, this, &SheetWindow::ShowPointPanel);
-    ShowDocument(sheets::SheetDocument{});
+    ShowDocument(FreshDocument());
     m_modified = false;
     UpdateTitle();
     resize(1280, 860);
@@ -454,7 +463,21 @@ void SheetWindow::Start(const QString& path)
     if (!restored && !path.isEmpty()) {
         OpenFile(path);
     }
-    if (!m_tables->FocusedSlot() && !m_tables->Slots().empty()) {
+    if (!m_tables->FocusedSlot()) {
+        FocusNextReading();
+    }
+}
+
+void SheetWindow::FocusNextReading()
+{
+    // Where the technician left off: the first reading not yet typed.
+    for (const ReadingSlot& slot : m_tables->Slots()) {
+        if (m_tables->ItemOf(slot)->text().isEmpty()) {
+            m_tables->FocusSlot(slot);
+            return;
+        }
+    }
+    if (!m_tables->Slots().empty()) {
         m_tables->FocusSlot(m_tables->Slots().front());
     }
 }
@@ -462,7 +485,7 @@ void SheetWindow::Start(const QString& path)
 void SheetWindow::NewSheet()
 {
     m_store.UnlockSheetFile();
-    LoadDocument(sheets::SheetDocument{}, QString(), QByteArray(), false);
+    LoadDocument(FreshDocument(), QString(), QByteArray(), false);
 }
 
 bool SheetWindow::OpenFile(const QString& path)
@@ -509,9 +532,7 @@ void SheetWindow::LoadDocument(const sheets::SheetDocument& document, const QStr
         Changed();
     }
     UpdateTitle();
-    if (!m_tables->Slots().empty()) {
-        m_tables->FocusSlot(m_tables->Slots().front());
-    }
+    FocusNextReading();
 }
 
 void SheetWindow::ShowDocument(const sheets::SheetDocument& document)

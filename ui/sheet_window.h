@@ -89,6 +89,7 @@ private:
     void Changed();
     void Regraded();
     void ShowPointPanel();
+    void FocusNextReading();
     void ShowSettingsMessage(const QString& text);
     void UpdateTitle();
     QString ShownName() const;

@@ -285,6 +285,40 @@ private Q_SLOTS:
                     .contains(QStringLiteral("at most 50000 ft")));
     }
 
+    void aKindIsTakenOnceItsSettingsBuild()
+    {
+        Bench bench(DataFolder());
+        ui::SheetWindow& window = bench.window;
+        window.Start();
+        auto* kind = window.findChild<QComboBox*>(QStringLiteral("kind"));
+        const auto* message = window.findChild<QLabel*>(QStringLiteral("settingsMessage"));
+        kind->setCurrentIndex(2); // airspeed: no points and no tolerance yet
+        QCOMPARE(window.Document().kind, sheets::SheetKind::Altimeter);
+        QCOMPARE(kind->currentIndex(), 0);
+        QVERIFY(message->text().startsWith(
+            QStringLiteral("The airspeed indicator test needs its settings: give from 1 to "
+                           "200 airspeed points.")));
+        QVERIFY(window.findChild<QLineEdit*>(QStringLiteral("tolerances"))->isVisibleTo(&window));
+        EditSetting(window, "points", QStringLiteral("60, 100"));
+        QCOMPARE(window.Document().kind, sheets::SheetKind::Altimeter);
+        EditSetting(window, "tolerances", QStringLiteral("3"));
+        QCOMPARE(window.Document().kind, sheets::SheetKind::Airspeed);
+        QCOMPARE(kind->currentIndex(), 2);
+        QVERIFY(message->isHidden());
+        PutReading(window, Slot(Test::Airspeed, "100"), QStringLiteral("104"));
+        QCOMPARE(Cell(window, Test::Airspeed, 1, "Verdict"), QStringLiteral("FAIL"));
+
+        // The leak sheet builds as it stands; the airspeed reading goes only when allowed.
+        bench.dialogs.dropAnswer = true;
+        kind->setCurrentIndex(1);
+        QCOMPARE(bench.dialogs.asked.size(), 1);
+        QCOMPARE(window.Document().kind, sheets::SheetKind::Leak);
+        PutReading(window, Slot(Test::Leak, "1000"), QStringLiteral("1000"));
+        PutReading(window, Slot(Test::Leak, "1000", 2), QStringLiteral("950"));
+        QCOMPARE(Cell(window, Test::Leak, 0, "Loss"), QStringLiteral("50"));
+        QCOMPARE(Overall(window), QStringLiteral("Verdict: PASS"));
+    }
+
     void saveAndOpenRoundTripEveryField()
     {
         Bench first(DataFolder());
