@@ -1,5 +1,7 @@
 #include "ui/sheet_store.h"
 
+#include "sheets/sheet_file.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -148,7 +150,8 @@ QByteArray SheetStore::ReadOrphan(const Orphan& orphan) const
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
     }
-    return file.read(64 * 1024 * 1024);
+    // One byte more than any sheet file, so that the reader can tell one too large.
+    return file.read(static_cast<qint64>(sheets::LargestSheetFileBytes) + 1);
 }
 
 void SheetStore::DiscardOrphan(const Orphan& orphan)

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -425,16 +426,24 @@ bool SheetTables::FocusSlot(const ReadingSlot& slot)
     view->table->setFocus(Qt::OtherFocusReason);
     view->table->setCurrentCell(row, column);
     m_lastFocused = static_cast<int>(view - m_views.data());
-    for (QWidget* up = parentWidget(); up != nullptr; up = up->parentWidget()) {
-        if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
-            const QRect cell = view->table->visualItemRect(view->table->item(row, column));
-            const QPoint centre = view->table->viewport()->mapTo(scroll->widget(), cell.center());
-            scroll->ensureVisible(centre.x(), centre.y(), cell.width(), cell.height() * 3);
-            break;
-        }
-    }
+    ShowCell(view->table, row, column);
+    // Once more when the layout has settled: a sheet just built has no places yet.
+    QTimer::singleShot(0, view->table,
+                       [this, table = view->table, row, column] { ShowCell(table, row, column); });
     Q_EMIT FocusedRowChanged();
     return true;
+}
+
+void SheetTables::ShowCell(QTableWidget* table, int row, int column)
+{
+    for (QWidget* up = parentWidget(); up != nullptr; up = up->parentWidget()) {
+        if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+            const QRect cell = table->visualItemRect(table->item(row, column));
+            const QPoint centre = table->viewport()->mapTo(scroll->widget(), cell.center());
+            scroll->ensureVisible(centre.x(), centre.y(), cell.width(), cell.height() * 3);
+            return;
+        }
+    }
 }
 
 std::optional<ReadingSlot> SheetTables::FocusedSlot() const

@@ -95,6 +95,7 @@ private:
 
     void Clear();
     void Advance(const SectionView& view);
+    void ShowCell(QTableWidget* table, int row, int column);
     void ShowRefusals(SectionView& view);
     const SectionView* ViewOf(sheets::Test test) const;
     SectionView* ViewOf(sheets::Test test);
