@@ -470,9 +470,10 @@ void SheetWindow::Start(const QString& path)
 
 void SheetWindow::FocusNextReading()
 {
-    // Where the technician left off: the first reading not yet typed.
+    // Where the technician left off: the first reading not yet typed. Encoder readings are
+    // taken only where wanted, so an empty one is no place left off.
     for (const ReadingSlot& slot : m_tables->Slots()) {
-        if (m_tables->ItemOf(slot)->text().isEmpty()) {
+        if (slot.key.test != sheets::Test::Encoder && m_tables->ItemOf(slot)->text().isEmpty()) {
             m_tables->FocusSlot(slot);
             return;
         }
@@ -679,6 +680,9 @@ void SheetWindow::KindChosen(int index)
     sheets::SheetDocument next = m_document;
     next.kind = static_cast<sheets::SheetKind>(index);
     if (next.kind == m_document.kind) {
+        m_wantedKind.reset(); // back to the sheet's own kind: nothing is waiting
+        FillForm();
+        ShowSettingsMessage({});
         return;
     }
     try {
