@@ -16,6 +16,8 @@ struct BaroRange
 {
     double lowInHg;
     double highInHg;
+
+    bool operator==(const BaroRange&) const = default;
 };
 
 struct AltimeterSettings

@@ -231,6 +231,17 @@ std::string EmptyText(Test test)
     }
 }
 
+// Which reading a column shows: a window lets the technician type into exactly these.
+int ReadingOf(const ColumnSpec& spec)
+{
+    using CellFunction = std::string (*)(const Row&);
+    const CellFunction* function = spec.cell.target<CellFunction>();
+    if (function == nullptr) {
+        return 0;
+    }
+    return *function == &First ? 1 : *function == &Second ? 2 : 0;
+}
+
 LaidSection LaySection(const Section& section, const Sheet& sheet)
 {
     const std::vector<ColumnSpec> specs = ColumnsOf(section.test, sheet);
@@ -255,7 +266,7 @@ LaidSection LaySection(const Section& section, const Sheet& sheet)
             if (specs[c].name == VerdictSpec.name) {
                 laid.verdictColumn = laid.columns.size();
             }
-            laid.columns.push_back({specs[c].name, specs[c].unit});
+            laid.columns.push_back({specs[c].name, specs[c].unit, ReadingOf(specs[c])});
         }
     }
     for (std::size_t r = 0; r < section.rows.size(); ++r) {

@@ -20,6 +20,7 @@ struct LaidColumn
 {
     std::string name;
     std::string unit; // empty for a ratio, a verdict or a note
+    int reading = 0;  // 1 for the column of the first reading, 2 for the second's, else 0
 };
 
 struct LaidRow

@@ -63,6 +63,8 @@ struct Reading
 {
     double first = 0.0;
     std::optional<double> second;
+
+    bool operator==(const Reading&) const = default;
 };
 struct ReadingKey
 {
@@ -81,6 +83,8 @@ struct Record
     std::string testSet;
     std::string technician;
     std::string date;
+
+    bool operator==(const Record&) const = default;
 };
 
 // What every sheet is set up with: the pressure unit (the calculator's index), the height of
@@ -92,6 +96,8 @@ struct Setup
     double headHeightFeet = 0.0;
     double hoseTemperatureCelsius = 15.0;
     std::optional<double> setUncertainty;
+
+    bool operator==(const Setup&) const = default;
 };
 
 // An airspeed tolerance that holds from fromKnots up to the next step's speed.
@@ -99,6 +105,8 @@ struct ToleranceStep
 {
     double fromKnots = 0.0;
     double toleranceKnots = 0.0;
+
+    bool operator==(const ToleranceStep&) const = default;
 };
 
 // The pressures to set for a row: the calculator's text for the point (target) and the text

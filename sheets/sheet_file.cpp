@@ -1,0 +1,475 @@
+#include "sheets/sheet_file.h"
+
+#include "core/units.h"
+#include "sheets/grading.h"
+#include "sheets/readings.h"
+#include "sheets/set_points.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <span>
+
+namespace sheets {
+
+namespace {
+
+using Json = nlohmann::json;
+using OrderedJson = nlohmann::ordered_json;
+
+// Beyond any altitude, speed, pressure or minute a sheet takes: a figure this large can only
+// come from a damaged file.
+constexpr double LargestFileNumber = 1e7;
+
+struct KindFacts
+{
+    SheetKind kind;
+    std::string_view name;
+};
+
+constexpr std::array<KindFacts, 3> Kinds = {{
+    {SheetKind::Altimeter, "altimeter"},
+    {SheetKind::Leak, "leak"},
+    {SheetKind::Airspeed, "airspeed"},
+}};
+
+[[noreturn]] void Damaged(const std::string& fault)
+{
+    throw SheetFileError("the sheet file is damaged: " + fault);
+}
+
+std::string Path(const std::string& where, std::string_view key)
+{
+    return where.empty() ? std::string(key) : where + "." + std::string(key);
+}
+
+const Json& Member(const Json& object, std::string_view key, const std::string& where)
+{
+    const auto found = object.find(key);
+    if (found == object.end()) {
+        Damaged("\"" + Path(where, key) + "\" is missing");
+    }
+    return *found;
+}
+
+const Json& ObjectMember(const Json& object, std::string_view key, const std::string& where)
+{
+    const Json& member = Member(object, key, where);
+    if (!member.is_object()) {
+        Damaged("\"" + Path(where, key) + "\" must be an object");
+    }
+    return member;
+}
+
+double NumberOf(const Json& value, const std::string& what, double largest)
+{
+    if (!value.is_number()) {
+        Damaged("\"" + what + "\" must be a number");
+    }
+    const double number = value.get<double>();
+    if (!(std::fabs(number) <= largest)) {
+        Damaged("\"" + what + "\" must be a number of at most " + FigureText(largest) + " in size");
+    }
+    return number;
+}
+
+double NumberMember(const Json& object, std::string_view key, const std::string& where,
+                    double largest = LargestFileNumber)
+{
+    return NumberOf(Member(object, key, where), Path(where, key), largest);
+}
+
+// A member that may be null; it must be there all the same, so that a cut file is noticed.
+std::optional<double> OptionalNumberMember(const Json& object, std::string_view key,
+                                           const std::string& where,
+                                           double largest = LargestFileNumber)
+{
+    const Json& member = Member(object, key, where);
+    if (member.is_null()) {
+        return std::nullopt;
+    }
+    return NumberOf(member, Path(where, key), largest);
+}
+
+std::string TextMember(const Json& object, std::string_view key, const std::string& where,
+                       std::size_t longest)
+{
+    const Json& member = Member(object, key, where);
+    if (!member.is_string()) {
+        Damaged("\"" + Path(where, key) + "\" must be a text");
+    }
+    const std::string& text = member.get_ref<const std::string&>();
+    if (text.size() > longest) {
+        Damaged("\"" + Path(where, key) + "\" is longer than " + std::to_string(longest) +
+                " bytes");
+    }
+    return text;
+}
+
+const Json& ArrayMember(const Json& object, std::string_view key, const std::string& where,
+                        std::size_t most)
+{
+    const Json& member = Member(object, key, where);
+    if (!member.is_array()) {
+        Damaged("\"" + Path(where, key) + "\" must be a list");
+    }
+    if (member.size() > most) {
+        Damaged("\"" + Path(where, key) + "\" holds more than " + std::to_string(most) +
+                " entries");
+    }
+    return member;
+}
+
+std::string Item(const std::string& list, std::size_t index)
+{
+    return list + "[" + std::to_string(index) + "]";
+}
+
+std::span<const core::UnitRow> PressureUnitRows()
+{
+    return core::UnitsOf(core::PressureUnits);
+}
+
+OrderedJson Optional(const std::optional<double>& value)
+{
+    return value ? OrderedJson(*value) : OrderedJson();
+}
+
+OrderedJson RecordJson(const Record& record)
+{
+    return {{"aircraft", record.aircraft},
+            {"instrument", record.instrument},
+            {"testSet", record.testSet},
+            {"technician", record.technician},
+            {"date", record.date}};
+}
+
+OrderedJson SetupJson(const Setup& setup)
+{
+    const std::span<const core::UnitRow> units = PressureUnitRows();
+    const auto unit = static_cast<std::size_t>(
+        std::clamp(setup.pressureUnit, 0, static_cast<int>(units.size()) - 1));
+    return {{"pressureUnit", std::string(units[unit].option)},
+            {"headHeightFeet", setup.headHeightFeet},
+            {"hoseTemperatureCelsius", setup.hoseTemperatureCelsius},
+            {"setUncertainty", Optional(setup.setUncertainty)}};
+}
+
+OrderedJson AltimeterJson(const AltimeterChoices& choices)
+{
+    OrderedJson range;
+    if (choices.baroRange) {
+        range = {{"lowInHg", choices.baroRange->lowInHg},
+                 {"highInHg", choices.baroRange->highInHg}};
+    }
+    return {{"maxAltitudeFeet", choices.maxAltitudeFeet}, {"baroRange", range}};
+}
+
+OrderedJson LeakJson(const LeakChoices& choices)
+{
+    return {{"elevationFeet", choices.elevationFeet},
+            {"testAltitudeFeet", Optional(choices.testAltitudeFeet)},
+            {"cabinDifferentialPsi", Optional(choices.cabinDifferentialPsi)},
+            {"minutes", choices.minutes},
+            {"setLeakFeetPerMinute", choices.setLeakFeetPerMinute},
+            {"lossFeet", Optional(choices.lossFeet)}};
+}
+
+OrderedJson AirspeedJson(const AirspeedChoices& choices)
+{
+    OrderedJson tolerances = OrderedJson::array();
+    for (const ToleranceStep& step : choices.tolerances) {
+        tolerances.push_back(
+            {{"fromKnots", step.fromKnots}, {"toleranceKnots", step.toleranceKnots}});
+    }
+    return {{"pointsKnots", choices.pointsKnots},
+            {"altitudeFeet", choices.altitudeFeet},
+            {"tolerances", std::move(tolerances)}};
+}
+
+OrderedJson ReadingsJson(const EnteredReadings& readings)
+{
+    OrderedJson list = OrderedJson::array();
+    for (const auto& [key, reading] : readings) {
+        list.push_back({{"test", std::string(TestName(key.test))},
+                        {"point", key.point},
+                        {"reading", Optional(reading.first)},
+                        {"second", Optional(reading.second)}});
+    }
+    return list;
+}
+
+Record ReadRecord(const Json& object)
+{
+    const std::string where = "record";
+    return {TextMember(object, "aircraft", where, LongestRecordText),
+            TextMember(object, "instrument", where, LongestRecordText),
+            TextMember(object, "testSet", where, LongestRecordText),
+            TextMember(object, "technician", where, LongestRecordText),
+            TextMember(object, "date", where, LongestRecordText)};
+}
+
+Setup ReadSetup(const Json& object)
+{
+    const std::string where = "setup";
+    Setup setup;
+    const std::string unit = TextMember(object, "pressureUnit", where, LongestRecordText);
+    const std::span<const core::UnitRow> units = PressureUnitRows();
+    const auto found = std::find_if(units.begin(), units.end(),
+                                    [&](const core::UnitRow& row) { return row.option == unit; });
+    if (found == units.end()) {
+        Damaged("\"setup.pressureUnit\" must be one of inHg, psi, hPa, mmHg");
+    }
+    setup.pressureUnit = static_cast<int>(found - units.begin());
+    setup.headHeightFeet = NumberMember(object, "headHeightFeet", where);
+    setup.hoseTemperatureCelsius = NumberMember(object, "hoseTemperatureCelsius", where);
+    setup.setUncertainty = OptionalNumberMember(object, "setUncertainty", where);
+    return setup;
+}
+
+AltimeterChoices ReadAltimeter(const Json& object)
+{
+    const std::string where = "altimeter";
+    AltimeterChoices choices;
+    choices.maxAltitudeFeet = NumberMember(object, "maxAltitudeFeet", where);
+    const Json& range = Member(object, "baroRange", where);
+    if (!range.is_null()) {
+        if (!range.is_object()) {
+            Damaged("\"altimeter.baroRange\" must be an object or null");
+        }
+        const std::string rangeWhere = "altimeter.baroRange";
+        choices.baroRange = BaroRange{NumberMember(range, "lowInHg", rangeWhere),
+                                      NumberMember(range, "highInHg", rangeWhere)};
+    }
+    return choices;
+}
+
+LeakChoices ReadLeak(const Json& object)
+{
+    const std::string where = "leak";
+    LeakChoices choices;
+    choices.elevationFeet = NumberMember(object, "elevationFeet", where);
+    choices.testAltitudeFeet = OptionalNumberMember(object, "testAltitudeFeet", where);
+    choices.cabinDifferentialPsi = OptionalNumberMember(object, "cabinDifferentialPsi", where);
+    choices.minutes = NumberMember(object, "minutes", where);
+    choices.setLeakFeetPerMinute = NumberMember(object, "setLeakFeetPerMinute", where);
+    choices.lossFeet = OptionalNumberMember(object, "lossFeet", where);
+    return choices;
+}
+
+AirspeedChoices ReadAirspeed(const Json& object)
+{
+    const std::string where = "airspeed";
+    AirspeedChoices choices;
+    const Json& points = ArrayMember(object, "pointsKnots", where, MostAirspeedPoints);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        choices.pointsKnots.push_back(
+            NumberOf(points[i], Item("airspeed.pointsKnots", i), LargestFileNumber));
+    }
+    choices.altitudeFeet = NumberMember(object, "altitudeFeet", where);
+    const Json& steps = ArrayMember(object, "tolerances", where, MostAirspeedPoints);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const std::string stepWhere = Item("airspeed.tolerances", i);
+        if (!steps[i].is_object()) {
+            Damaged("\"" + stepWhere + "\" must be an object");
+        }
+        choices.tolerances.push_back({NumberMember(steps[i], "fromKnots", stepWhere),
+                                      NumberMember(steps[i], "toleranceKnots", stepWhere)});
+    }
+    return choices;
+}
+
+bool OnSheet(const ReadingKey& key, const Sheet& sheet)
+{
+    const std::vector<const Row*> rows = PointsFor(sheet, key.test);
+    return std::any_of(rows.begin(), rows.end(),
+                       [&](const Row* row) { return row->point == key.point; });
+}
+
+EnteredReadings ReadReadingList(const Json& object, const Sheet& sheet)
+{
+    const Json& list = ArrayMember(object, "readings", "", MostReadings);
+    EnteredReadings readings;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string where = Item("readings", i);
+        if (!list[i].is_object()) {
+            Damaged("\"" + where + "\" must be an object");
+        }
+        const std::optional<Test> test =
+            TestNamed(TextMember(list[i], "test", where, LongestRecordText));
+        if (!test) {
+            Damaged("\"" + where + ".test\" is not a test of any sheet");
+        }
+        const ReadingKey key{*test, TextMember(list[i], "point", where, LongestRecordText)};
+        EnteredReading reading;
+        reading.first = OptionalNumberMember(list[i], "reading", where, LargestReading);
+        reading.second = OptionalNumberMember(list[i], "second", where, LargestReading);
+        if (!reading.first && !reading.second) {
+            Damaged("\"" + where + "\" holds no reading");
+        }
+        if (reading.second && !HasSecondReading(key.test)) {
+            Damaged("\"" + where + "\" gives a second reading to a test of one reading");
+        }
+        if (!OnSheet(key, sheet)) {
+            Damaged("\"" + where + "\" is for a point that is not on the sheet");
+        }
+        if (!readings.emplace(key, reading).second) {
+            Damaged("\"" + where + "\" gives a reading of the same test and point again");
+        }
+    }
+    return readings;
+}
+
+// The version of a file of our format; anything else is not one of our files.
+void CheckFormat(const Json& file)
+{
+    const auto format = file.find("format");
+    if (format == file.end() || !format->is_string() || *format != SheetFileFormat) {
+        throw SheetFileError("the file is not a Velmora sheet file");
+    }
+    const auto version = file.find("version");
+    if (version == file.end() || !version->is_number_integer()) {
+        Damaged("\"version\" must be a whole number");
+    }
+    const auto number = version->get<std::int64_t>();
+    if (number > SheetFileVersion) {
+        throw SheetFileError("the sheet file was written by a newer Velmora (file version " +
+                             std::to_string(number) + "); this one reads version " +
+                             std::to_string(SheetFileVersion));
+    }
+    if (number < 1) {
+        Damaged("\"version\" must be 1 or more");
+    }
+}
+
+} // namespace
+
+std::string_view KindName(SheetKind kind)
+{
+    for (const KindFacts& facts : Kinds) {
+        if (facts.kind == kind) {
+            return facts.name;
+        }
+    }
+    return Kinds.front().name;
+}
+
+std::optional<SheetKind> KindNamed(std::string_view name)
+{
+    for (const KindFacts& facts : Kinds) {
+        if (facts.name == name) {
+            return facts.kind;
+        }
+    }
+    return std::nullopt;
+}
+
+Sheet BuildSheet(const SheetDocument& document)
+{
+    switch (document.kind) {
+    case SheetKind::Leak: {
+        const LeakChoices& choices = document.leak;
+        return LeakSheet({document.record, document.setup, choices.elevationFeet,
+                          choices.testAltitudeFeet, choices.cabinDifferentialPsi, choices.minutes,
+                          choices.setLeakFeetPerMinute, choices.lossFeet});
+    }
+    case SheetKind::Airspeed: {
+        const AirspeedChoices& choices = document.airspeed;
+        return AirspeedSheet({document.record, document.setup, choices.pointsKnots,
+                              choices.altitudeFeet, choices.tolerances});
+    }
+    case SheetKind::Altimeter:
+        break;
+    }
+    return AltimeterSheet({document.record, document.setup, document.altimeter.maxAltitudeFeet,
+                           document.altimeter.baroRange});
+}
+
+Sheet GradedSheet(const SheetDocument& document)
+{
+    Sheet sheet = BuildSheet(document);
+    Grade(sheet, ReadingsToGrade(document.readings));
+    return sheet;
+}
+
+Readings ReadingsToGrade(const EnteredReadings& readings)
+{
+    Readings graded;
+    for (const auto& [key, entered] : readings) {
+        if (entered.first) {
+            graded[key] = Reading{*entered.first, entered.second};
+        }
+    }
+    return graded;
+}
+
+std::vector<ReadingKey> ReadingsOffSheet(const EnteredReadings& readings, const Sheet& sheet)
+{
+    std::vector<ReadingKey> off;
+    for (const auto& entry : readings) {
+        if (!OnSheet(entry.first, sheet)) {
+            off.push_back(entry.first);
+        }
+    }
+    return off;
+}
+
+std::string WriteSheetFile(const SheetDocument& document)
+{
+    OrderedJson file;
+    file["format"] = std::string(SheetFileFormat);
+    file["version"] = SheetFileVersion;
+    file["kind"] = std::string(KindName(document.kind));
+    file["record"] = RecordJson(document.record);
+    file["setup"] = SetupJson(document.setup);
+    file["altimeter"] = AltimeterJson(document.altimeter);
+    file["leak"] = LeakJson(document.leak);
+    file["airspeed"] = AirspeedJson(document.airspeed);
+    file["readings"] = ReadingsJson(document.readings);
+    return file.dump(2, ' ', false, OrderedJson::error_handler_t::replace) + '\n';
+}
+
+SheetDocument ReadSheetFile(std::string_view text)
+{
+    if (text.size() > LargestSheetFileBytes) {
+        throw SheetFileError("the file is larger than any sheet file (over " +
+                             std::to_string(LargestSheetFileBytes / (1024 * 1024)) + " MiB)");
+    }
+    try {
+        Json file = Json::parse(text.begin(), text.end(), nullptr, false);
+        if (file.is_discarded()) {
+            throw SheetFileError("the file is not JSON, so not a Velmora sheet file");
+        }
+        if (!file.is_object()) {
+            throw SheetFileError("the file is not a Velmora sheet file");
+        }
+        CheckFormat(file);
+        SheetDocument document;
+        const std::optional<SheetKind> kind =
+            KindNamed(TextMember(file, "kind", "", LongestRecordText));
+        if (!kind) {
+            Damaged("\"kind\" must be altimeter, leak or airspeed");
+        }
+        document.kind = *kind;
+        document.record = ReadRecord(ObjectMember(file, "record", ""));
+        document.setup = ReadSetup(ObjectMember(file, "setup", ""));
+        document.altimeter = ReadAltimeter(ObjectMember(file, "altimeter", ""));
+        document.leak = ReadLeak(ObjectMember(file, "leak", ""));
+        document.airspeed = ReadAirspeed(ObjectMember(file, "airspeed", ""));
+        Sheet sheet;
+        try {
+            sheet = BuildSheet(document);
+        } catch (const SettingError& e) {
+            throw SheetFileError(std::string("the sheet file's settings are refused: ") + e.what());
+        }
+        document.readings = ReadReadingList(file, sheet);
+        return document;
+    } catch (const nlohmann::json::exception&) {
+        // Every access above is checked first; this is the last guard against a file that
+        // slips past them.
+        throw SheetFileError("the sheet file is damaged");
+    }
+}
+
+} // namespace sheets

@@ -1,0 +1,206 @@
+// The sheet file: every field comes back as written, and a damaged, foreign or newer file is
+// refused with one clear line.
+#include "sheets/sheet_file.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using sheets::SheetDocument;
+using T = sheets::Test;
+
+SheetDocument FullAltimeter()
+{
+    SheetDocument document;
+    document.record = {"N123AB", "Altimeter s/n 42 \"B\"", "Set 7 <a&b>", "J. Smith \u00e9",
+                       "2024-05-02"};
+    document.setup = {2, -2.5, 21.25, 0.03};
+    document.altimeter = {23000, sheets::BaroRange{28.5, 30.9}};
+    // The other kinds' settings are kept as typed even where they would not build.
+    document.leak = {500, 1500.5, 8.6, 2, 20, 40};
+    document.airspeed = {{60, 80.5}, 5000, {{0, 3}, {100, 4.5}}};
+    document.readings = {
+        {{T::Scale, "-1000"}, {-1005, {}}},      {{T::Scale, "23000"}, {23010.125, {}}},
+        {{T::Hysteresis, "11500"}, {11600, {}}}, {{T::AfterEffect, ""}, {480, 495}},
+        {{T::Friction, "1000"}, {{}, 1030}}, // the second typed first
+        {{T::CaseLeak, "18000"}, {18090, {}}},   {{T::Baro, "28.50"}, {-1250, {}}},
+        {{T::Encoder, "18000"}, {18090, 17900}},
+    };
+    return document;
+}
+
+SheetDocument FullLeak()
+{
+    SheetDocument document;
+    document.kind = sheets::SheetKind::Leak;
+    document.setup.pressureUnit = 1;
+    document.leak = {500, {}, 8.6, 2, 20, {}};
+    document.readings = {{{T::Leak, "23451"}, {23180, 22900}}};
+    return document;
+}
+
+SheetDocument FullAirspeed()
+{
+    SheetDocument document;
+    document.kind = sheets::SheetKind::Airspeed;
+    document.setup.pressureUnit = 3;
+    document.setup.headHeightFeet = 1e-3;
+    document.airspeed = {{60, 80, 100.25}, 5000, {{0, 3}, {90, 4}}};
+    document.readings = {{{T::Airspeed, "100.25"}, {101, {}}}};
+    return document;
+}
+
+TEST(SheetFile, ReadsBackEveryFieldAsWritten)
+{
+    const struct
+    {
+        const char* name;
+        SheetDocument document;
+    } rows[] = {
+        {"new document", SheetDocument{}},
+        {"altimeter, every field", FullAltimeter()},
+        {"leak with a cabin differential", FullLeak()},
+        {"airspeed in mmHg", FullAirspeed()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string text = sheets::WriteSheetFile(row.document);
+        EXPECT_EQ(sheets::ReadSheetFile(text), row.document);
+        EXPECT_EQ(sheets::WriteSheetFile(sheets::ReadSheetFile(text)), text);
+    }
+}
+
+TEST(SheetFile, NamesItsFormatAndVersion)
+{
+    const nlohmann::json file = nlohmann::json::parse(sheets::WriteSheetFile(SheetDocument{}));
+    EXPECT_EQ(file.at("format"), "velmora-sheet");
+    EXPECT_EQ(file.at("version"), 1);
+    EXPECT_EQ(file.at("setup").at("pressureUnit"), "inHg");
+}
+
+TEST(SheetFile, GradesTheReadingsThatHaveAFirstValue)
+{
+    const sheets::Sheet sheet = sheets::GradedSheet(FullAltimeter());
+    EXPECT_EQ(sheet.overall, sheets::Overall::Fail); // the encoder differs by 190 ft
+    const sheets::Section& scale = *sheets::FindSection(sheet, T::Scale);
+    EXPECT_EQ(scale.rows.front().result, -5.0);
+    EXPECT_EQ(scale.rows.front().verdict, sheets::Verdict::Pass);
+    for (const sheets::Row& row : sheets::FindSection(sheet, T::Friction)->rows) {
+        EXPECT_EQ(row.verdict, sheets::Verdict::None) << row.point;
+    }
+}
+
+TEST(SheetFile, FindsTheReadingsALowerMaximumWouldDrop)
+{
+    SheetDocument lower = FullAltimeter();
+    lower.altimeter.maxAltitudeFeet = 20000;
+    // 23000 ft leaves; 11500 ft (hysteresis 50 %) becomes 10000 ft.
+    const std::vector<sheets::ReadingKey> off =
+        sheets::ReadingsOffSheet(lower.readings, sheets::BuildSheet(lower));
+    const std::vector<sheets::ReadingKey> expected = {{T::Scale, "23000"},
+                                                      {T::Hysteresis, "11500"}};
+    EXPECT_EQ(off, expected);
+}
+
+std::string Edited(const std::function<void(nlohmann::json&)>& edit)
+{
+    nlohmann::json file = nlohmann::json::parse(sheets::WriteSheetFile(FullAltimeter()));
+    edit(file);
+    return file.dump();
+}
+
+TEST(SheetFile, RefusesWhatIsNotAWholeSheetOfThisVersion)
+{
+    using J = nlohmann::json;
+    const std::string good = sheets::WriteSheetFile(FullAltimeter());
+    const struct
+    {
+        const char* name;
+        std::string text;
+        std::string message;
+    } rows[] = {
+        {"empty", "", "the file is not JSON, so not a Velmora sheet file"},
+        {"cut short", good.substr(0, good.size() / 2),
+         "the file is not JSON, so not a Velmora sheet file"},
+        {"bad UTF-8", "{\"format\": \"velmora-sheet\xff\"}",
+         "the file is not JSON, so not a Velmora sheet file"},
+        {"a number beyond double", "[1e999]", "the file is not JSON, so not a Velmora sheet file"},
+        {"a list", "[]", "the file is not a Velmora sheet file"},
+        {"another format", Edited([](J& f) { f["format"] = "velmora-readings"; }),
+         "the file is not a Velmora sheet file"},
+        {"newer version", Edited([](J& f) { f["version"] = 2; }),
+         "the sheet file was written by a newer Velmora (file version 2); this one reads "
+         "version 1"},
+        {"version 0", Edited([](J& f) { f["version"] = 0; }),
+         "the sheet file is damaged: \"version\" must be 1 or more"},
+        {"version as text", Edited([](J& f) { f["version"] = "1"; }),
+         "the sheet file is damaged: \"version\" must be a whole number"},
+        {"unknown kind", Edited([](J& f) { f["kind"] = "compass"; }),
+         "the sheet file is damaged: \"kind\" must be altimeter, leak or airspeed"},
+        {"record missing", Edited([](J& f) { f.erase("record"); }),
+         "the sheet file is damaged: \"record\" is missing"},
+        {"a text as a number", Edited([](J& f) { f["record"]["aircraft"] = 5; }),
+         "the sheet file is damaged: \"record.aircraft\" must be a text"},
+        {"a text too long", Edited([](J& f) { f["record"]["date"] = std::string(1001, 'x'); }),
+         "the sheet file is damaged: \"record.date\" is longer than 1000 bytes"},
+        {"unknown unit", Edited([](J& f) { f["setup"]["pressureUnit"] = "bar"; }),
+         "the sheet file is damaged: \"setup.pressureUnit\" must be one of inHg, psi, hPa, "
+         "mmHg"},
+        {"a number as text", Edited([](J& f) { f["setup"]["headHeightFeet"] = "2"; }),
+         "the sheet file is damaged: \"setup.headHeightFeet\" must be a number"},
+        {"a huge number", Edited([](J& f) { f["leak"]["minutes"] = 1e300; }),
+         "the sheet file is damaged: \"leak.minutes\" must be a number of at most 10000000 in "
+         "size"},
+        {"too many points",
+         Edited([](J& f) { f["airspeed"]["pointsKnots"] = std::vector<double>(201, 1.0); }),
+         "the sheet file is damaged: \"airspeed.pointsKnots\" holds more than 200 entries"},
+        {"a step not an object", Edited([](J& f) { f["airspeed"]["tolerances"][1] = 3; }),
+         "the sheet file is damaged: \"airspeed.tolerances[1]\" must be an object"},
+        {"setting refused", Edited([](J& f) { f["altimeter"]["maxAltitudeFeet"] = 60000; }),
+         "the sheet file's settings are refused: the maximum altitude must be above 0 ft and at "
+         "most 50000 ft, the last scale-error test point"},
+        {"head height refused", Edited([](J& f) { f["setup"]["headHeightFeet"] = 2000; }),
+         "the sheet file's settings are refused: the head height must lie within 1000 ft of the "
+         "test set's reference"},
+        {"a reading too large", Edited([](J& f) { f["readings"][0]["reading"] = 1e7; }),
+         "the sheet file is damaged: \"readings[0].reading\" must be a number of at most "
+         "1000000 in size"},
+        {"no reading", Edited([](J& f) { f["readings"][0]["reading"] = nullptr; }),
+         "the sheet file is damaged: \"readings[0]\" holds no reading"},
+        {"second of a one-reading test", Edited([](J& f) { f["readings"][0]["second"] = 5; }),
+         "the sheet file is damaged: \"readings[0]\" gives a second reading to a test of one "
+         "reading"},
+        {"unknown test", Edited([](J& f) { f["readings"][0]["test"] = "scael"; }),
+         "the sheet file is damaged: \"readings[0].test\" is not a test of any sheet"},
+        {"point off the sheet", Edited([](J& f) { f["readings"][0]["point"] = "-1000.0"; }),
+         "the sheet file is damaged: \"readings[0]\" is for a point that is not on the sheet"},
+        {"test off the sheet", Edited([](J& f) { f["readings"][0]["test"] = "leak"; }),
+         "the sheet file is damaged: \"readings[0]\" is for a point that is not on the sheet"},
+        {"a reading twice", Edited([](J& f) { f["readings"].push_back(J(f["readings"][0])); }),
+         "the sheet file is damaged: \"readings[8]\" gives a reading of the same test and point "
+         "again"},
+        {"too many readings",
+         Edited([](J& f) { f["readings"] = std::vector<J>(2001, f["readings"][0]); }),
+         "the sheet file is damaged: \"readings\" holds more than 2000 entries"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        try {
+            sheets::ReadSheetFile(row.text);
+            ADD_FAILURE() << "read without complaint";
+        } catch (const sheets::SheetFileError& e) {
+            EXPECT_EQ(e.what(), row.message);
+        }
+    }
+}
+
+TEST(SheetFile, RefusesAFileBeyondTheLargestSheet)
+{
+    const std::string text(sheets::LargestSheetFileBytes + 1, ' ');
+    EXPECT_THROW(sheets::ReadSheetFile(text), sheets::SheetFileError);
+}
+
+} // namespace

@@ -1,0 +1,707 @@
+// The test-sheet window: entry in test order, refusals on the spot, settings that keep what
+// remains, files that round-trip or are refused untouched, and nothing typed lost to a kill, a
+// full or read-only place, or a second window on the same file. Every dialog answers from a
+// script; the data folder is a temporary one.
+#include "sheets/html_report.h"
+#include "sheets/sheet_file.h"
+#include "ui/sheet_dialogs.h"
+#include "ui/sheet_store.h"
+#include "ui/sheet_tables.h"
+#include "ui/sheet_window.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+using sheets::Test;
+using ui::ReadingSlot;
+
+class StagedDialogs : public ui::SheetDialogs
+{
+public:
+    ui::SaveAnswer AskSaveChanges(const QString& text) override
+    {
+        asked << QStringLiteral("save: ") + text;
+        return saveAnswer;
+    }
+    bool AskDropReadings(const QString& text) override
+    {
+        asked << QStringLiteral("drop: ") + text;
+        return dropAnswer;
+    }
+    ui::RestoreAnswer OfferRestore(const QString& text) override
+    {
+        asked << QStringLiteral("restore: ") + text;
+        return restoreAnswer;
+    }
+    bool AskOverwrite(const QString& text) override
+    {
+        asked << QStringLiteral("overwrite: ") + text;
+        return overwriteAnswer;
+    }
+    void ShowError(const QString& text) override { asked << QStringLiteral("error: ") + text; }
+    void ShowWarning(const QString& text) override { asked << QStringLiteral("warning: ") + text; }
+    QString ChooseOpenFile(const QString&) override { return chosenPath; }
+    QString ChooseSaveFile(const QString&, const QString&) override { return chosenPath; }
+    bool SetUpPrinter(QPrinter&) override { return false; }
+    void Preview(QPrinter& printer, const std::function<void(QPrinter*)>& paint) override
+    {
+        paint(&printer);
+    }
+
+    QStringList asked;
+    ui::SaveAnswer saveAnswer = ui::SaveAnswer::Cancel;
+    bool dropAnswer = false;
+    ui::RestoreAnswer restoreAnswer = ui::RestoreAnswer::Later;
+    bool overwriteAnswer = false;
+    QString chosenPath;
+};
+
+// One window on a data folder, with its scripted dialogs.
+struct Bench
+{
+    explicit Bench(const QString& dataFolder) : store(dataFolder), window(dialogs, store) {}
+
+    StagedDialogs dialogs;
+    ui::SheetStore store;
+    ui::SheetWindow window;
+};
+
+ReadingSlot Slot(Test test, const char* point, int which = 1)
+{
+    return {{test, point}, which};
+}
+
+QByteArray Bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Keys go where a user's would: to the widget with the focus, an open editor included.
+void Type(const QString& text)
+{
+    for (const QChar c : text) {
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    }
+}
+
+void Enter()
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+}
+
+void TypeReading(ui::SheetWindow& window, const ReadingSlot& slot, const QString& text)
+{
+    QVERIFY(window.Tables()->FocusSlot(slot));
+    Type(text);
+    Enter();
+}
+
+// A reading put in as the editor would commit it, for tests about what follows.
+void PutReading(ui::SheetWindow& window, const ReadingSlot& slot, const QString& text)
+{
+    window.Tables()->ItemOf(slot)->setText(text);
+}
+
+void EditSetting(ui::SheetWindow& window, const char* name, const QString& text)
+{
+    auto* box = window.findChild<QLineEdit*>(QString::fromLatin1(name));
+    QVERIFY(box != nullptr);
+    box->setText(text);
+    Q_EMIT box->editingFinished();
+}
+
+QString Cell(ui::SheetWindow& window, Test test, int row, const char* column)
+{
+    const QTableWidget* table = window.Tables()->TableOf(test);
+    for (int c = 0; c < table->columnCount(); ++c) {
+        if (table->horizontalHeaderItem(c)->text().startsWith(QString::fromLatin1(column))) {
+            return table->item(row, c)->text();
+        }
+    }
+    return QStringLiteral("(no column)");
+}
+
+QString Overall(ui::SheetWindow& window)
+{
+    return window.findChild<QLabel*>(QStringLiteral("overallVerdict"))->text();
+}
+
+std::optional<double> FirstOf(const ui::SheetWindow& window, Test test, const char* point)
+{
+    const auto found = window.Document().readings.find({test, point});
+    return found == window.Document().readings.end() ? std::nullopt : found->second.first;
+}
+
+void Show(ui::SheetWindow& window)
+{
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
+bool Root()
+{
+    return geteuid() == 0;
+}
+
+} // namespace
+
+class SheetWindowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString DataFolder() const { return m_dir->filePath(QStringLiteral("data")); }
+    QString FilePath(const char* name) const { return m_dir->filePath(QString::fromLatin1(name)); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+private Q_SLOTS:
+    void init() { m_dir = std::make_unique<QTemporaryDir>(); }
+
+    void typingMovesDownTheSheetInTestOrderAndGrades()
+    {
+        Bench bench(DataFolder());
+        ui::SheetWindow& window = bench.window;
+        window.Start();
+        Show(window);
+        QCOMPARE(window.Tables()->FocusedSlot(), Slot(Test::Scale, "-1000"));
+        Type(QStringLiteral("-1005"));
+        Enter();
+        QCOMPARE(window.Tables()->FocusedSlot(), Slot(Test::Scale, "0"));
+        QCOMPARE(Cell(window, Test::Scale, 0, "Verdict"), QStringLiteral("PASS"));
+        QCOMPARE(Overall(window), QStringLiteral("Verdict: INCOMPLETE"));
+        Type(QStringLiteral("25")); // 20 ft allowed at sea level
+        Enter();
+        QCOMPARE(Cell(window, Test::Scale, 1, "Error"), QStringLiteral("25"));
+        QCOMPARE(Cell(window, Test::Scale, 1, "Verdict"), QStringLiteral("FAIL"));
+        QCOMPARE(Overall(window), QStringLiteral("Verdict: FAIL"));
+        // From the top of scale error down to hysteresis, and through both readings of a row.
+        TypeReading(window, Slot(Test::Scale, "20000"), QStringLiteral("20010"));
+        QCOMPARE(window.Tables()->FocusedSlot(), Slot(Test::Hysteresis, "10000"));
+        TypeReading(window, Slot(Test::AfterEffect, ""), QStringLiteral("10"));
+        QCOMPARE(window.Tables()->FocusedSlot(), Slot(Test::AfterEffect, "", 2));
+        Type(QStringLiteral("30"));
+        Enter();
+        QCOMPARE(window.Tables()->FocusedSlot(), Slot(Test::Friction, "1000"));
+        QCOMPARE(Cell(window, Test::AfterEffect, 0, "Difference"), QStringLiteral("20"));
+        QCOMPARE(Cell(window, Test::AfterEffect, 0, "Verdict"), QStringLiteral("PASS"));
+        QVERIFY(window.IsModified());
+        QVERIFY(window.windowTitle().startsWith(QStringLiteral("Velmora Test Sheet")));
+    }
+
+    void aNonNumberIsRefusedAndKept()
+    {
+        Bench bench(DataFolder());
+        ui::SheetWindow& window = bench.window;
+        window.Start();
+        Show(window);
+        const ReadingSlot slot = Slot(Test::Scale, "0");
+        TypeReading(window, slot, QStringLiteral("12a"));
+        QCOMPARE(window.Tables()->ItemOf(slot)->text(), QStringLiteral("12a"));
+        QCOMPARE(window.Tables()->FocusedSlot(), slot); // stays to be corrected
+        const QLabel* message = window.Tables()->MessageOf(Test::Scale);
+        QVERIFY(message->isVisible());
+        QCOMPARE(message->text(), QStringLiteral("Scale error, 0 feet, reading: \"12a\" is not a "
+                                                 "number. Type the reading as digits, e.g. "
+                                                 "10020 or -5."));
+        QCOMPARE(Cell(window, Test::Scale, 1, "Verdict"), QStringLiteral("\u2014"));
+        QVERIFY(!FirstOf(window, Test::Scale, "0"));
+        Type(QStringLiteral("5"));
+        Enter();
+        QVERIFY(message->isHidden());
+        QCOMPARE(FirstOf(window, Test::Scale, "0"), 5.0);
+        QCOMPARE(Cell(window, Test::Scale, 1, "Verdict"), QStringLiteral("PASS"));
+        QCOMPARE(window.Tables()->FocusedSlot(), Slot(Test::Scale, "500"));
+    }
+
+    void aLowerMaximumKeepsTheReadingsWhosePointsRemain()
+    {
+        Bench bench(DataFolder());
+        ui::SheetWindow& window = bench.window;
+        window.Start();
+        PutReading(window, Slot(Test::Scale, "1000"), QStringLiteral("1010"));
+        PutReading(window, Slot(Test::Scale, "20000"), QStringLiteral("20050"));
+        PutReading(window, Slot(Test::Hysteresis, "10000"), QStringLiteral("10040"));
+        const sheets::SheetDocument before = window.Document();
+
+        bench.dialogs.dropAnswer = false;
+        EditSetting(window, "maxAltitude", QStringLiteral("15000"));
+        QCOMPARE(bench.dialogs.asked.size(), 1);
+        QVERIFY(bench.dialogs.asked[0].startsWith(
+            QStringLiteral("drop: 2 readings are for points this change takes off the sheet "
+                           "(Scale error 20000, Hysteresis 10000)")));
+        QVERIFY(window.Document() == before);
+        QCOMPARE(window.findChild<QLineEdit*>(QStringLiteral("maxAltitude"))->text(),
+                 QStringLiteral("20000"));
+
+        bench.dialogs.dropAnswer = true;
+        EditSetting(window, "maxAltitude", QStringLiteral("15000"));
+        QCOMPARE(window.Document().readings.size(), 1u);
+        QCOMPARE(FirstOf(window, Test::Scale, "1000"), 1010.0);
+        QCOMPARE(window.Tables()->ItemOf(Slot(Test::Scale, "1000"))->text(),
+                 QStringLiteral("1010"));
+        QCOMPARE(window.Tables()->ItemOf(Slot(Test::Hysteresis, "7500"))->text(), QString());
+
+        // Raising it, or changing the unit or head height, drops nothing and asks nothing.
+        bench.dialogs.asked.clear();
+        EditSetting(window, "maxAltitude", QStringLiteral("25000"));
+        EditSetting(window, "headHeight", QStringLiteral("2.5"));
+        window.findChild<QComboBox*>(QStringLiteral("pressureUnit"))->setCurrentIndex(2);
+        QVERIFY(bench.dialogs.asked.isEmpty());
+        QCOMPARE(FirstOf(window, Test::Scale, "1000"), 1010.0);
+        QCOMPARE(Cell(window, Test::Scale, 3, "Pressure to set"), QStringLiteral("977.26"));
+        QCOMPARE(Cell(window, Test::Scale, 3, "Target"), QStringLiteral("977.17"));
+        QCOMPARE(Cell(window, Test::Scale, 3, "Verdict"), QStringLiteral("PASS"));
+
+        // A setting the sheet cannot be built with changes nothing and says why.
+        EditSetting(window, "maxAltitude", QStringLiteral("60000"));
+        QCOMPARE(window.Document().altimeter.maxAltitudeFeet, 25000.0);
+        QVERIFY(window.findChild<QLabel*>(QStringLiteral("settingsMessage"))
+                    ->text()
+                    .contains(QStringLiteral("at most 50000 ft")));
+    }
+
+    void saveAndOpenRoundTripEveryField()
+    {
+        Bench first(DataFolder());
+        ui::SheetWindow& window = first.window;
+        window.Start();
+        const auto type = [&](const char* name, const QString& text) {
+            auto* box = window.findChild<QLineEdit*>(QString::fromLatin1(name));
+            box->setText(QString());
+            QTest::keyClicks(box, text);
+            Q_EMIT box->editingFinished();
+        };
+        type("aircraft", QStringLiteral("N123AB"));
+        type("instrument", QStringLiteral("Altimeter \"B\" <2>"));
+        type("testSet", QStringLiteral("Set 7"));
+        type("technician", QStringLiteral("J. Smith"));
+        type("date", QStringLiteral("2024-05-02"));
+        window.findChild<QComboBox*>(QStringLiteral("pressureUnit"))->setCurrentIndex(1);
+        type("headHeight", QStringLiteral("-2.5"));
+        type("hoseTemperature", QStringLiteral("21"));
+        type("setUncertainty", QStringLiteral("0.003"));
+        type("maxAltitude", QStringLiteral("23000"));
+        type("baroRange", QStringLiteral("28.5, 30.9"));
+        type("elevation", QStringLiteral("500"));
+        type("testAltitude", QStringLiteral("1500"));
+        type("cabinDifferential", QStringLiteral("8.6"));
+        type("minutes", QStringLiteral("2"));
+        type("setLeak", QStringLiteral("20"));
+        type("loss", QStringLiteral("40"));
+        type("points", QStringLiteral("60, 80, 100"));
+        type("airspeedAltitude", QStringLiteral("5000"));
+        type("tolerances", QStringLiteral("0: 3, 90: 4"));
+        PutReading(window, Slot(Test::Scale, "23000"), QStringLiteral("23010"));
+        PutReading(window, Slot(Test::Friction, "1000", 2), QStringLiteral("1030"));
+        PutReading(window, Slot(Test::Encoder, "18000"), QStringLiteral("18090"));
+        PutReading(window, Slot(Test::Encoder, "18000", 2), QStringLiteral("17900"));
+        PutReading(window, Slot(Test::Baro, "28.50"), QStringLiteral("-1250.5"));
+
+        const sheets::SheetDocument& typed = window.Document();
+        QCOMPARE(typed.setup.pressureUnit, 1);
+        QCOMPARE(typed.setup.setUncertainty, 0.003);
+        QCOMPARE(typed.leak.lossFeet, 40.0);
+        QCOMPARE(typed.airspeed.tolerances.size(), 2u);
+        QCOMPARE(typed.record.instrument, std::string("Altimeter \"B\" <2>"));
+        QCOMPARE(typed.readings.size(), 4u);
+
+        const QString path = FilePath("n123ab.velmora-sheet");
+        QVERIFY(window.SaveTo(path));
+        QVERIFY(!window.IsModified());
+        QCOMPARE(window.windowTitle(),
+                 QStringLiteral("Velmora Test Sheet \u2014 n123ab.velmora-sheet[*]"));
+
+        Bench second(DataFolder());
+        QVERIFY(second.window.OpenFile(path));
+        QVERIFY(second.window.Document() == typed);
+        for (auto* box : window.findChildren<QLineEdit*>()) {
+            if (!box->objectName().isEmpty() &&
+                box->objectName() != QStringLiteral("qt_spinbox_lineedit")) {
+                auto* other = second.window.findChild<QLineEdit*>(box->objectName());
+                QVERIFY2(other != nullptr, qPrintable(box->objectName()));
+                QCOMPARE(other->text(), box->text());
+            }
+        }
+        QCOMPARE(second.window.Tables()->ItemOf(Slot(Test::Baro, "28.50"))->text(),
+                 QStringLiteral("-1250.5"));
+        QVERIFY(second.store.RecentFiles().contains(QFileInfo(path).absoluteFilePath()));
+    }
+
+    void closingWithChangesAsks_data()
+    {
+        QTest::addColumn<ui::SaveAnswer>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("cancel stays open") << ui::SaveAnswer::Cancel << false << false;
+        QTest::newRow("discard closes") << ui::SaveAnswer::Discard << true << false;
+        QTest::newRow("save saves, then closes") << ui::SaveAnswer::Save << true << true;
+    }
+
+    void closingWithChangesAsks()
+    {
+        QFETCH(ui::SaveAnswer, answer);
+        QFETCH(bool, closed);
+        QFETCH(bool, saved);
+        Bench bench(DataFolder());
+        bench.window.Start();
+        bench.window.show();
+        QVERIFY(bench.window.close()); // nothing typed: no question
+        QVERIFY(bench.dialogs.asked.isEmpty());
+        bench.window.show();
+        PutReading(bench.window, Slot(Test::Scale, "0"), QStringLiteral("5"));
+        QVERIFY(bench.store.HasRecovery());
+        bench.dialogs.saveAnswer = answer;
+        bench.dialogs.chosenPath = FilePath("closed");
+        QCOMPARE(bench.window.close(), closed);
+        QCOMPARE(bench.dialogs.asked.size(), 1);
+        QVERIFY(bench.dialogs.asked[0].startsWith(QStringLiteral("save: The sheet \"Untitled\"")));
+        QCOMPARE(QFile::exists(FilePath("closed.velmora-sheet")), saved);
+        // Closed on purpose, nothing is left to recover; still open, the recovery stays.
+        QCOMPARE(bench.store.HasRecovery(), !closed);
+    }
+
+    void aDamagedOrNewerFileIsRefusedUntouched_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        const std::string good = sheets::WriteSheetFile(sheets::SheetDocument{});
+        QByteArray newer = QByteArray::fromStdString(good);
+        newer.replace("\"version\": 1", "\"version\": 3");
+        QTest::newRow("cut short") << QByteArray::fromStdString(good.substr(0, 100))
+                                   << QStringLiteral("the file is not JSON");
+        QTest::newRow("newer") << newer
+                               << QStringLiteral("written by a newer Velmora (file version 3)");
+        QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0", 10)
+                                << QStringLiteral("the file is not JSON");
+    }
+
+    void aDamagedOrNewerFileIsRefusedUntouched()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        const QString path = FilePath("bad.velmora-sheet");
+        WriteBytes(path, bytes);
+        Bench bench(DataFolder());
+        bench.window.Start();
+        PutReading(bench.window, Slot(Test::Scale, "0"), QStringLiteral("5"));
+        const sheets::SheetDocument before = bench.window.Document();
+        QVERIFY(!bench.window.OpenFile(path));
+        QCOMPARE(bench.dialogs.asked.size(), 1);
+        QVERIFY2(bench.dialogs.asked[0].startsWith(QStringLiteral("error: Could not open "
+                                                                  "\"bad.velmora-sheet\": ")),
+                 qPrintable(bench.dialogs.asked[0]));
+        QVERIFY2(bench.dialogs.asked[0].contains(message), qPrintable(bench.dialogs.asked[0]));
+        QVERIFY(bench.dialogs.asked[0].endsWith(QStringLiteral("Nothing was changed.")));
+        QCOMPARE(Bytes(path), bytes);
+        QVERIFY(bench.window.Document() == before);
+        QVERIFY(bench.window.FilePath().isEmpty());
+        QVERIFY(bench.window.IsModified());
+    }
+
+    void aKilledWindowsReadingIsRestored()
+    {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--child-enter-reading"), DataFolder()});
+        QVERIFY(child.waitForStarted());
+        while (!child.canReadLine()) {
+            QVERIFY2(child.waitForReadyRead(30000), "the child never entered its reading");
+        }
+        QCOMPARE(child.readLine(), QByteArray("entered\n"));
+
+        // A window whose process lives keeps its recovery to itself.
+        {
+            Bench alive(DataFolder());
+            alive.window.Start();
+            QVERIFY(alive.dialogs.asked.isEmpty());
+        }
+
+        child.kill(); // SIGKILL: no handler, no clean-up
+        QVERIFY(child.waitForFinished());
+
+        Bench later(DataFolder());
+        later.dialogs.restoreAnswer = ui::RestoreAnswer::Restore;
+        later.window.Start();
+        QCOMPARE(later.dialogs.asked.size(), 1);
+        QVERIFY(later.dialogs.asked[0].startsWith(
+            QStringLiteral("restore: A test sheet window ended without closing (a new sheet")));
+        QCOMPARE(FirstOf(later.window, Test::Scale, "-1000"), -1005.0);
+        QCOMPARE(later.window.Tables()->ItemOf(Slot(Test::Scale, "-1000"))->text(),
+                 QStringLiteral("-1005"));
+        QVERIFY(later.window.IsModified());
+        QVERIFY(later.store.HasRecovery()); // now this window's own
+
+        // Restored once: the next window is not offered it again.
+        Bench third(DataFolder());
+        third.window.Start();
+        QVERIFY(third.dialogs.asked.isEmpty());
+    }
+
+    void aSaveOntoAFullPlaceKeepsTheEarlierFile()
+    {
+        Bench bench(DataFolder());
+        bench.window.Start();
+        const QString path = FilePath("full.velmora-sheet");
+        QVERIFY(bench.window.SaveTo(path));
+        const QByteArray earlier = Bytes(path);
+        PutReading(bench.window, Slot(Test::Scale, "0"), QStringLiteral("5"));
+
+        // The largest file this process may write is smaller than the sheet: as on a full disk.
+        rlimit old{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old;
+        small.rlim_cur = 200;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool saved = bench.window.Save();
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QVERIFY(!saved);
+        QCOMPARE(bench.dialogs.asked.size(), 1);
+        QVERIFY2(bench.dialogs.asked[0].startsWith(
+                     QStringLiteral("error: Could not save \"full.velmora-sheet\": ")),
+                 qPrintable(bench.dialogs.asked[0]));
+        QCOMPARE(Bytes(path), earlier);
+        QVERIFY(bench.window.IsModified());
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("full.velmora-sheet")});
+        QVERIFY(bench.window.Save()); // room again: the same sheet saves
+        QCOMPARE(sheets::ReadSheetFile(Bytes(path).toStdString()), bench.window.Document());
+    }
+
+    void aSaveIntoAReadOnlyFolderKeepsTheEarlierFile()
+    {
+        const QString folder = FilePath("read-only");
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = QDir(folder).filePath(QStringLiteral("sheet.velmora-sheet"));
+        const QByteArray earlier = QByteArray::fromStdString(sheets::WriteSheetFile({}));
+        WriteBytes(path, earlier);
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner |
+                                                  QFile::ReadGroup | QFile::ExeGroup |
+                                                  QFile::ReadOther | QFile::ExeOther));
+        QString refusal;
+        if (Root()) {
+            // Root writes anywhere; a user without rights tries the save in a child.
+            QVERIFY(QFile::setPermissions(m_dir->path(), QFile::Permissions(0x7777)));
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(QStringLiteral("setpriv"),
+                        {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                         QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
+                         QStringLiteral("--child-save"), path, DataFolder()});
+            QVERIFY(child.waitForFinished(60000));
+            refusal = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+        } else {
+            Bench bench(DataFolder());
+            QVERIFY(bench.window.OpenFile(path));
+            PutReading(bench.window, Slot(Test::Scale, "0"), QStringLiteral("5"));
+            QVERIFY(!bench.window.Save());
+            refusal = bench.dialogs.asked.join(QLatin1Char('\n'));
+        }
+        QVERIFY2(
+            refusal.startsWith(QStringLiteral("error: Could not save \"sheet.velmora-sheet\"")),
+            qPrintable(refusal));
+        QCOMPARE(Bytes(path), earlier);
+        QCOMPARE(QDir(folder).entryList(QDir::Files),
+                 QStringList{QStringLiteral("sheet.velmora-sheet")});
+    }
+
+    void twoWindowsOnOneFileAreToldOfEachOther()
+    {
+        const QString path = FilePath("shared.velmora-sheet");
+        Bench a(DataFolder());
+        a.window.Start();
+        QVERIFY(a.window.SaveTo(path));
+        Bench b(DataFolder());
+        QVERIFY(b.window.OpenFile(path));
+        QCOMPARE(b.dialogs.asked.size(), 1);
+        QVERIFY(b.dialogs.asked[0].startsWith(
+            QStringLiteral("warning: \"shared.velmora-sheet\" is open in another Velmora Test "
+                           "Sheet window too.")));
+
+        PutReading(a.window, Slot(Test::Scale, "0"), QStringLiteral("5"));
+        QVERIFY(a.window.Save());
+        const QByteArray fromA = Bytes(path);
+        PutReading(b.window, Slot(Test::Scale, "500"), QStringLiteral("510"));
+        b.dialogs.overwriteAnswer = false;
+        QVERIFY(!b.window.Save());
+        QCOMPARE(b.dialogs.asked.size(), 2);
+        QVERIFY(b.dialogs.asked[1].startsWith(
+            QStringLiteral("overwrite: \"shared.velmora-sheet\" has changed on disk")));
+        QCOMPARE(Bytes(path), fromA);
+        b.dialogs.overwriteAnswer = true;
+        QVERIFY(b.window.Save());
+        QCOMPARE(sheets::ReadSheetFile(Bytes(path).toStdString()), b.window.Document());
+
+        // Once both have closed, a third window has the file to itself.
+        QVERIFY(a.window.close());
+        QVERIFY(b.window.close());
+        Bench c(DataFolder());
+        QVERIFY(c.window.OpenFile(path));
+        QVERIFY(c.dialogs.asked.isEmpty());
+    }
+
+    void thePressureToSetIsLargeAndFollowsTheFocus()
+    {
+        Bench bench(DataFolder());
+        bench.window.Start();
+        Show(bench.window);
+        const auto* pressure = bench.window.findChild<QLabel*>(QStringLiteral("pressureToSet"));
+        const auto* detail = bench.window.findChild<QLabel*>(QStringLiteral("pointDetail"));
+        const QTableWidget* table = bench.window.Tables()->TableOf(Test::Scale);
+        QVERIFY(QFontInfo(pressure->font()).pixelSize() >=
+                3 * QFontInfo(table->font()).pixelSize());
+        // 10000 ft in the standard atmosphere: 20.5770 inHg, 80 ft allowed.
+        QVERIFY(bench.window.Tables()->FocusSlot(Slot(Test::Scale, "10000")));
+        QCOMPARE(pressure->text(), QStringLiteral("20.5770 inHg"));
+        QCOMPARE(detail->text(), QStringLiteral("Scale error at 10000 feet\nTarget 20.5770 inHg\n"
+                                                "Tolerance \u00b180 feet"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QVERIFY(pressure->text().startsWith(QStringLiteral("19.0294")));
+        QVERIFY(bench.window.Tables()->FocusSlot(Slot(Test::AfterEffect, "")));
+        QCOMPARE(pressure->text(), QStringLiteral("\u2014"));
+        QVERIFY(detail->text().contains(QStringLiteral("At atmospheric pressure")));
+    }
+
+    void everyCellAndBoxHasAnAccessibleName()
+    {
+        Bench bench(DataFolder());
+        bench.window.Start();
+        ui::SheetTables& tables = *bench.window.Tables();
+        const auto name = [&](const ReadingSlot& slot) {
+            return tables.ItemOf(slot)->data(Qt::AccessibleTextRole).toString();
+        };
+        QCOMPARE(name(Slot(Test::Scale, "10000")),
+                 QStringLiteral("Scale error, 10000 feet, reading"));
+        QCOMPARE(name(Slot(Test::Friction, "1000", 2)),
+                 QStringLiteral("Friction, 1000 feet, second reading"));
+        QCOMPARE(name(Slot(Test::AfterEffect, "", 2)),
+                 QStringLiteral("After effect, second reading"));
+        QCOMPARE(name(Slot(Test::Baro, "28.10")),
+                 QStringLiteral("Barometric scale error, 28.10 inches of mercury, reading"));
+        for (const Test test : {Test::Scale, Test::Hysteresis, Test::AfterEffect, Test::Friction,
+                                Test::CaseLeak, Test::Baro, Test::Encoder}) {
+            const QTableWidget* table = tables.TableOf(test);
+            QVERIFY(!table->accessibleName().isEmpty());
+            for (int r = 0; r < table->rowCount(); ++r) {
+                for (int c = 0; c < table->columnCount(); ++c) {
+                    QVERIFY(!table->item(r, c)->data(Qt::AccessibleTextRole).toString().isEmpty());
+                }
+            }
+        }
+        for (const QWidget* box : bench.window.findChildren<QLineEdit*>()) {
+            QVERIFY2(!box->accessibleName().isEmpty(), qPrintable(box->objectName()));
+        }
+        for (const QWidget* box : bench.window.findChildren<QComboBox*>()) {
+            QVERIFY2(!box->accessibleName().isEmpty(), qPrintable(box->objectName()));
+        }
+    }
+
+    void theReportsAreTheSheetsReport()
+    {
+        Bench bench(DataFolder());
+        bench.window.Start();
+        PutReading(bench.window, Slot(Test::Scale, "0"), QStringLiteral("25"));
+        const QString html = FilePath("report.html");
+        QVERIFY(bench.window.ExportHtml(html));
+        QCOMPARE(Bytes(html), QByteArray::fromStdString(sheets::HtmlReport(bench.window.Graded())));
+        // A4 is 595 by 842 points, Letter 612 by 792.
+        const struct
+        {
+            QPageSize::PageSizeId size;
+            QByteArray box;
+        } pages[] = {{QPageSize::A4, "/MediaBox [0 0 595"},
+                     {QPageSize::Letter, "/MediaBox [0 0 612"}};
+        for (const auto& page : pages) {
+            bench.window.SetPageSize(page.size);
+            const QString pdf = FilePath("report.pdf");
+            QVERIFY(bench.window.ExportPdf(pdf));
+            const QByteArray bytes = Bytes(pdf);
+            QVERIFY(bytes.startsWith("%PDF"));
+            QVERIFY2(bytes.contains(page.box), page.box.constData());
+        }
+        QVERIFY(bench.dialogs.asked.isEmpty());
+    }
+};
+
+namespace {
+
+// The far side of the kill test: a window on dataFolder that takes one reading, says so, and
+// waits to be killed.
+int EnterReadingAndWait(const QString& dataFolder)
+{
+    Bench bench(dataFolder);
+    bench.window.Start();
+    bench.window.show();
+    bench.window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&bench.window)) {
+        return 2;
+    }
+    Type(QStringLiteral("-1005"));
+    Enter();
+    if (!bench.store.HasRecovery()) {
+        return 3;
+    }
+    std::printf("entered\n");
+    std::fflush(stdout);
+    return QApplication::exec();
+}
+
+// The far side of the read-only test, run as a user without rights there: open, type, save.
+int SaveAndReport(const QString& path, const QString& dataFolder)
+{
+    Bench bench(dataFolder);
+    if (!bench.window.OpenFile(path)) {
+        std::printf("could not open\n");
+        return 2;
+    }
+    PutReading(bench.window, Slot(Test::Scale, "0"), QStringLiteral("5"));
+    const bool saved = bench.window.Save();
+    std::printf("%s\n", saved ? "saved" : qPrintable(bench.dialogs.asked.join(QLatin1Char('\n'))));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() == 3 && arguments[1] == QStringLiteral("--child-enter-reading")) {
+        return EnterReadingAndWait(arguments[2]);
+    }
+    if (arguments.size() == 4 && arguments[1] == QStringLiteral("--child-save")) {
+        return SaveAndReport(arguments[2], arguments[3]);
+    }
+    SheetWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "sheet_window_test.moc"

@@ -1,0 +1,92 @@
+#include "ui/sheet_dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+namespace ui {
+
+namespace {
+
+const QString Title = QStringLiteral("Velmora Test Sheet");
+
+} // namespace
+
+QString SheetFileFilter()
+{
+    return QStringLiteral("Test sheets (*.velmora-sheet);;All files (*)");
+}
+
+SaveAnswer SystemSheetDialogs::AskSaveChanges(const QString& text)
+{
+    const auto answer = QMessageBox::warning(
+        m_parent, Title, text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+        QMessageBox::Save);
+    return answer == QMessageBox::Save      ? SaveAnswer::Save
+           : answer == QMessageBox::Discard ? SaveAnswer::Discard
+                                            : SaveAnswer::Cancel;
+}
+
+bool SystemSheetDialogs::AskDropReadings(const QString& text)
+{
+    return QMessageBox::question(m_parent, Title, text, QMessageBox::Ok | QMessageBox::Cancel,
+                                 QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+RestoreAnswer SystemSheetDialogs::OfferRestore(const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, Title, text, QMessageBox::NoButton, m_parent);
+    QPushButton* restore = box.addButton(QStringLiteral("&Restore"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QStringLiteral("&Discard"), QMessageBox::DestructiveRole);
+    box.addButton(QStringLiteral("&Later"), QMessageBox::RejectRole);
+    box.setDefaultButton(restore);
+    box.exec();
+    return box.clickedButton() == restore   ? RestoreAnswer::Restore
+           : box.clickedButton() == discard ? RestoreAnswer::Discard
+                                            : RestoreAnswer::Later;
+}
+
+bool SystemSheetDialogs::AskOverwrite(const QString& text)
+{
+    return QMessageBox::warning(m_parent, Title, text, QMessageBox::Save | QMessageBox::Cancel,
+                                QMessageBox::Cancel) == QMessageBox::Save;
+}
+
+void SystemSheetDialogs::ShowError(const QString& text)
+{
+    QMessageBox::critical(m_parent, Title, text);
+}
+
+void SystemSheetDialogs::ShowWarning(const QString& text)
+{
+    QMessageBox::warning(m_parent, Title, text);
+}
+
+QString SystemSheetDialogs::ChooseOpenFile(const QString& folder)
+{
+    return QFileDialog::getOpenFileName(m_parent, QStringLiteral("Open test sheet"), folder,
+                                        SheetFileFilter());
+}
+
+QString SystemSheetDialogs::ChooseSaveFile(const QString& suggested, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(m_parent, QStringLiteral("Save as"), suggested, filter);
+}
+
+bool SystemSheetDialogs::SetUpPrinter(QPrinter& printer)
+{
+    QPrintDialog dialog(&printer, m_parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void SystemSheetDialogs::Preview(QPrinter& printer, const std::function<void(QPrinter*)>& paint)
+{
+    QPrintPreviewDialog dialog(&printer, m_parent);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, paint);
+    dialog.exec();
+}
+
+} // namespace ui

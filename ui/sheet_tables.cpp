@@ -1,0 +1,559 @@
+#include "ui/sheet_tables.h"
+
+#include "sheets/grading.h"
+#include "sheets/layout.h"
+#include "ui/accessibility.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScrollArea>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace ui {
+
+namespace {
+
+// Light fills behind dark words: the word carries the verdict, the colour only helps.
+const QColor PassFill(198, 239, 206);
+const QColor PassText(0, 97, 0);
+const QColor FailFill(255, 199, 206);
+const QColor FailText(156, 0, 6);
+const QColor RefusedFill(255, 235, 156);
+
+QString Text(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+// Enter in a reading's editor commits the text and asks for the next reading.
+class ReadingDelegate : public QStyledItemDelegate
+{
+public:
+    ReadingDelegate(QObject* parent, std::function<void()> onEnter)
+        : QStyledItemDelegate(parent), m_onEnter(std::move(onEnter))
+    {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            auto* editor = qobject_cast<QWidget*>(watched);
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && editor != nullptr) {
+                Q_EMIT commitData(editor);
+                Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
+                m_onEnter();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_onEnter;
+};
+
+// Every reading of the sheet in: the reading columns all show, whatever has been typed.
+sheets::Sheet WithEveryReading(sheets::Sheet sheet)
+{
+    sheets::Readings readings;
+    for (const sheets::Section& section : sheet.sections) {
+        if (section.test == sheets::Test::Leak && sheet.leak.givenLossFeet) {
+            continue; // the loss is given, so nothing is read
+        }
+        for (const sheets::Row* row : sheets::PointsFor(sheet, section.test)) {
+            sheets::Reading reading;
+            if (sheets::HasSecondReading(section.test)) {
+                reading.second = 0.0;
+            }
+            readings[{section.test, row->point}] = reading;
+        }
+    }
+    sheets::Grade(sheet, std::move(readings));
+    return sheet;
+}
+
+std::vector<std::string> WindowPoints(const sheets::Sheet& sheet, sheets::Test test)
+{
+    std::vector<std::string> points;
+    for (const sheets::Row* row : sheets::PointsFor(sheet, test)) {
+        points.push_back(row->point);
+    }
+    return points;
+}
+
+QString PointWords(const sheets::ReadingKey& key, const sheets::Sheet& sheet)
+{
+    if (key.point.empty()) {
+        return {};
+    }
+    const std::string unit = key.test == sheets::Test::Baro       ? std::string("inHg")
+                             : key.test == sheets::Test::Airspeed ? sheet.airspeedUnitName
+                                                                  : sheet.altitudeUnitName;
+    return Text(key.point) + QLatin1Char(' ') + SpokenUnit(unit);
+}
+
+QString CellName(const sheets::ReadingKey& key, const sheets::Sheet& sheet, const QString& what)
+{
+    QString name = Text(std::string(sheets::SectionTitle(key.test)));
+    const QString point = PointWords(key, sheet);
+    if (!point.isEmpty()) {
+        name += QStringLiteral(", ") + point;
+    }
+    return name + QStringLiteral(", ") + what;
+}
+
+QString ColumnWords(const sheets::LaidColumn& column)
+{
+    if (column.reading == 1) {
+        return QStringLiteral("reading");
+    }
+    if (column.reading == 2) {
+        return QStringLiteral("second reading");
+    }
+    QString name = Text(column.name);
+    if (!name.isEmpty()) {
+        name[0] = name[0].toLower();
+    }
+    return name;
+}
+
+void ShowVerdict(QTableWidgetItem* item, sheets::Verdict verdict)
+{
+    item->setText(Text(std::string(sheets::VerdictWord(verdict))));
+    switch (verdict) {
+    case sheets::Verdict::Pass:
+        item->setBackground(PassFill);
+        item->setForeground(PassText);
+        break;
+    case sheets::Verdict::Fail:
+        item->setBackground(FailFill);
+        item->setForeground(FailText);
+        break;
+    case sheets::Verdict::None:
+        item->setData(Qt::BackgroundRole, QVariant());
+        item->setData(Qt::ForegroundRole, QVariant());
+        break;
+    }
+}
+
+// The whole table in view: the sheet's scroll area scrolls, never a table by itself.
+void FitToRows(QTableWidget& table)
+{
+    int height = table.horizontalHeader()->sizeHint().height() + 2 * table.frameWidth();
+    for (int r = 0; r < table.rowCount(); ++r) {
+        height += table.rowHeight(r);
+    }
+    int width = 2 * table.frameWidth();
+    for (int c = 0; c < table.columnCount(); ++c) {
+        width += table.columnWidth(c);
+    }
+    table.setFixedHeight(height);
+    table.setMinimumWidth(width);
+}
+
+} // namespace
+
+QString SlotName(const ReadingSlot& slot, const sheets::Sheet& sheet)
+{
+    return CellName(slot.key, sheet,
+                    slot.which == 1 ? QStringLiteral("reading") : QStringLiteral("second reading"));
+}
+
+void ReadingTable::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        state() != QAbstractItemView::EditingState) {
+        Q_EMIT EnterPressed();
+        event->accept();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
+SheetTables::SheetTables(QWidget* parent) : QWidget(parent), m_layout(new QVBoxLayout(this))
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+}
+
+void SheetTables::Clear()
+{
+    // Later: a table may be clearing itself from inside one of its own signals.
+    for (SectionView& view : m_views) {
+        for (QWidget* widget :
+             {static_cast<QWidget*>(view.title), static_cast<QWidget*>(view.message),
+              static_cast<QWidget*>(view.table)}) {
+            widget->disconnect(this);
+            widget->removeEventFilter(this);
+            m_layout->removeWidget(widget);
+            widget->hide();
+            widget->deleteLater();
+        }
+    }
+    m_views.clear();
+    m_slots.clear();
+    m_lastFocused = -1;
+}
+
+void SheetTables::Rebuild(const sheets::Sheet& graded, const std::vector<ReadingSlot>& filled,
+                          const std::vector<QString>& texts)
+{
+    m_filling = true;
+    Clear();
+    const sheets::Sheet full = WithEveryReading(graded);
+    const sheets::LaidSheet laid = sheets::LayOut(full);
+    for (const sheets::LaidSection& section : laid.sections) {
+        SectionView view;
+        view.test = section.test;
+        view.columns = section.columns;
+        view.points = WindowPoints(graded, section.test);
+        const QString name = Text(std::string(sheets::TestName(section.test)));
+        view.title = new QLabel(Text(section.title), this);
+        view.title->setObjectName(QStringLiteral("title_") + name);
+        QFont bold = view.title->font();
+        bold.setBold(true);
+        bold.setPixelSize(QFontInfo(bold).pixelSize() * 5 / 4);
+        view.title->setFont(bold);
+        view.message = new QLabel(this);
+        view.message->setObjectName(QStringLiteral("message_") + name);
+        view.message->setWordWrap(true);
+        view.message->setStyleSheet(QStringLiteral("color: rgb(156, 0, 6); font-weight: bold"));
+        view.message->hide();
+        view.table = new ReadingTable(static_cast<int>(view.points.size()),
+                                      static_cast<int>(view.columns.size()), this);
+        view.table->setObjectName(QStringLiteral("table_") + name);
+        view.table->setAccessibleName(Text(section.title));
+        view.table->setEditTriggers(QAbstractItemView::AnyKeyPressed |
+                                    QAbstractItemView::DoubleClicked |
+                                    QAbstractItemView::EditKeyPressed);
+        view.table->setSelectionMode(QAbstractItemView::SingleSelection);
+        view.table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.table->verticalHeader()->hide();
+        QStringList headers;
+        for (const sheets::LaidColumn& column : view.columns) {
+            headers << (column.unit.empty() ? Text(column.name)
+                                            : Text(column.name) + QStringLiteral("\n(") +
+                                                  Text(column.unit) + QLatin1Char(')'));
+        }
+        view.table->setHorizontalHeaderLabels(headers);
+        for (int r = 0; r < view.table->rowCount(); ++r) {
+            const sheets::ReadingKey key{section.test, view.points[static_cast<std::size_t>(r)]};
+            for (int c = 0; c < view.table->columnCount(); ++c) {
+                const sheets::LaidColumn& column = view.columns[static_cast<std::size_t>(c)];
+                auto* item = new QTableWidgetItem;
+                Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+                if (column.reading != 0) {
+                    flags |= Qt::ItemIsEditable;
+                    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                    m_slots.push_back({key, column.reading});
+                }
+                item->setFlags(flags);
+                item->setData(Qt::AccessibleTextRole, CellName(key, graded, ColumnWords(column)));
+                view.table->setItem(r, c, item);
+            }
+        }
+        const int index = static_cast<int>(m_views.size());
+        view.table->setItemDelegate(new ReadingDelegate(
+            view.table, [this, index] { Advance(m_views[static_cast<std::size_t>(index)]); }));
+        connect(view.table, &ReadingTable::EnterPressed, this,
+                [this, index] { Advance(m_views[static_cast<std::size_t>(index)]); });
+        connect(view.table, &QTableWidget::itemChanged, this,
+                [this, index](QTableWidgetItem* item) {
+                    if (m_filling) {
+                        return;
+                    }
+                    const SectionView& changed = m_views[static_cast<std::size_t>(index)];
+                    if (const auto slot = SlotAt(changed, item->row(), item->column())) {
+                        Q_EMIT ReadingTyped(*slot, item->text());
+                    }
+                });
+        connect(view.table, &QTableWidget::currentCellChanged, this, [this, index] {
+            m_lastFocused = index;
+            Q_EMIT FocusedRowChanged();
+        });
+        view.table->installEventFilter(this);
+        m_layout->addWidget(view.title);
+        m_layout->addWidget(view.message);
+        m_layout->addWidget(view.table);
+        m_views.push_back(std::move(view));
+    }
+    for (std::size_t i = 0; i < filled.size() && i < texts.size(); ++i) {
+        if (QTableWidgetItem* item = ItemOf(filled[i])) {
+            item->setText(texts[i]);
+        }
+    }
+    m_filling = false;
+    Refresh(graded);
+}
+
+void SheetTables::Refresh(const sheets::Sheet& graded)
+{
+    m_filling = true;
+    const sheets::LaidSheet laid = sheets::LayOut(graded);
+    for (SectionView& view : m_views) {
+        const sheets::Section* section = sheets::FindSection(graded, view.test);
+        const auto laidSection =
+            std::find_if(laid.sections.begin(), laid.sections.end(),
+                         [&](const sheets::LaidSection& s) { return s.test == view.test; });
+        if (section == nullptr || laidSection == laid.sections.end()) {
+            continue;
+        }
+        const bool anyRow = !section->rows.empty();
+        view.title->setText(Text(laidSection->title) +
+                            (anyRow ? QStringLiteral(": ") +
+                                          Text(std::string(sheets::OverallWord(section->overall)))
+                                    : QString()));
+        for (int r = 0; r < view.table->rowCount(); ++r) {
+            const std::string& point = view.points[static_cast<std::size_t>(r)];
+            const auto row =
+                std::find_if(section->rows.begin(), section->rows.end(),
+                             [&](const sheets::Row& each) { return each.point == point; });
+            const std::size_t laidRow = static_cast<std::size_t>(row - section->rows.begin());
+            for (int c = 0; c < view.table->columnCount(); ++c) {
+                const sheets::LaidColumn& column = view.columns[static_cast<std::size_t>(c)];
+                if (column.reading != 0) {
+                    continue;
+                }
+                QTableWidgetItem* item = view.table->item(r, c);
+                if (row == section->rows.end()) {
+                    // An encoder row nobody has read yet: only its altitude.
+                    item->setText(c == 0 ? Text(point) : QString());
+                    if (column.name == "Verdict") {
+                        ShowVerdict(item, sheets::Verdict::None);
+                    }
+                    continue;
+                }
+                const auto at =
+                    std::find_if(laidSection->columns.begin(), laidSection->columns.end(),
+                                 [&](const sheets::LaidColumn& laidColumn) {
+                                     return laidColumn.name == column.name;
+                                 });
+                const auto k = static_cast<std::size_t>(at - laidSection->columns.begin());
+                if (k == laidSection->verdictColumn && at != laidSection->columns.end()) {
+                    ShowVerdict(item, row->verdict);
+                    continue;
+                }
+                item->setText(at == laidSection->columns.end()
+                                  ? QString()
+                                  : Text(laidSection->rows[laidRow].cells[k]));
+            }
+        }
+        view.table->resizeColumnsToContents();
+        FitToRows(*view.table);
+    }
+    m_filling = false;
+}
+
+void SheetTables::Refuse(const ReadingSlot& slot, const QString& message)
+{
+    SectionView* view = ViewOf(slot.key.test);
+    if (view == nullptr) {
+        return;
+    }
+    Accept(slot);
+    view->refusals.emplace_back(slot, message);
+    ShowRefusals(*view);
+}
+
+void SheetTables::Accept(const ReadingSlot& slot)
+{
+    SectionView* view = ViewOf(slot.key.test);
+    if (view == nullptr) {
+        return;
+    }
+    std::erase_if(view->refusals, [&](const auto& refusal) { return refusal.first == slot; });
+    ShowRefusals(*view);
+}
+
+bool SheetTables::IsRefused(const ReadingSlot& slot) const
+{
+    const SectionView* view = ViewOf(slot.key.test);
+    return view != nullptr &&
+           std::any_of(view->refusals.begin(), view->refusals.end(),
+                       [&](const auto& refusal) { return refusal.first == slot; });
+}
+
+void SheetTables::ShowRefusals(SectionView& view)
+{
+    const bool filling = m_filling;
+    m_filling = true;
+    QStringList lines;
+    for (int r = 0; r < view.table->rowCount(); ++r) {
+        for (int c = 0; c < view.table->columnCount(); ++c) {
+            const auto slot = SlotAt(view, r, c);
+            if (!slot) {
+                continue;
+            }
+            QTableWidgetItem* item = view.table->item(r, c);
+            const auto refusal =
+                std::find_if(view.refusals.begin(), view.refusals.end(),
+                             [&](const auto& each) { return each.first == *slot; });
+            if (refusal == view.refusals.end()) {
+                item->setData(Qt::BackgroundRole, QVariant());
+                item->setToolTip(QString());
+                item->setData(Qt::AccessibleDescriptionRole, QVariant());
+            } else {
+                item->setBackground(RefusedFill);
+                item->setToolTip(refusal->second);
+                item->setData(Qt::AccessibleDescriptionRole, refusal->second);
+                lines << refusal->second;
+            }
+        }
+    }
+    view.message->setText(lines.join(QLatin1Char('\n')));
+    view.message->setVisible(!lines.isEmpty());
+    m_filling = filling;
+}
+
+bool SheetTables::FocusSlot(const ReadingSlot& slot)
+{
+    SectionView* view = ViewOf(slot.key.test);
+    if (view == nullptr) {
+        return false;
+    }
+    const int row = RowOf(*view, slot.key.point);
+    const int column = ColumnOf(*view, slot.which);
+    if (row < 0 || column < 0) {
+        return false;
+    }
+    view->table->setFocus(Qt::OtherFocusReason);
+    view->table->setCurrentCell(row, column);
+    m_lastFocused = static_cast<int>(view - m_views.data());
+    for (QWidget* up = parentWidget(); up != nullptr; up = up->parentWidget()) {
+        if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+            const QRect cell = view->table->visualItemRect(view->table->item(row, column));
+            const QPoint centre = view->table->viewport()->mapTo(scroll->widget(), cell.center());
+            scroll->ensureVisible(centre.x(), centre.y(), cell.width(), cell.height() * 3);
+            break;
+        }
+    }
+    Q_EMIT FocusedRowChanged();
+    return true;
+}
+
+std::optional<ReadingSlot> SheetTables::FocusedSlot() const
+{
+    if (m_lastFocused < 0) {
+        return std::nullopt;
+    }
+    const SectionView& view = m_views[static_cast<std::size_t>(m_lastFocused)];
+    return SlotAt(view, view.table->currentRow(), view.table->currentColumn());
+}
+
+std::optional<sheets::ReadingKey> SheetTables::FocusedRow() const
+{
+    if (m_lastFocused < 0) {
+        return std::nullopt;
+    }
+    const SectionView& view = m_views[static_cast<std::size_t>(m_lastFocused)];
+    const int row = view.table->currentRow();
+    if (row < 0 || row >= static_cast<int>(view.points.size())) {
+        return std::nullopt;
+    }
+    return sheets::ReadingKey{view.test, view.points[static_cast<std::size_t>(row)]};
+}
+
+QTableWidget* SheetTables::TableOf(sheets::Test test) const
+{
+    const SectionView* view = ViewOf(test);
+    return view == nullptr ? nullptr : view->table;
+}
+
+QLabel* SheetTables::MessageOf(sheets::Test test) const
+{
+    const SectionView* view = ViewOf(test);
+    return view == nullptr ? nullptr : view->message;
+}
+
+QTableWidgetItem* SheetTables::ItemOf(const ReadingSlot& slot) const
+{
+    const SectionView* view = ViewOf(slot.key.test);
+    if (view == nullptr) {
+        return nullptr;
+    }
+    const int row = RowOf(*view, slot.key.point);
+    const int column = ColumnOf(*view, slot.which);
+    return row < 0 || column < 0 ? nullptr : view->table->item(row, column);
+}
+
+bool SheetTables::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        for (std::size_t i = 0; i < m_views.size(); ++i) {
+            if (m_views[i].table == watched) {
+                m_lastFocused = static_cast<int>(i);
+                Q_EMIT FocusedRowChanged();
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SheetTables::Advance(const SectionView& view)
+{
+    const std::optional<ReadingSlot> slot =
+        SlotAt(view, view.table->currentRow(), view.table->currentColumn());
+    if (!slot || IsRefused(*slot)) {
+        return; // a refused text stays where it can be corrected
+    }
+    const auto at = std::find(m_slots.begin(), m_slots.end(), *slot);
+    if (at != m_slots.end() && at + 1 != m_slots.end()) {
+        FocusSlot(*(at + 1));
+    }
+}
+
+const SheetTables::SectionView* SheetTables::ViewOf(sheets::Test test) const
+{
+    for (const SectionView& view : m_views) {
+        if (view.test == test) {
+            return &view;
+        }
+    }
+    return nullptr;
+}
+
+SheetTables::SectionView* SheetTables::ViewOf(sheets::Test test)
+{
+    return const_cast<SectionView*>(std::as_const(*this).ViewOf(test));
+}
+
+std::optional<ReadingSlot> SheetTables::SlotAt(const SectionView& view, int row, int column) const
+{
+    if (row < 0 || column < 0 || row >= static_cast<int>(view.points.size()) ||
+        column >= static_cast<int>(view.columns.size())) {
+        return std::nullopt;
+    }
+    const int which = view.columns[static_cast<std::size_t>(column)].reading;
+    if (which == 0) {
+        return std::nullopt;
+    }
+    return ReadingSlot{{view.test, view.points[static_cast<std::size_t>(row)]}, which};
+}
+
+int SheetTables::ColumnOf(const SectionView& view, int which) const
+{
+    for (std::size_t c = 0; c < view.columns.size(); ++c) {
+        if (view.columns[c].reading == which) {
+            return static_cast<int>(c);
+        }
+    }
+    return -1;
+}
+
+int SheetTables::RowOf(const SectionView& view, const std::string& point) const
+{
+    for (std::size_t r = 0; r < view.points.size(); ++r) {
+        if (view.points[r] == point) {
+            return static_cast<int>(r);
+        }
+    }
+    return -1;
+}
+
+} // namespace ui

@@ -1,0 +1,115 @@
+// The sections of a test sheet as tables, one per section, in the order the tests are run.
+// Reading cells take typing; every other cell shows the graded sheet's laid-out text. Enter
+// moves to the next reading of the whole sheet, Tab and the arrows move as in any table. A text
+// that is not a number stays in its cell with a message beside the table until it is corrected.
+#pragma once
+
+#include "sheets/layout.h"
+#include "sheets/sheet.h"
+
+#include <QTableWidget>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace ui {
+
+// One reading of the sheet: which test and point, and which of its readings (1 or 2).
+struct ReadingSlot
+{
+    sheets::ReadingKey key;
+    int which = 1;
+
+    bool operator==(const ReadingSlot&) const = default;
+};
+
+// A table that reports Enter on a cell that is not being edited.
+class ReadingTable : public QTableWidget
+{
+    Q_OBJECT
+public:
+    using QTableWidget::QTableWidget;
+
+Q_SIGNALS:
+    void EnterPressed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+class SheetTables : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SheetTables(QWidget* parent = nullptr);
+
+    // New tables for a newly built sheet: columns from the sheet laid out as if every reading
+    // were in, the readings' cells filled from texts.
+    void Rebuild(const sheets::Sheet& graded, const std::vector<ReadingSlot>& filled,
+                 const std::vector<QString>& texts);
+    // The graded figures and verdicts; the reading cells keep what was typed.
+    void Refresh(const sheets::Sheet& graded);
+
+    // Refuses the text of a reading cell with message; Accept clears a refusal.
+    void Refuse(const ReadingSlot& slot, const QString& message);
+    void Accept(const ReadingSlot& slot);
+    bool IsRefused(const ReadingSlot& slot) const;
+
+    // The readings in the order they are taken.
+    const std::vector<ReadingSlot>& Slots() const { return m_slots; }
+    // Gives the cell of slot the focus; false when the sheet has no such reading.
+    bool FocusSlot(const ReadingSlot& slot);
+    // The reading cell with the focus, or the test and point of the focused row.
+    std::optional<ReadingSlot> FocusedSlot() const;
+    std::optional<sheets::ReadingKey> FocusedRow() const;
+
+    QTableWidget* TableOf(sheets::Test test) const;
+    QLabel* MessageOf(sheets::Test test) const;
+    // The cell of slot, for tests and the window.
+    QTableWidgetItem* ItemOf(const ReadingSlot& slot) const;
+
+Q_SIGNALS:
+    // A reading cell's text was changed by the user.
+    void ReadingTyped(const ui::ReadingSlot& slot, const QString& text);
+    // The focus moved to another row; the window shows that point's pressure.
+    void FocusedRowChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct SectionView
+    {
+        sheets::Test test;
+        QLabel* title = nullptr;
+        QLabel* message = nullptr;
+        ReadingTable* table = nullptr;
+        std::vector<sheets::LaidColumn> columns;
+        std::vector<std::string> points; // one per table row
+        std::vector<std::pair<ReadingSlot, QString>> refusals;
+    };
+
+    void Clear();
+    void Advance(const SectionView& view);
+    void ShowRefusals(SectionView& view);
+    const SectionView* ViewOf(sheets::Test test) const;
+    SectionView* ViewOf(sheets::Test test);
+    std::optional<ReadingSlot> SlotAt(const SectionView& view, int row, int column) const;
+    int ColumnOf(const SectionView& view, int which) const;
+    int RowOf(const SectionView& view, const std::string& point) const;
+
+    QVBoxLayout* m_layout;
+    std::vector<SectionView> m_views;
+    std::vector<ReadingSlot> m_slots;
+    bool m_filling = false;
+    int m_lastFocused = -1; // the view whose table had the focus last
+};
+
+// The accessible name of a reading cell: "Scale error, 10000 feet, reading".
+QString SlotName(const ReadingSlot& slot, const sheets::Sheet& sheet);
+
+} // namespace ui
