@@ -6,8 +6,8 @@ PKG_BUILD ?= build-pkg
 JOBS      ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 
-.PHONY: all deps build run test test-plain test-san format-check bench fuzz fuzz-long fuzz-build \
-	soak package clean
+.PHONY: all deps build run run-sheet test test-plain test-san format-check bench fuzz fuzz-long \
+	fuzz-build soak package clean
 
 all: build
 
@@ -20,6 +20,10 @@ build: deps
 
 run: build
 	./$(BUILD)/app/velmora
+
+# The test-sheet window; FILE=path opens a sheet.
+run-sheet: build
+	./$(BUILD)/app/velmora-sheet $(FILE)
 
 test: deps test-plain test-san format-check
 

@@ -1,7 +1,8 @@
-// Renders the program's icon for desktop themes, one PNG a size, as DIR/NxN/velmora.png, from the
-// same drawing code as the windows, so the menu and the window show the same picture. 16 pixels
-// is the window's own icon; the larger sizes are the logo's dial, scaled smoothly.
-// Usage: render_icons DIR SIZE...   (needs a platform; QT_QPA_PLATFORM=offscreen will do)
+// Renders a program's icon for desktop themes, one PNG a size, as DIR/NxN/NAME.png, from the
+// same drawing code as the windows, so the menu and the window show the same picture. For
+// velmora, 16 pixels is the window's own icon and the larger sizes are the logo's dial, scaled
+// smoothly; velmora-sheet's icon is drawn afresh at each size.
+// Usage: render_icons DIR NAME SIZE...   (needs a platform; QT_QPA_PLATFORM=offscreen will do)
 #include "ui/pictures.h"
 
 #include <QColor>
@@ -55,24 +56,35 @@ bool ParseSize(const char* text, int& size)
 int main(int argc, char** argv)
 {
     QGuiApplication application(argc, argv);
-    if (argc < 3) {
-        std::cerr << "usage: render_icons DIR SIZE...\n";
+    if (argc < 4) {
+        std::cerr << "usage: render_icons DIR NAME SIZE...\n";
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
+    const QString name = QString::fromLocal8Bit(argv[2]);
+    const bool sheet = name == QStringLiteral("velmora-sheet");
+    if (!sheet && name != QStringLiteral("velmora")) {
+        std::cerr << "render_icons: no icon named " << argv[2] << '\n';
+        return 2;
+    }
     const QImage icon = WithoutBackground(ui::IconPicture().toImage());
     const QImage logo = WithoutBackground(ui::LogoPicture().toImage());
-    for (int k = 2; k < argc; ++k) {
+    for (int k = 3; k < argc; ++k) {
         int size = 0;
         if (!ParseSize(argv[k], size)) {
             std::cerr << "render_icons: not a size from 16 to 1024: " << argv[k] << '\n';
             return 2;
         }
-        const QImage image = size == icon.width() ? icon
-                                                  : logo.scaled(size, size, Qt::KeepAspectRatio,
-                                                                Qt::SmoothTransformation);
+        QImage image;
+        if (sheet) {
+            image = ui::SheetIconImage(size);
+        } else if (size == icon.width()) {
+            image = icon;
+        } else {
+            image = logo.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        }
         const QString sizeFolder = folder + QStringLiteral("/%1x%1").arg(size);
-        const QString file = sizeFolder + QStringLiteral("/velmora.png");
+        const QString file = sizeFolder + QStringLiteral("/%1.png").arg(name);
         if (!QDir().mkpath(sizeFolder) || !image.save(file, "PNG")) {
             std::cerr << "render_icons: cannot write " << file.toStdString() << '\n';
             return 1;

@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPolygon>
+#include <QPolygonF>
 
 #include <cmath>
 #include <numbers>
@@ -11,6 +12,9 @@
 namespace ui {
 
 namespace {
+
+// The sheet icon's pass tick; the window colours have no green.
+constexpr QColor TickGreen(0, 128, 0);
 
 QPoint OnCircle(QPoint centre, double radius, double degreesFromTop)
 {
@@ -105,6 +109,52 @@ QPixmap UpTrianglePicture()
 QPixmap DownTrianglePicture()
 {
     return Triangle(false);
+}
+
+QImage SheetIconImage(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Drawn on a 64-unit square, so the proportions hold at every size.
+    painter.scale(size / 64.0, size / 64.0);
+    const double line = size < 32 ? 64.0 / size : 1.5;
+
+    // The page, its top right corner folded.
+    painter.setPen(QPen(Black, line));
+    painter.setBrush(White);
+    painter.drawPolygon(QPolygonF(
+        {QPointF(10, 3), QPointF(44, 3), QPointF(55, 14), QPointF(55, 61), QPointF(10, 61)}));
+    painter.setBrush(LightGrey);
+    painter.drawPolygon(QPolygonF({QPointF(44, 3), QPointF(44, 14), QPointF(55, 14)}));
+
+    // The dial at the head of the page.
+    const QPointF centre(24, 17);
+    painter.setBrush(Black);
+    painter.drawEllipse(centre, 9, 9);
+    painter.setPen(QPen(White, line));
+    painter.drawLine(centre, centre + QPointF(4.5, -5.5));
+    painter.setPen(QPen(Yellow, line * 1.5));
+    painter.drawLine(centre, centre + QPointF(-4, -3));
+
+    // Three graded rows: a rule, and at its end a tick for a pass or a cross for a fail.
+    for (int row = 0; row < 3; ++row) {
+        const double y = 35 + row * 9.0;
+        painter.setPen(QPen(DarkGrey, line * 1.5));
+        painter.drawLine(QPointF(15, y), QPointF(39, y));
+        if (row == 1) {
+            painter.setPen(QPen(Red, line * 2));
+            painter.drawLine(QPointF(44, y - 3), QPointF(50, y + 3));
+            painter.drawLine(QPointF(44, y + 3), QPointF(50, y - 3));
+        } else {
+            painter.setPen(QPen(TickGreen, line * 2));
+            painter.drawPolyline(
+                QPolygonF({QPointF(43, y), QPointF(46, y + 3), QPointF(51, y - 4)}));
+        }
+    }
+    painter.end();
+    return image;
 }
 
 } // namespace ui
