@@ -1,29 +1,37 @@
-// The soak: the calculator's windows driven with random input for SOAK_MINUTES (default 10) on
-// the offscreen platform, the way a user's hands would: keys (junk, long texts, Enter, Tab),
-// clicks and presses of up to 2 s on the step buttons, unit clicks, the Mach button, the delta
-// window opened, typed into with steps it refuses, and closed. After every action the boxes
-// must hold what a box may hold and no dialog may be open that the action did not call for; at
-// the end the resident memory may not have grown by more than 2 MiB since the first minute.
+// The soak: the calculator's windows and the test-sheet window driven with random input for
+// SOAK_MINUTES (default 10) on the offscreen platform, the way a user's hands would: keys (junk,
+// long texts, Enter, Tab), clicks and presses of up to 2 s on the step buttons, unit clicks, the
+// Mach button, the delta window opened, typed into with steps it refuses, and closed; readings,
+// settings, New, Save and Open in the sheet window. After every action the boxes must hold what
+// a box may hold and no dialog may be open that the action did not call for; at the end the
+// resident memory may not have grown by more than 2 MiB since the first minute.
 //
 // SOAK_SEED repeats a run's sequence of actions (the seed is printed at the start). How many
 // timer ticks a held step button gets still follows the clock, so a repeated run may differ in
 // the last digit of a stepped box.
 //
-// Each window brings its actions and its checks (MainWindowPart, DeltaWindowPart); another
-// window joins the soak with a part of its own in Parts().
+// Each window brings its actions and its checks (MainWindowPart, DeltaWindowPart,
+// SheetWindowPart); another window joins the soak with a part of its own in Parts().
 #include "core/number_text.h"
 #include "startable_system.h"
 #include "ui/aircal.h"
 #include "ui/delta_calc.h"
+#include "ui/sheet_dialogs.h"
+#include "ui/sheet_store.h"
+#include "ui/sheet_tables.h"
+#include "ui/sheet_window.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -81,6 +89,41 @@ struct Part
     std::function<void(Soak&)> check;
 };
 
+// The sheet window's questions answered at random, as a hurried user would; its file choosers
+// give the soak's own sheet file. An error or a warning is a fault unless the action asked for
+// one.
+class SoakSheetDialogs : public ui::SheetDialogs
+{
+public:
+    SoakSheetDialogs(Soak& soak, QString file) : m_soak(soak), m_file(std::move(file)) {}
+
+    void ExpectError(bool expected)
+    {
+        m_errorExpected = expected;
+        m_errorsSeen = 0;
+    }
+    int ErrorsSeen() const { return m_errorsSeen; }
+
+    ui::SaveAnswer AskSaveChanges(const QString&) override;
+    bool AskDropReadings(const QString&) override;
+    ui::RestoreAnswer OfferRestore(const QString&) override { return ui::RestoreAnswer::Discard; }
+    bool AskOverwrite(const QString&) override { return true; }
+    void ShowError(const QString& text) override { Said(text); }
+    void ShowWarning(const QString& text) override { Said(text); }
+    QString ChooseOpenFile(const QString&) override { return m_file; }
+    QString ChooseSaveFile(const QString&, const QString&) override { return m_file; }
+    bool SetUpPrinter(QPrinter&) override { return false; }
+    void Preview(QPrinter&, const std::function<void(QPrinter*)>&) override {}
+
+private:
+    void Said(const QString& text);
+
+    Soak& m_soak;
+    QString m_file;
+    bool m_errorExpected = false;
+    int m_errorsSeen = 0;
+};
+
 class Soak
 {
 public:
@@ -89,14 +132,27 @@ public:
         m_main = std::make_unique<ui::AirCal>(m_session);
         StartableSystem system;
         m_started = m_main->Load(system);
+        m_sheetFile = m_sheetFolder.filePath(QStringLiteral("soak.velmora-sheet"));
+        m_sheetStore =
+            std::make_unique<ui::SheetStore>(m_sheetFolder.filePath(QStringLiteral("data")));
+        m_sheetDialogs = std::make_unique<SoakSheetDialogs>(*this, m_sheetFile);
+        m_sheet = std::make_unique<ui::SheetWindow>(*m_sheetDialogs, *m_sheetStore);
+        m_sheet->Start();
         // A modal box runs its own event loop: the watcher looks for one from inside it.
         m_watcher.setInterval(20);
         QObject::connect(&m_watcher, &QTimer::timeout, [this] { WatchDialogs(); });
         m_watcher.start();
     }
 
-    bool Started() const { return m_started; }
+    bool Started() const { return m_started && m_sheetFolder.isValid(); }
     ui::AirCal& Main() { return *m_main; }
+    ui::SheetWindow& Sheet() { return *m_sheet; }
+    SoakSheetDialogs& SheetDialogs() { return *m_sheetDialogs; }
+    const QString& SheetFile() const { return m_sheetFile; }
+    QString DamagedFile() const
+    {
+        return m_sheetFolder.filePath(QStringLiteral("damaged.velmora-sheet"));
+    }
     // The delta window while it is shown; it deletes itself when closed.
     ui::DeltaCalc* Delta()
     {
@@ -151,7 +207,7 @@ public:
         }
     }
 
-    // No modal box, and no window but the calculator's own.
+    // No modal box, and no window but the program's own.
     void CheckNoStrayDialog()
     {
         if (QWidget* modal = QApplication::activeModalWidget()) {
@@ -159,7 +215,12 @@ public:
             modal->close();
         }
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget->isVisible() && widget != m_main.get() &&
+            // A key can open a combo box's list, as it would for a user, who closes it again.
+            if (widget->isVisible() && widget->windowType() == Qt::Popup) {
+                widget->close();
+                continue;
+            }
+            if (widget->isVisible() && widget != m_main.get() && widget != m_sheet.get() &&
                 qobject_cast<ui::DeltaCalc*>(widget) == nullptr) {
                 Fail(QStringLiteral("an unexpected window is open: %1 \"%2\"")
                          .arg(QString::fromLatin1(widget->metaObject()->className()),
@@ -259,6 +320,11 @@ private:
     std::mt19937_64 m_random;
     core::Session m_session;
     std::unique_ptr<ui::AirCal> m_main;
+    QTemporaryDir m_sheetFolder;
+    QString m_sheetFile;
+    std::unique_ptr<ui::SheetStore> m_sheetStore;
+    std::unique_ptr<SoakSheetDialogs> m_sheetDialogs;
+    std::unique_ptr<ui::SheetWindow> m_sheet;
     bool m_started = false;
     QTimer m_watcher;
     bool m_refusalExpected = false;
@@ -271,6 +337,31 @@ private:
     std::optional<std::int64_t> m_minuteBytes;
     std::int64_t m_endBytes = 0;
 };
+
+ui::SaveAnswer SoakSheetDialogs::AskSaveChanges(const QString&)
+{
+    switch (m_soak.Below(3)) {
+    case 0:
+        return ui::SaveAnswer::Save;
+    case 1:
+        return ui::SaveAnswer::Discard;
+    default:
+        return ui::SaveAnswer::Cancel;
+    }
+}
+
+bool SoakSheetDialogs::AskDropReadings(const QString&)
+{
+    return m_soak.OneIn(2);
+}
+
+void SoakSheetDialogs::Said(const QString& text)
+{
+    ++m_errorsSeen;
+    if (!m_errorExpected) {
+        m_soak.Fail(QStringLiteral("the sheet window said \"%1\"").arg(text));
+    }
+}
 
 template <typename T> T* Named(QWidget* parent, const QString& name)
 {
@@ -486,9 +577,149 @@ Part DeltaWindowPart()
     return part;
 }
 
+// Types text into a setting box of the sheet window and leaves it with Enter, when the box is
+// in view (each kind shows its own settings).
+void TypeSetting(Soak& soak, const QString& name, const QString& text)
+{
+    soak.Activate(&soak.Sheet());
+    auto* box = Named<QLineEdit>(&soak.Sheet(), name);
+    if (box == nullptr || !box->isVisible()) {
+        return;
+    }
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    TypeText(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+// A sheet command by its shortcut; an error is expected only when the file it opens is missing.
+void SheetShortcut(Soak& soak, QKeySequence::StandardKey command, bool errorExpected)
+{
+    soak.Activate(&soak.Sheet());
+    soak.SheetDialogs().ExpectError(errorExpected);
+    QTest::keySequence(&soak.Sheet(), QKeySequence(command));
+    soak.SheetDialogs().ExpectError(false);
+}
+
+Part SheetWindowPart()
+{
+    Part part;
+    part.present = [](Soak& soak) { return soak.Sheet().isVisible(); };
+    part.actions = {
+        {"type a reading", 30,
+         [](Soak& soak) {
+             soak.Activate(&soak.Sheet());
+             ui::SheetTables* tables = soak.Sheet().Tables();
+             const auto& slots = tables->Slots();
+             if (slots.empty() ||
+                 !tables->FocusSlot(
+                     slots[static_cast<std::size_t>(soak.Below(static_cast<int>(slots.size())))])) {
+                 return;
+             }
+             QWidget* focused = QApplication::focusWidget();
+             if (focused == nullptr) {
+                 return;
+             }
+             // Mostly a reading near a test point, at times junk.
+             const QString text =
+                 soak.OneIn(4) ? soak.RandomText() : QString::number(soak.Below(52001) - 1000);
+             TypeText(focused, text);
+             QWidget* editor = QApplication::focusWidget();
+             QTest::keyClick(editor != nullptr ? editor : focused,
+                             soak.OneIn(3) ? Qt::Key_Tab : Qt::Key_Return);
+         }},
+        {"keys in the sheet window", 8,
+         [](Soak& soak) {
+             soak.Activate(&soak.Sheet());
+             PressKeys(soak);
+         }},
+        {"type a maximum altitude", 3,
+         [](Soak& soak) {
+             static const QStringList texts = {QStringLiteral("2000"),  QStringLiteral("8000"),
+                                               QStringLiteral("20000"), QStringLiteral("35000"),
+                                               QStringLiteral("50000"), QStringLiteral("60000"),
+                                               QStringLiteral("abc"),   QStringLiteral("")};
+             TypeSetting(soak, QStringLiteral("maxAltitude"),
+                         texts[soak.Below(static_cast<int>(texts.size()))]);
+         }},
+        {"type a head height", 2,
+         [](Soak& soak) {
+             TypeSetting(soak, QStringLiteral("headHeight"),
+                         soak.OneIn(4) ? soak.RandomText() : QString::number(soak.Below(41) - 20));
+         }},
+        {"type a record field", 2,
+         [](Soak& soak) {
+             static const QStringList names = {QStringLiteral("aircraft"),
+                                               QStringLiteral("instrument"),
+                                               QStringLiteral("technician")};
+             TypeSetting(soak, names[soak.Below(static_cast<int>(names.size()))],
+                         soak.RandomText());
+         }},
+        {"choose a pressure unit or kind", 3,
+         [](Soak& soak) {
+             soak.Activate(&soak.Sheet());
+             auto* combo =
+                 Named<QComboBox>(&soak.Sheet(), soak.OneIn(3) ? QStringLiteral("kind")
+                                                               : QStringLiteral("pressureUnit"));
+             combo->setFocus();
+             QTest::keyClick(combo, soak.OneIn(2) ? Qt::Key_Down : Qt::Key_Up);
+         }},
+        {"save the sheet", 3, [](Soak& soak) { SheetShortcut(soak, QKeySequence::Save, false); }},
+        {"open the sheet file", 2,
+         [](Soak& soak) {
+             SheetShortcut(soak, QKeySequence::Open, !QFile::exists(soak.SheetFile()));
+         }},
+        {"open a damaged sheet file", 1,
+         [](Soak& soak) {
+             QFile damaged(soak.DamagedFile());
+             if (!damaged.open(QIODevice::WriteOnly)) {
+                 soak.Fail(QStringLiteral("cannot write the damaged file"));
+                 return;
+             }
+             damaged.write(soak.RandomText().toUtf8());
+             damaged.close();
+             const sheets::SheetDocument before = soak.Sheet().Document();
+             soak.SheetDialogs().ExpectError(true);
+             const bool opened = soak.Sheet().OpenFile(soak.DamagedFile());
+             soak.SheetDialogs().ExpectError(false);
+             if (opened || !(soak.Sheet().Document() == before)) {
+                 soak.Fail(QStringLiteral("a damaged sheet file was taken"));
+             }
+         }},
+        {"start a new sheet", 1, [](Soak& soak) { SheetShortcut(soak, QKeySequence::New, false); }},
+    };
+    part.check = [](Soak& soak) {
+        for (const QTableWidget* table : soak.Sheet().findChildren<QTableWidget*>()) {
+            for (int row = 0; row < table->rowCount(); ++row) {
+                for (int column = 0; column < table->columnCount(); ++column) {
+                    const QTableWidgetItem* item = table->item(row, column);
+                    // A reading cell holds what was typed, junk included.
+                    if (item != nullptr && !item->flags().testFlag(Qt::ItemIsEditable) &&
+                        NotANumber(item->text())) {
+                        soak.Fail(QStringLiteral("a sheet cell shows \"%1\"").arg(item->text()));
+                    }
+                }
+            }
+        }
+        const QString verdict =
+            Named<QLabel>(&soak.Sheet(), QStringLiteral("overallVerdict"))->text();
+        if (!verdict.endsWith(QStringLiteral("PASS")) &&
+            !verdict.endsWith(QStringLiteral("FAIL")) &&
+            !verdict.endsWith(QStringLiteral("INCOMPLETE"))) {
+            soak.Fail(QStringLiteral("the overall verdict reads \"%1\"").arg(verdict));
+        }
+        const QString pressure =
+            Named<QLabel>(&soak.Sheet(), QStringLiteral("pressureToSet"))->text();
+        if (NotANumber(pressure)) {
+            soak.Fail(QStringLiteral("the pressure to set reads \"%1\"").arg(pressure));
+        }
+    };
+    return part;
+}
+
 std::vector<Part> Parts()
 {
-    return {MainWindowPart(), DeltaWindowPart()};
+    return {MainWindowPart(), DeltaWindowPart(), SheetWindowPart()};
 }
 
 std::uint64_t SeedFromEnvironment()
@@ -519,6 +750,7 @@ private Q_SLOTS:
         Soak soak(seed);
         QVERIFY(soak.Started());
         soak.Main().show();
+        soak.Sheet().show();
         soak.Activate(&soak.Main());
         soak.Run(Parts(), static_cast<std::int64_t>(minutes * 60'000.0));
         soak.Report();
