@@ -19,7 +19,9 @@ set(CPACK_PACKAGE_DESCRIPTION
 pressure altitude, calibrated airspeed and Mach number. Edit one and the
 others follow from the standard atmosphere and the pitot relations, in the
 units chosen. A second window gives the pressure change for an altitude or
-airspeed step. velmora-cli gives the same figures from the shell.")
+airspeed step. velmora-cli gives the same figures from the shell, and
+velmora-sheet runs altimeter, airspeed and static leak test sheets at the
+bench, graded against the published tolerances.")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # velmora_1.10_amd64.deb

@@ -29,6 +29,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QSvgRenderer>
 #include <QSvgWidget>
 #include <QVBoxLayout>
 
@@ -785,6 +786,8 @@ void SheetWindow::Regraded()
     m_chart->setVisible(!chart.empty());
     if (!chart.empty()) {
         m_chart->load(QByteArray::fromStdString(chart));
+        // Drawn to the widget's shape, the chart's lettering would stretch with the splitter.
+        m_chart->renderer()->setAspectRatioMode(Qt::KeepAspectRatio);
     }
     const QString word = Text(sheets::OverallWord(m_sheet.overall));
     m_overall->setText(QStringLiteral("Verdict: ") + word);
