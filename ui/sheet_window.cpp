@@ -312,6 +312,12 @@ QWidget* SheetWindow::MakeForm()
     m_technician = AddField(people, QStringLiteral("technician"), QStringLiteral("Technician"));
     m_date = AddField(people, QStringLiteral("date"), QStringLiteral("Date"),
                       QStringLiteral("YYYY-MM-DD"));
+    // Longer texts would be saved, then refused when the sheet is opened again. A box counts
+    // UTF-16 units, each at most 3 bytes of UTF-8.
+    const int longestRecord = static_cast<int>(sheets::LongestRecordText / 3);
+    for (QLineEdit* box : {m_aircraft, m_instrument, m_testSet, m_technician, m_date}) {
+        box->setMaxLength(longestRecord);
+    }
 
     QWidget* setup = row();
     auto* unitLabel = new QLabel(QStringLiteral("Pressure unit:"), setup);

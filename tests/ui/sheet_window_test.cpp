@@ -396,6 +396,25 @@ private Q_SLOTS:
         QTest::newRow("save saves, then closes") << ui::SaveAnswer::Save << true << true;
     }
 
+    void theLongestRecordTextSavesAndOpens()
+    {
+        Bench first(DataFolder());
+        first.window.Start();
+        auto* aircraft = first.window.findChild<QLineEdit*>(QStringLiteral("aircraft"));
+        // Three bytes each in the file; more than the box takes.
+        for (int k = 0; k < 400; ++k) {
+            QTest::sendKeyEvent(QTest::Click, aircraft, Qt::Key_unknown, QString(QChar(0x20ac)),
+                                Qt::NoModifier);
+        }
+        const QString path = FilePath("long.velmora-sheet");
+        QVERIFY(first.window.SaveTo(path));
+
+        Bench second(DataFolder());
+        QVERIFY(second.window.OpenFile(path));
+        QVERIFY(second.window.Document() == first.window.Document());
+        QVERIFY(!second.window.Document().record.aircraft.empty());
+    }
+
     void closingWithChangesAsks()
     {
         QFETCH(ui::SaveAnswer, answer);
