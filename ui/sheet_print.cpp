@@ -2,6 +2,7 @@
 
 #include "sheets/chart.h"
 #include "sheets/layout.h"
+#include "ui/sheet_looks.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -30,9 +31,9 @@ QString VerdictColour(sheets::Verdict verdict)
 {
     switch (verdict) {
     case sheets::Verdict::Pass:
-        return QStringLiteral("#c6efce");
+        return PassFill.name();
     case sheets::Verdict::Fail:
-        return QStringLiteral("#ffc7ce");
+        return FailFill.name();
     case sheets::Verdict::None:
         break;
     }
@@ -41,9 +42,9 @@ QString VerdictColour(sheets::Verdict verdict)
 
 QString OverallColour(sheets::Overall overall)
 {
-    return overall == sheets::Overall::Pass   ? QStringLiteral("#c6efce")
-           : overall == sheets::Overall::Fail ? QStringLiteral("#ffc7ce")
-                                              : QStringLiteral("#eeeeee");
+    return overall == sheets::Overall::Pass   ? PassFill.name()
+           : overall == sheets::Overall::Fail ? FailFill.name()
+                                              : IncompleteFill.name();
 }
 
 QString Lines(const std::vector<sheets::LaidLine>& lines)

@@ -3,6 +3,7 @@
 #include "sheets/grading.h"
 #include "sheets/layout.h"
 #include "ui/accessibility.h"
+#include "ui/sheet_looks.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -18,13 +19,6 @@
 namespace ui {
 
 namespace {
-
-// Light fills behind dark words: the word carries the verdict, the colour only helps.
-const QColor PassFill(198, 239, 206);
-const QColor PassText(0, 97, 0);
-const QColor FailFill(255, 199, 206);
-const QColor FailText(156, 0, 6);
-const QColor RefusedFill(255, 235, 156);
 
 QString Text(const std::string& text)
 {
@@ -223,7 +217,8 @@ void SheetTables::Rebuild(const sheets::Sheet& graded, const std::vector<Reading
         view.message = new QLabel(this);
         view.message->setObjectName(QStringLiteral("message_") + name);
         view.message->setWordWrap(true);
-        view.message->setStyleSheet(QStringLiteral("color: rgb(156, 0, 6); font-weight: bold"));
+        view.message->setStyleSheet(
+            QStringLiteral("color: %1; font-weight: bold").arg(FailText.name()));
         view.message->hide();
         view.table = new ReadingTable(static_cast<int>(view.points.size()),
                                       static_cast<int>(view.columns.size()), this);

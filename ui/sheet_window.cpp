@@ -10,6 +10,7 @@
 #include "sheets/set_points.h"
 #include "ui/accessibility.h"
 #include "ui/sheet_dialogs.h"
+#include "ui/sheet_looks.h"
 #include "ui/sheet_print.h"
 #include "ui/sheet_store.h"
 #include "ui/sheet_tables.h"
@@ -165,15 +166,18 @@ QByteArray ReadWhole(const QString& path, QString& fault)
 
 QString OverallStyle(sheets::Overall overall)
 {
+    const auto style = [](const QColor& fill, const QColor& text) {
+        return QStringLiteral("background: %1; color: %2;").arg(fill.name(), text.name());
+    };
     switch (overall) {
     case sheets::Overall::Pass:
-        return QStringLiteral("background: rgb(198, 239, 206); color: rgb(0, 97, 0);");
+        return style(PassFill, PassText);
     case sheets::Overall::Fail:
-        return QStringLiteral("background: rgb(255, 199, 206); color: rgb(156, 0, 6);");
+        return style(FailFill, FailText);
     case sheets::Overall::Incomplete:
         break;
     }
-    return QStringLiteral("background: rgb(230, 230, 230); color: black;");
+    return style(IncompleteFill, Qt::black);
 }
 
 const sheets::Row* RowAt(const sheets::Sheet& sheet, const sheets::ReadingKey& key)
@@ -371,7 +375,8 @@ QWidget* SheetWindow::MakeForm()
     m_settingsMessage = new QLabel(form);
     m_settingsMessage->setObjectName(QStringLiteral("settingsMessage"));
     m_settingsMessage->setWordWrap(true);
-    m_settingsMessage->setStyleSheet(QStringLiteral("color: rgb(156, 0, 6); font-weight: bold"));
+    m_settingsMessage->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: bold").arg(FailText.name()));
     m_settingsMessage->hide();
     rows->addWidget(m_settingsMessage);
 

@@ -1,0 +1,17 @@
+// The test-sheet window's colours, one name each, shared by its tables, its overall verdict and
+// its printed report. Light fills behind dark words: the word carries the verdict, the colour
+// only helps.
+#pragma once
+
+#include <QColor>
+
+namespace ui {
+
+inline constexpr QColor PassFill(198, 239, 206);
+inline constexpr QColor PassText(0, 97, 0);
+inline constexpr QColor FailFill(255, 199, 206);
+inline constexpr QColor FailText(156, 0, 6);
+inline constexpr QColor IncompleteFill(230, 230, 230);
+inline constexpr QColor RefusedFill(255, 235, 156);
+
+} // namespace ui
