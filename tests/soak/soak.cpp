@@ -722,6 +722,13 @@ std::vector<Part> Parts()
     return {MainWindowPart(), DeltaWindowPart(), SheetWindowPart()};
 }
 
+double SoakMinutes()
+{
+    bool given = false;
+    const double minutes = qEnvironmentVariable("SOAK_MINUTES").toDouble(&given);
+    return given && minutes > 0.0 ? minutes : 10.0;
+}
+
 std::uint64_t SeedFromEnvironment()
 {
     bool given = false;
@@ -738,11 +745,7 @@ class SoakTest : public QObject
 private Q_SLOTS:
     void randomInputKeepsBoxesSaneAndMemoryFlat()
     {
-        bool given = false;
-        double minutes = qEnvironmentVariable("SOAK_MINUTES").toDouble(&given);
-        if (!given || !(minutes > 0.0)) {
-            minutes = 10.0;
-        }
+        const double minutes = SoakMinutes();
         const std::uint64_t seed = SeedFromEnvironment();
         qInfo().noquote() << QStringLiteral("soak: SOAK_SEED=") + QString::number(seed) << "for"
                           << minutes << "minutes";
@@ -771,6 +774,12 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    // Qt Test ends any test function after 5 minutes unless told otherwise; the soak runs its
+    // minutes and then some for the last action and the report.
+    if (qEnvironmentVariableIsEmpty("QTEST_FUNCTION_TIMEOUT")) {
+        const double milliseconds = (SoakMinutes() + 5.0) * 60'000.0;
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(static_cast<qint64>(milliseconds)));
     }
     QApplication application(argc, argv);
     SoakTest test;
