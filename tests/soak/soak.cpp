@@ -783,7 +783,14 @@ int main(int argc, char** argv)
     }
     QApplication application(argc, argv);
     SoakTest test;
-    return QTest::qExec(&test, argc, argv);
+    // Qt's offscreen platform warns on every window of the three that it cannot size; without a
+    // cap of 0 those warnings would use up Qt Test's 2000 and silence the soak's own report.
+    std::vector<char*> arguments(argv, argv + argc);
+    char maxWarnings[] = "-maxwarnings";
+    char none[] = "0";
+    arguments.push_back(maxWarnings);
+    arguments.push_back(none);
+    return QTest::qExec(&test, static_cast<int>(arguments.size()), arguments.data());
 }
 
 #include "soak.moc"
