@@ -261,6 +261,9 @@ public:
             m_refusalExpected = false;
             chosen->run(*this);
             QCoreApplication::processEvents();
+            // What the program's event loop does between events and processEvents() does not:
+            // delete the objects left to deleteLater(), such as the sheet's replaced tables.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             m_refusalExpected = false;
             CheckNoStrayDialog();
             for (const Part& part : parts) {
