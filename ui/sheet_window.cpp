@@ -1008,11 +1008,16 @@ void SheetWindow::ShowRecent()
     }
 }
 
+QString SheetWindow::ChooseExport(const QString& suffix, const QString& filter)
+{
+    return m_dialogs.ChooseSaveFile(
+        QDir::home().filePath(QFileInfo(ShownName()).completeBaseName() + suffix), filter);
+}
+
 void SheetWindow::ExportHtmlChosen()
 {
-    const QString path = m_dialogs.ChooseSaveFile(
-        QDir::home().filePath(QFileInfo(ShownName()).completeBaseName() + QStringLiteral(".html")),
-        QStringLiteral("HTML report (*.html)"));
+    const QString path =
+        ChooseExport(QStringLiteral(".html"), QStringLiteral("HTML report (*.html)"));
     if (!path.isEmpty()) {
         ExportHtml(path);
     }
@@ -1020,9 +1025,7 @@ void SheetWindow::ExportHtmlChosen()
 
 void SheetWindow::ExportPdfChosen()
 {
-    const QString path = m_dialogs.ChooseSaveFile(
-        QDir::home().filePath(QFileInfo(ShownName()).completeBaseName() + QStringLiteral(".pdf")),
-        QStringLiteral("PDF (*.pdf)"));
+    const QString path = ChooseExport(QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
     if (!path.isEmpty()) {
         ExportPdf(path);
     }

@@ -70,6 +70,9 @@ private:
     bool MayLeave();
     bool SaveAs();
     void OpenChosen();
+    // A path for an export, suggested in the home folder under the sheet's name; empty when
+    // the user cancels.
+    QString ChooseExport(const QString& suffix, const QString& filter);
     void ExportHtmlChosen();
     void ExportPdfChosen();
     void PrintChosen();
