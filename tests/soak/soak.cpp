@@ -684,9 +684,12 @@ Part SheetWindowPart()
              const sheets::SheetDocument before = soak.Sheet().Document();
              soak.SheetDialogs().ExpectError(true);
              const bool opened = soak.Sheet().OpenFile(soak.DamagedFile());
+             const bool told = soak.SheetDialogs().ErrorsSeen() > 0;
              soak.SheetDialogs().ExpectError(false);
              if (opened || !(soak.Sheet().Document() == before)) {
                  soak.Fail(QStringLiteral("a damaged sheet file was taken"));
+             } else if (!told) {
+                 soak.Fail(QStringLiteral("a damaged sheet file was refused without a word"));
              }
          }},
         {"start a new sheet", 1, [](Soak& soak) { SheetShortcut(soak, QKeySequence::New, false); }},
