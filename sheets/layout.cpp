@@ -12,7 +12,7 @@ namespace {
 
 using Cell = std::function<std::string(const Row&)>;
 
-struct ColumnSpec
+struct ColumnRule
 {
     std::string name;
     std::string unit;
@@ -61,7 +61,7 @@ std::string Note(const Row& row)
 }
 
 // A pressure to set, after its target when there is a head height to correct for.
-std::vector<ColumnSpec> PressureColumns(const Sheet& sheet, const std::string& what,
+std::vector<ColumnRule> PressureColumns(const Sheet& sheet, const std::string& what,
                                         std::optional<Pressures> Row::*pressures)
 {
     const bool head = sheet.setup.headHeightFeet != 0.0;
@@ -71,7 +71,7 @@ std::vector<ColumnSpec> PressureColumns(const Sheet& sheet, const std::string& w
              sheet.pressureUnitName, [=](const Row& row) { return (row.*pressures)->set; }}};
 }
 
-std::vector<ColumnSpec> UncertaintyColumns(const std::string& unit)
+std::vector<ColumnRule> UncertaintyColumns(const std::string& unit)
 {
     return {{"Uncertainty", unit,
              [](const Row& row) {
@@ -83,20 +83,20 @@ std::vector<ColumnSpec> UncertaintyColumns(const std::string& unit)
              true}};
 }
 
-std::vector<ColumnSpec> Joined(std::initializer_list<std::vector<ColumnSpec>> parts)
+std::vector<ColumnRule> Joined(std::initializer_list<std::vector<ColumnRule>> parts)
 {
-    std::vector<ColumnSpec> joined;
+    std::vector<ColumnRule> joined;
     for (const auto& part : parts) {
         joined.insert(joined.end(), part.begin(), part.end());
     }
     return joined;
 }
 
-const ColumnSpec VerdictSpec = {
+const ColumnRule VerdictRule = {
     "Verdict", "", [](const Row& row) { return std::string(VerdictWord(row.verdict)); }};
-const ColumnSpec NoteSpec = {"Note", "", Note, true};
+const ColumnRule NoteRule = {"Note", "", Note, true};
 
-std::vector<ColumnSpec> ColumnsOf(Test test, const Sheet& sheet)
+std::vector<ColumnRule> ColumnsOf(Test test, const Sheet& sheet)
 {
     const std::string ft = sheet.altitudeUnitName;
     const std::string kt = sheet.airspeedUnitName;
@@ -109,7 +109,7 @@ std::vector<ColumnSpec> ColumnsOf(Test test, const Sheet& sheet)
              pressure,
              {{"Tolerance \u00b1", ft, Tolerance}, {"Reading", ft, First}, {"Error", ft, Result}},
              UncertaintyColumns(ft),
-             {VerdictSpec, NoteSpec}});
+             {VerdictRule, NoteRule}});
     case Test::Hysteresis:
         return Joined({{{"Altitude", ft, Point}},
                        pressure,
@@ -117,14 +117,14 @@ std::vector<ColumnSpec> ColumnsOf(Test test, const Sheet& sheet)
                         {"Reading up", ft, [](const Row& row) { return Figure(row.compared); }},
                         {"Difference", ft, Result},
                         {"Tolerance \u00b1", ft, Tolerance},
-                        VerdictSpec,
-                        NoteSpec}});
+                        VerdictRule,
+                        NoteRule}});
     case Test::AfterEffect:
         return {{"Reading before", ft, First},
                 {"Reading after", ft, Second},
                 {"Difference", ft, Result},
                 {"Tolerance \u00b1", ft, Tolerance},
-                VerdictSpec};
+                VerdictRule};
     case Test::Friction:
     case Test::CaseLeak: {
         const bool friction = test == Test::Friction;
@@ -134,7 +134,7 @@ std::vector<ColumnSpec> ColumnsOf(Test test, const Sheet& sheet)
                         {friction ? "After vibration" : "After 1 minute", ft, Second},
                         {"Change", ft, Result},
                         {"Tolerance \u00b1", ft, Tolerance},
-                        VerdictSpec}});
+                        VerdictRule}});
     }
     case Test::Baro:
         return {{"Setting", "inHg", Point},
@@ -142,11 +142,11 @@ std::vector<ColumnSpec> ColumnsOf(Test test, const Sheet& sheet)
                 {"Reading", ft, First},
                 {"Error", ft, Result},
                 {"Tolerance \u00b1", ft, Tolerance},
-                VerdictSpec};
+                VerdictRule};
     case Test::Encoder:
         return {{"Altitude", ft, Point},         {"Altimeter reading", ft, First},
                 {"Encoder output", ft, Second},  {"Difference", ft, Result},
-                {"Limit \u00b1", ft, Tolerance}, VerdictSpec};
+                {"Limit \u00b1", ft, Tolerance}, VerdictRule};
     case Test::Airspeed:
         return Joined(
             {{{"Airspeed", kt, Point}},
@@ -154,7 +154,7 @@ std::vector<ColumnSpec> ColumnsOf(Test test, const Sheet& sheet)
              PressureColumns(sheet, "total pressure", &Row::totalPressure),
              {{"Tolerance \u00b1", kt, Tolerance}, {"Reading", kt, First}, {"Error", kt, Result}},
              UncertaintyColumns(kt),
-             {VerdictSpec, NoteSpec}});
+             {VerdictRule, NoteRule}});
     case Test::Leak:
         break;
     }
@@ -179,7 +179,7 @@ std::vector<ColumnSpec> ColumnsOf(Test test, const Sheet& sheet)
           {"Allowed", perMinute, Tolerance},
           {"Allowed rate", rateUnit,
            [&sheet, decimals](const Row&) { return FixedText(sheet.leak.allowedRate, decimals); }},
-          VerdictSpec}});
+          VerdictRule}});
 }
 
 std::string Procedure(Test test)
@@ -232,10 +232,10 @@ std::string EmptyText(Test test)
 }
 
 // Which reading a column shows: a window lets the technician type into exactly these.
-int ReadingOf(const ColumnSpec& spec)
+int ReadingOf(const ColumnRule& rule)
 {
     using CellFunction = std::string (*)(const Row&);
-    const CellFunction* function = spec.cell.target<CellFunction>();
+    const CellFunction* function = rule.cell.target<CellFunction>();
     if (function == nullptr) {
         return 0;
     }
@@ -244,16 +244,16 @@ int ReadingOf(const ColumnSpec& spec)
 
 LaidSection LaySection(const Section& section, const Sheet& sheet)
 {
-    const std::vector<ColumnSpec> specs = ColumnsOf(section.test, sheet);
+    const std::vector<ColumnRule> rules = ColumnsOf(section.test, sheet);
     std::vector<std::vector<std::string>> cells(section.rows.size());
-    std::vector<bool> kept(specs.size(), true);
-    for (std::size_t c = 0; c < specs.size(); ++c) {
+    std::vector<bool> kept(rules.size(), true);
+    for (std::size_t c = 0; c < rules.size(); ++c) {
         bool filled = false;
         for (std::size_t r = 0; r < section.rows.size(); ++r) {
-            cells[r].push_back(specs[c].cell(section.rows[r]));
+            cells[r].push_back(rules[c].cell(section.rows[r]));
             filled = filled || !cells[r].back().empty();
         }
-        kept[c] = filled || !specs[c].optional;
+        kept[c] = filled || !rules[c].optional;
     }
     LaidSection laid;
     laid.test = section.test;
@@ -261,17 +261,17 @@ LaidSection LaySection(const Section& section, const Sheet& sheet)
     laid.procedure = Procedure(section.test);
     laid.overall = section.overall;
     laid.emptyText = EmptyText(section.test);
-    for (std::size_t c = 0; c < specs.size(); ++c) {
+    for (std::size_t c = 0; c < rules.size(); ++c) {
         if (kept[c]) {
-            if (specs[c].name == VerdictSpec.name) {
+            if (rules[c].name == VerdictRule.name) {
                 laid.verdictColumn = laid.columns.size();
             }
-            laid.columns.push_back({specs[c].name, specs[c].unit, ReadingOf(specs[c])});
+            laid.columns.push_back({rules[c].name, rules[c].unit, ReadingOf(rules[c])});
         }
     }
     for (std::size_t r = 0; r < section.rows.size(); ++r) {
         LaidRow row;
-        for (std::size_t c = 0; c < specs.size(); ++c) {
+        for (std::size_t c = 0; c < rules.size(); ++c) {
             if (kept[c]) {
                 row.cells.push_back(std::move(cells[r][c]));
             }
