@@ -69,9 +69,9 @@ struct FormFault
     QString text;
 };
 
-std::optional<double> NumberIn(const QLineEdit* box, const QString& what, bool required)
+std::optional<double> NumberFrom(const QString& typed, const QString& what, bool required)
 {
-    const QString text = box->text().trimmed();
+    const QString text = typed.trimmed();
     if (text.isEmpty()) {
         if (required) {
             throw FormFault{QStringLiteral("Give the ") + what + QLatin1Char('.')};
@@ -84,6 +84,11 @@ std::optional<double> NumberIn(const QLineEdit* box, const QString& what, bool r
                         QStringLiteral("\" is not a number.")};
     }
     return value;
+}
+
+std::optional<double> NumberIn(const QLineEdit* box, const QString& what, bool required)
+{
+    return NumberFrom(box->text(), what, required);
 }
 
 std::vector<double> NumbersIn(const QString& text, const QString& what)
@@ -112,15 +117,11 @@ std::vector<sheets::ToleranceStep> TolerancesIn(const QString& text)
     for (const QString& item : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QStringList parts = item.split(QLatin1Char(':'));
         const QString what = QStringLiteral("tolerance");
-        QLineEdit holder;
         if (parts.size() == 1) {
-            holder.setText(parts[0]);
-            steps.push_back({0.0, *NumberIn(&holder, what, true)});
+            steps.push_back({0.0, *NumberFrom(parts[0], what, true)});
         } else if (parts.size() == 2) {
-            holder.setText(parts[0]);
-            const double from = *NumberIn(&holder, QStringLiteral("tolerance's speed"), true);
-            holder.setText(parts[1]);
-            steps.push_back({from, *NumberIn(&holder, what, true)});
+            const double from = *NumberFrom(parts[0], QStringLiteral("tolerance's speed"), true);
+            steps.push_back({from, *NumberFrom(parts[1], what, true)});
         } else {
             throw FormFault{QStringLiteral("Give the tolerances as speed: tolerance, e.g. "
                                            "\"0: 3, 150: 4\".")};
@@ -162,6 +163,13 @@ QByteArray ReadWhole(const QString& path, QString& fault)
         return {};
     }
     return file.read(static_cast<qint64>(sheets::LargestSheetFileBytes) + 1);
+}
+
+// Throws SheetFileError as the reader does.
+sheets::SheetDocument DocumentOf(const QByteArray& bytes)
+{
+    return sheets::ReadSheetFile(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 QString OverallStyle(sheets::Overall overall)
@@ -316,12 +324,6 @@ QWidget* SheetWindow::MakeForm()
     m_technician = AddField(people, QStringLiteral("technician"), QStringLiteral("Technician"));
     m_date = AddField(people, QStringLiteral("date"), QStringLiteral("Date"),
                       QStringLiteral("YYYY-MM-DD"));
-    // Longer texts would be saved, then refused when the sheet is opened again. A box counts
-    // UTF-16 units, each at most 3 bytes of UTF-8.
-    const int longestRecord = static_cast<int>(sheets::LongestRecordText / 3);
-    for (QLineEdit* box : {m_aircraft, m_instrument, m_testSet, m_technician, m_date}) {
-        box->setMaxLength(longestRecord);
-    }
 
     QWidget* setup = row();
     auto* unitLabel = new QLabel(QStringLiteral("Pressure unit:"), setup);
@@ -380,7 +382,11 @@ QWidget* SheetWindow::MakeForm()
     m_settingsMessage->hide();
     rows->addWidget(m_settingsMessage);
 
+    // Longer texts would be saved, then refused when the sheet is opened again. A box counts
+    // UTF-16 units, each at most 3 bytes of UTF-8.
+    const int longestRecord = static_cast<int>(sheets::LongestRecordText / 3);
     for (QLineEdit* box : {m_aircraft, m_instrument, m_testSet, m_technician, m_date}) {
+        box->setMaxLength(longestRecord);
         connect(box, &QLineEdit::textEdited, this, &SheetWindow::RecordEdited);
     }
     for (QLineEdit* box : {m_headHeight, m_hoseTemperature, m_setUncertainty, m_maxAltitude,
@@ -457,8 +463,7 @@ void SheetWindow::Start(const QString& path)
         }
         try {
             const QByteArray text = m_store.ReadOrphan(orphan);
-            const sheets::SheetDocument document = sheets::ReadSheetFile(
-                std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+            const sheets::SheetDocument document = DocumentOf(text);
             QString fault;
             const QByteArray disk =
                 orphan.sourcePath.isEmpty() ? QByteArray() : ReadWhole(orphan.sourcePath, fault);
@@ -513,8 +518,7 @@ bool SheetWindow::OpenFile(const QString& path)
     }
     sheets::SheetDocument document;
     try {
-        document = sheets::ReadSheetFile(
-            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        document = DocumentOf(bytes);
     } catch (const sheets::SheetFileError& e) {
         m_dialogs.ShowError(QStringLiteral("Could not open \"") + name + QStringLiteral("\": ") +
                             Text(e.what()) + QStringLiteral(". Nothing was changed."));
@@ -552,8 +556,7 @@ void SheetWindow::ShowDocument(const sheets::SheetDocument& document)
 {
     m_document = document;
     m_built = sheets::BuildSheet(m_document);
-    m_sheet = m_built;
-    sheets::Grade(m_sheet, sheets::ReadingsToGrade(m_document.readings));
+    GradeReadings();
     std::vector<ReadingSlot> filled;
     std::vector<QString> texts;
     for (const auto& [key, entered] : m_document.readings) {
@@ -784,11 +787,16 @@ void SheetWindow::ReadingTyped(const ReadingSlot& slot, const QString& text)
     } else {
         m_document.readings[slot.key] = entered;
     }
-    m_sheet = m_built;
-    sheets::Grade(m_sheet, sheets::ReadingsToGrade(m_document.readings));
+    GradeReadings();
     m_tables->Refresh(m_sheet);
     Regraded();
     Changed();
+}
+
+void SheetWindow::GradeReadings()
+{
+    m_sheet = m_built;
+    sheets::Grade(m_sheet, sheets::ReadingsToGrade(m_document.readings));
 }
 
 void SheetWindow::Regraded()

@@ -90,6 +90,8 @@ private:
     bool ChangeSettings(sheets::SheetDocument next);
     void ReadingTyped(const ReadingSlot& slot, const QString& text);
     void Changed();
+    // The built sheet graded afresh from the document's readings.
+    void GradeReadings();
     void Regraded();
     void ShowPointPanel();
     void FocusNextReading();
