@@ -129,6 +129,14 @@ std::vector<const Row*> PointsFor(const Sheet& sheet, Test test)
     return rows;
 }
 
+std::string PointUnit(const Sheet& sheet, Test test)
+{
+    if (test == Test::Baro) {
+        return "inHg";
+    }
+    return test == Test::Airspeed ? sheet.airspeedUnitName : sheet.altitudeUnitName;
+}
+
 std::string PointText(double value)
 {
     return core::NumberText(value);

@@ -196,4 +196,8 @@ std::vector<const Row*> PointsFor(const Sheet& sheet, Test test);
 // The key text of a point: the shortest decimal text of the value ("16493.6", "-1000").
 std::string PointText(double value);
 
+// The unit a point of test is named in: inHg for a barometric setting, the sheet's airspeed
+// unit for an airspeed, its altitude unit for the rest.
+std::string PointUnit(const Sheet& sheet, Test test);
+
 } // namespace sheets

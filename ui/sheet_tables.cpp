@@ -87,10 +87,7 @@ QString PointWords(const sheets::ReadingKey& key, const sheets::Sheet& sheet)
     if (key.point.empty()) {
         return {};
     }
-    const std::string unit = key.test == sheets::Test::Baro       ? std::string("inHg")
-                             : key.test == sheets::Test::Airspeed ? sheet.airspeedUnitName
-                                                                  : sheet.altitudeUnitName;
-    return Text(key.point) + QLatin1Char(' ') + SpokenUnit(unit);
+    return Text(key.point) + QLatin1Char(' ') + SpokenUnit(sheets::PointUnit(sheet, key.test));
 }
 
 QString CellName(const sheets::ReadingKey& key, const sheets::Sheet& sheet, const QString& what)

@@ -829,9 +829,7 @@ void SheetWindow::ShowPointPanel()
     }
     const QString unit = Text(m_sheet.pressureUnitName);
     const bool airspeed = key->test == sheets::Test::Airspeed;
-    const QString pointUnit = Text(airspeed                          ? m_sheet.airspeedUnitName
-                                   : key->test == sheets::Test::Baro ? std::string("inHg")
-                                                                     : m_sheet.altitudeUnitName);
+    const QString pointUnit = Text(sheets::PointUnit(m_sheet, key->test));
     QString detail = Text(sheets::SectionTitle(key->test));
     if (!key->point.empty()) {
         detail += QStringLiteral(" at ") + Text(key->point) + QLatin1Char(' ') + pointUnit;
