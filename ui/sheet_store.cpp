@@ -69,6 +69,16 @@ QString WriteWhole(const QString& path, const QByteArray& bytes)
     return {};
 }
 
+QByteArray ReadWhole(const QString& path, QString& fault)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        fault = file.errorString();
+        return {};
+    }
+    return file.read(static_cast<qint64>(sheets::LargestSheetFileBytes) + 1);
+}
+
 SheetStore::SheetStore()
     : SheetStore(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
 {}
@@ -146,12 +156,8 @@ std::vector<Orphan> SheetStore::Orphans()
 
 QByteArray SheetStore::ReadOrphan(const Orphan& orphan) const
 {
-    QFile file(orphan.sheetPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    // One byte more than any sheet file, so that the reader can tell one too large.
-    return file.read(static_cast<qint64>(sheets::LargestSheetFileBytes) + 1);
+    QString fault;
+    return ReadWhole(orphan.sheetPath, fault);
 }
 
 void SheetStore::DiscardOrphan(const Orphan& orphan)

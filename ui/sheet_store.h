@@ -20,6 +20,10 @@ namespace ui {
 // failed write leaves the earlier file as it was. Returns the empty text, or the reason.
 QString WriteWhole(const QString& path, const QByteArray& bytes);
 
+// A sheet file's bytes, read no further than one byte past the largest sheet file, so that the
+// reader can refuse one too large without reading it all. On failure, empty with fault set.
+QByteArray ReadWhole(const QString& path, QString& fault);
+
 // A recovery file left by a window whose process has ended without closing it.
 struct Orphan
 {

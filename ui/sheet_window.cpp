@@ -151,20 +151,6 @@ QString PointsText(const std::vector<double>& points)
     return items.join(QStringLiteral(", "));
 }
 
-QByteArray ReadWhole(const QString& path, QString& fault)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        fault = file.errorString();
-        return {};
-    }
-    if (file.size() > static_cast<qint64>(sheets::LargestSheetFileBytes)) {
-        fault = QStringLiteral("the file is larger than any sheet file");
-        return {};
-    }
-    return file.read(static_cast<qint64>(sheets::LargestSheetFileBytes) + 1);
-}
-
 // Throws SheetFileError as the reader does.
 sheets::SheetDocument DocumentOf(const QByteArray& bytes)
 {
