@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 #include <span>
+#include <utility>
 
 namespace cli {
 
@@ -51,6 +52,21 @@ void AddUnitOption(CLI::App& app, const std::string& name, std::string& target,
 }
 
 } // namespace
+
+CLI::App* AddCommand(CLI::App& parent, const std::string& name, const std::string& description,
+                     std::function<void(CLI::App*)> fill)
+{
+    CLI::App* command = parent.add_subcommand(name, description);
+    // A cleared app would call this again, and the command has its options already.
+    command->preparse_callback(
+        [command, fill = std::move(fill), filled = false](std::size_t) mutable {
+            if (!filled) {
+                filled = true;
+                fill(command);
+            }
+        });
+    return command;
+}
 
 CLI::Validator OneOf(const std::vector<std::string>& names)
 {

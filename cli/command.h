@@ -31,6 +31,12 @@ struct Invocation
     std::function<int(std::istream&, std::ostream&, std::ostream&)> run;
 };
 
+// A command of parent. Building every command's options, checks and help costs more than most
+// runs take, so fill gives the command its own (options, subcommands, help, callback) only once
+// the command line names it, just before the command's arguments are read.
+CLI::App* AddCommand(CLI::App& parent, const std::string& name, const std::string& description,
+                     std::function<void(CLI::App*)> fill);
+
 // Options shared by the commands. A number option (or positional, named without dashes) keeps
 // the text as typed, checked strictly.
 CLI::Option* AddNumberOption(CLI::App& app, const std::string& name, std::string& text,

@@ -102,42 +102,44 @@ std::string ConvertHelp()
 
 void AddConvertCommand(CLI::App& app, Invocation& invocation)
 {
-    auto options = std::make_shared<ConvertOptions>();
-    CLI::App* convert = app.add_subcommand(
-        "convert", "Set one parameter and print all six as the main window shows them");
-    AddNumberOption(*convert, "--altitude", options->altitude,
-                    "Pressure altitude, typed first (default 0)");
-    AddNumberOption(*convert, "--airspeed", options->airspeed,
-                    "Calibrated airspeed, typed second (default 0)");
-    CLI::Option* set[] = {
-        AddNumberOption(*convert, "--pstat", options->pstat, "Static pressure, typed last"),
-        AddNumberOption(*convert, "--pdin", options->pdin, "Impact pressure, typed last"),
-        AddNumberOption(*convert, "--ptot", options->ptot, "Total pressure, typed last"),
-        AddNumberOption(*convert, "--mach", options->mach, "Mach number, typed last"),
-    };
-    for (CLI::Option* one : set) {
-        for (CLI::Option* other : set) {
-            if (one != other) {
-                one->excludes(other);
+    const auto fill = [&invocation](CLI::App* convert) {
+        auto options = std::make_shared<ConvertOptions>();
+        AddNumberOption(*convert, "--altitude", options->altitude,
+                        "Pressure altitude, typed first (default 0)");
+        AddNumberOption(*convert, "--airspeed", options->airspeed,
+                        "Calibrated airspeed, typed second (default 0)");
+        CLI::Option* set[] = {
+            AddNumberOption(*convert, "--pstat", options->pstat, "Static pressure, typed last"),
+            AddNumberOption(*convert, "--pdin", options->pdin, "Impact pressure, typed last"),
+            AddNumberOption(*convert, "--ptot", options->ptot, "Total pressure, typed last"),
+            AddNumberOption(*convert, "--mach", options->mach, "Mach number, typed last"),
+        };
+        for (CLI::Option* one : set) {
+            for (CLI::Option* other : set) {
+                if (one != other) {
+                    one->excludes(other);
+                }
             }
         }
-    }
-    convert
-        ->add_option("--mach-mode", options->machMode,
-                     "What a Mach edit moves: kn the airspeed (altitude kept), ft the altitude "
-                     "(airspeed kept); default kn")
-        ->type_name("kn|ft")
-        ->transform(OneOf({"kn", "ft"}));
-    AddTemperatureOptions(*convert, options->temperature);
-    AddUnitOptions(*convert, options->units);
-    AddOutputOptions(*convert, options->output);
-    convert->footer(Wrapped(ConvertHelp() + "\n" + TemperatureHelp() + "\n" +
-                            OutputHelp("the altitude and the airspeed the boxes show")));
-    convert->callback([options, &invocation] {
-        invocation.command = "convert";
-        invocation.tabulate = [options] { return ConvertTable(*options); };
-        invocation.output = &options->output;
-    });
+        convert
+            ->add_option("--mach-mode", options->machMode,
+                         "What a Mach edit moves: kn the airspeed (altitude kept), ft the altitude "
+                         "(airspeed kept); default kn")
+            ->type_name("kn|ft")
+            ->transform(OneOf({"kn", "ft"}));
+        AddTemperatureOptions(*convert, options->temperature);
+        AddUnitOptions(*convert, options->units);
+        AddOutputOptions(*convert, options->output);
+        convert->footer(Wrapped(ConvertHelp() + "\n" + TemperatureHelp() + "\n" +
+                                OutputHelp("the altitude and the airspeed the boxes show")));
+        convert->callback([options, &invocation] {
+            invocation.command = "convert";
+            invocation.tabulate = [options] { return ConvertTable(*options); };
+            invocation.output = &options->output;
+        });
+    };
+    AddCommand(app, "convert", "Set one parameter and print all six as the main window shows them",
+               fill);
 }
 
 } // namespace cli

@@ -43,76 +43,80 @@ Table DeltaTable(const DeltaOptions& options)
 
 void AddDeltaKind(CLI::App& delta, Invocation& invocation, bool altitudeStep)
 {
-    auto options = std::make_shared<DeltaOptions>();
-    options->altitudeStep = altitudeStep;
-    const LimitTexts& limits = WindowLimits();
-    CLI::App* sub = nullptr;
-    std::string help;
+    const auto fill = [&invocation, altitudeStep](CLI::App* sub) {
+        auto options = std::make_shared<DeltaOptions>();
+        options->altitudeStep = altitudeStep;
+        const LimitTexts& limits = WindowLimits();
+        std::string help;
+        if (altitudeStep) {
+            AddNumberOption(*sub, "REF", options->reference, "Reference altitude")->required();
+            AddNumberOption(*sub, "DELTA", options->delta,
+                            "Altitude step, 0 to " + limits.altitudeDeltaFeet + " ft")
+                ->required();
+            help = "REF is typed into the main window's altitude box (with the airspeed 0), the "
+                   "delta window is opened and DELTA is typed into its altitude box and confirmed "
+                   "with Enter. The change is half the static pressure at REF - DELTA less that at "
+                   "REF + DELTA, so it is positive for a positive DELTA. REF beyond the window's "
+                   "limits (" +
+                   limits.altitudeFeet +
+                   " ft) is held there, as the window holds it.\n"
+                   "\n"
+                   "Refused, as the window refuses it with \"" +
+                   core::NotCorrectValueMessage +
+                   "\": a negative DELTA "
+                   "or one above " +
+                   limits.altitudeDeltaFeet +
+                   " ft.\n"
+                   "\n"
+                   "Columns: Altitude, Delta, Pstat change.\n"
+                   "\n"
+                   "Examples:\n"
+                   "  velmora-cli delta altitude 0 1000\n"
+                   "  velmora-cli delta altitude 10000 100 --pressure-unit hPa --reference\n";
+        } else {
+            AddNumberOption(*sub, "REF", options->reference, "Reference airspeed")->required();
+            AddNumberOption(*sub, "DELTA", options->delta,
+                            "Airspeed step, no larger in size than REF nor than " +
+                                limits.airspeedDeltaKnots + " kt")
+                ->required();
+            help = "REF is typed into the main window's airspeed box (with the altitude 0), the "
+                   "delta window is opened and DELTA is typed into its airspeed box and confirmed "
+                   "with Enter. The change is half the impact pressure at REF + DELTA less that "
+                   "at REF - DELTA. REF beyond the window's limits (" +
+                   limits.airspeedKnots +
+                   " kt) is held there, "
+                   "as the window holds it.\n"
+                   "\n"
+                   "Refused, as the window refuses it with \"" +
+                   core::NotCorrectValueMessage +
+                   "\": a DELTA larger in "
+                   "size than REF or than " +
+                   limits.airspeedDeltaKnots +
+                   " kt. At a REF of 0 the window takes no airspeed "
+                   "delta at all, which is an error too.\n"
+                   "\n"
+                   "Columns: Airspeed, Delta, Pdin change.\n"
+                   "\n"
+                   "Examples:\n"
+                   "  velmora-cli delta airspeed 100 10\n"
+                   "  velmora-cli delta airspeed 250 10 --pressure-unit hPa --format json\n";
+        }
+        AddUnitOptions(*sub, options->units);
+        AddOutputOptions(*sub, options->output);
+        sub->footer(Wrapped(help + "\n" + OutputHelp("the reference and the delta shown")));
+        sub->callback([options, &invocation, altitudeStep] {
+            invocation.command = altitudeStep ? "delta altitude" : "delta airspeed";
+            invocation.tabulate = [options] { return DeltaTable(*options); };
+            invocation.output = &options->output;
+        });
+    };
     if (altitudeStep) {
-        sub = delta.add_subcommand(
-            "altitude", "Static-pressure change for an altitude step of +/-DELTA around REF");
-        AddNumberOption(*sub, "REF", options->reference, "Reference altitude")->required();
-        AddNumberOption(*sub, "DELTA", options->delta,
-                        "Altitude step, 0 to " + limits.altitudeDeltaFeet + " ft")
-            ->required();
-        help = "REF is typed into the main window's altitude box (with the airspeed 0), the "
-               "delta window is opened and DELTA is typed into its altitude box and confirmed "
-               "with Enter. The change is half the static pressure at REF - DELTA less that at "
-               "REF + DELTA, so it is positive for a positive DELTA. REF beyond the window's "
-               "limits (" +
-               limits.altitudeFeet +
-               " ft) is held there, as the window holds it.\n"
-               "\n"
-               "Refused, as the window refuses it with \"" +
-               core::NotCorrectValueMessage +
-               "\": a negative DELTA "
-               "or one above " +
-               limits.altitudeDeltaFeet +
-               " ft.\n"
-               "\n"
-               "Columns: Altitude, Delta, Pstat change.\n"
-               "\n"
-               "Examples:\n"
-               "  velmora-cli delta altitude 0 1000\n"
-               "  velmora-cli delta altitude 10000 100 --pressure-unit hPa --reference\n";
+        AddCommand(delta, "altitude",
+                   "Static-pressure change for an altitude step of +/-DELTA around REF", fill);
     } else {
-        sub = delta.add_subcommand(
-            "airspeed", "Impact-pressure change for an airspeed step of +/-DELTA around REF");
-        AddNumberOption(*sub, "REF", options->reference, "Reference airspeed")->required();
-        AddNumberOption(*sub, "DELTA", options->delta,
-                        "Airspeed step, no larger in size than REF nor than " +
-                            limits.airspeedDeltaKnots + " kt")
-            ->required();
-        help = "REF is typed into the main window's airspeed box (with the altitude 0), the "
-               "delta window is opened and DELTA is typed into its airspeed box and confirmed "
-               "with Enter. The change is half the impact pressure at REF + DELTA less that "
-               "at REF - DELTA. REF beyond the window's limits (" +
-               limits.airspeedKnots +
-               " kt) is held there, "
-               "as the window holds it.\n"
-               "\n"
-               "Refused, as the window refuses it with \"" +
-               core::NotCorrectValueMessage +
-               "\": a DELTA larger in "
-               "size than REF or than " +
-               limits.airspeedDeltaKnots +
-               " kt. At a REF of 0 the window takes no airspeed "
-               "delta at all, which is an error too.\n"
-               "\n"
-               "Columns: Airspeed, Delta, Pdin change.\n"
-               "\n"
-               "Examples:\n"
-               "  velmora-cli delta airspeed 100 10\n"
-               "  velmora-cli delta airspeed 250 10 --pressure-unit hPa --format json\n";
+        AddCommand(delta, "airspeed",
+                   "Impact-pressure change for an airspeed step of +/-DELTA around REF", fill);
     }
-    AddUnitOptions(*sub, options->units);
-    AddOutputOptions(*sub, options->output);
-    sub->footer(Wrapped(help + "\n" + OutputHelp("the reference and the delta shown")));
-    sub->callback([options, &invocation, altitudeStep] {
-        invocation.command = altitudeStep ? "delta altitude" : "delta airspeed";
-        invocation.tabulate = [options] { return DeltaTable(*options); };
-        invocation.output = &options->output;
-    });
 }
 
 } // namespace
@@ -172,16 +176,18 @@ DeltaFigures DeltaWindowFigures(const UnitChoice& units, bool altitudeStep,
 
 void AddDeltaCommand(CLI::App& app, Invocation& invocation)
 {
-    CLI::App* delta = app.add_subcommand(
-        "delta", "The delta window's pressure change for an altitude or airspeed step");
-    delta->require_subcommand(1);
-    delta->footer(Wrapped("Run 'velmora-cli delta altitude --help' or 'velmora-cli delta "
-                          "airspeed --help' for their inputs and refusals.\n"
-                          "\n"
-                          "Example:\n"
-                          "  velmora-cli delta altitude 0 1000\n"));
-    AddDeltaKind(*delta, invocation, true);
-    AddDeltaKind(*delta, invocation, false);
+    const auto fill = [&invocation](CLI::App* delta) {
+        delta->require_subcommand(1);
+        delta->footer(Wrapped("Run 'velmora-cli delta altitude --help' or 'velmora-cli delta "
+                              "airspeed --help' for their inputs and refusals.\n"
+                              "\n"
+                              "Example:\n"
+                              "  velmora-cli delta altitude 0 1000\n"));
+        AddDeltaKind(*delta, invocation, true);
+        AddDeltaKind(*delta, invocation, false);
+    };
+    AddCommand(app, "delta", "The delta window's pressure change for an altitude or airspeed step",
+               fill);
 }
 
 } // namespace cli

@@ -83,26 +83,29 @@ std::string LeakHelp()
 
 void AddLeakCommand(CLI::App& app, Invocation& invocation)
 {
-    auto options = std::make_shared<LeakOptions>();
-    CLI::App* leak = app.add_subcommand(
-        "leak", "Pressure change per minute for a leak limit in ft/min or kt/min");
-    CLI::Option* altitude = AddNumberOption(*leak, "--altitude", options->altitude,
-                                            "Pressure altitude of a static-pressure leak test");
-    CLI::Option* airspeed = AddNumberOption(*leak, "--airspeed", options->airspeed,
-                                            "Calibrated airspeed of an impact-pressure leak test");
-    altitude->excludes(airspeed);
-    AddNumberOption(*leak, "--rate", options->rate,
-                    "Altitude or airspeed change per minute, in the selected unit")
-        ->required();
-    AddUnitOptions(*leak, options->units);
-    AddOutputOptions(*leak, options->output);
-    leak->footer(
-        Wrapped(LeakHelp() + "\n" + OutputHelp("the altitude (or airspeed) and the rate shown")));
-    leak->callback([options, &invocation] {
-        invocation.command = "leak";
-        invocation.tabulate = [options] { return LeakTable(*options); };
-        invocation.output = &options->output;
-    });
+    const auto fill = [&invocation](CLI::App* leak) {
+        auto options = std::make_shared<LeakOptions>();
+        CLI::Option* altitude = AddNumberOption(*leak, "--altitude", options->altitude,
+                                                "Pressure altitude of a static-pressure leak test");
+        CLI::Option* airspeed =
+            AddNumberOption(*leak, "--airspeed", options->airspeed,
+                            "Calibrated airspeed of an impact-pressure leak test");
+        altitude->excludes(airspeed);
+        AddNumberOption(*leak, "--rate", options->rate,
+                        "Altitude or airspeed change per minute, in the selected unit")
+            ->required();
+        AddUnitOptions(*leak, options->units);
+        AddOutputOptions(*leak, options->output);
+        leak->footer(Wrapped(LeakHelp() + "\n" +
+                             OutputHelp("the altitude (or airspeed) and the rate shown")));
+        leak->callback([options, &invocation] {
+            invocation.command = "leak";
+            invocation.tabulate = [options] { return LeakTable(*options); };
+            invocation.output = &options->output;
+        });
+    };
+    AddCommand(app, "leak", "Pressure change per minute for a leak limit in ft/min or kt/min",
+               fill);
 }
 
 } // namespace cli

@@ -333,13 +333,15 @@ int Replay(std::istream& in, std::ostream& out, std::ostream& err)
 
 void AddReplayCommand(CLI::App& app, Invocation& invocation)
 {
-    CLI::App* replay = app.add_subcommand(
-        "replay", "Run the windows' steps from standard input, printing their state as JSON");
-    replay->footer(std::string(StepHelp));
-    replay->callback([&invocation] {
-        invocation.command = "replay";
-        invocation.run = Replay;
-    });
+    const auto fill = [&invocation](CLI::App* replay) {
+        replay->footer(std::string(StepHelp));
+        replay->callback([&invocation] {
+            invocation.command = "replay";
+            invocation.run = Replay;
+        });
+    };
+    AddCommand(app, "replay",
+               "Run the windows' steps from standard input, printing their state as JSON", fill);
 }
 
 } // namespace cli

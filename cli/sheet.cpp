@@ -527,98 +527,102 @@ const char* const AirspeedHelp =
     "  velmora-cli sheet airspeed --points 100,200,300 --altitude 10000 --tolerances "
     "tolerances.csv --readings airspeed.csv --format html -o airspeed.html\n";
 
-CLI::App* AddSheetKind(CLI::App& sheet, Invocation& invocation, sheets::SheetKind kind,
-                       const std::string& name, const std::string& description)
+void AddSheetKind(CLI::App& sheet, Invocation& invocation, sheets::SheetKind kind,
+                  const std::string& name, const std::string& description)
 {
-    auto options = std::make_shared<SheetOptions>();
-    options->kind = kind;
-    CLI::App* sub = sheet.add_subcommand(name, description);
-    switch (kind) {
-    case sheets::SheetKind::Altimeter:
-        AddNumberOption(*sub, "--max-altitude", options->maxAltitude,
-                        "Maximum altitude in ft the aircraft flies, up to 50000")
-            ->required();
-        sub->add_option("--baro-range", options->baroRange,
-                        "Lowest and highest barometric setting in inHg the instrument's scale "
-                        "reaches")
-            ->type_name("LOW,HIGH");
-        break;
-    case sheets::SheetKind::Leak: {
-        AddNumberOption(*sub, "--elevation", options->elevation,
-                        "Elevation in ft of the airplane (default 0)");
-        AddNumberOption(*sub, "--test-altitude", options->testAltitude,
-                        "Pressure altitude in ft of the test (default: see below)");
-        CLI::Option* loss = AddNumberOption(*sub, "--loss", options->loss,
-                                            "Loss of indicated altitude in ft in 1 minute, "
-                                            "instead of two readings");
-        AddNumberOption(*sub, "--minutes", options->minutes,
-                        "Minutes between the two readings (default 1)");
-        AddNumberOption(*sub, "--set-leak", options->setLeak,
-                        "The test set's own leak in ft/min at the test altitude, taken off "
-                        "the measured loss");
-        CLI::Option* pressurized =
-            sub->add_flag("--pressurized", options->pressurized, "A pressurized airplane");
-        CLI::Option* differential = AddNumberOption(
-            *sub, "--cabin-differential", options->cabinDifferential,
-            "Maximum cabin pressure differential in psi the airplane is certificated for");
-        pressurized->needs(differential);
-        differential->needs(pressurized);
-        AddCommonOptions(*sub, *options);
-        loss->excludes(sub->get_option("--readings"));
-        break;
-    }
-    case sheets::SheetKind::Airspeed: {
-        sub->add_option("--points", options->points, "Calibrated airspeeds in kt")
-            ->type_name("LIST")
-            ->required();
-        AddNumberOption(*sub, "--altitude", options->altitude,
-                        "Pressure altitude in ft (default 0)");
-        CLI::Option* one = AddNumberOption(*sub, "--tolerance", options->tolerance,
-                                           "Tolerance in kt at every point");
-        CLI::Option* file = sub->add_option("--tolerances", options->tolerances,
-                                            "Tolerances in kt by speed: lines speed,tolerance")
-                                ->type_name("FILE");
-        one->excludes(file);
-        break;
-    }
-    }
-    if (kind != sheets::SheetKind::Leak) {
-        AddCommonOptions(*sub, *options);
-    }
-    const std::string help = kind == sheets::SheetKind::Altimeter ? AltimeterHelp
-                             : kind == sheets::SheetKind::Leak    ? LeakHelp
-                                                                  : AirspeedHelp;
-    sub->footer(Wrapped(help + "\n" + SheetHelp));
-    const std::string command = "sheet " + name;
-    sub->callback([options, &invocation, command] {
-        invocation.command = command;
-        invocation.run = [options, command](std::istream&, std::ostream& out, std::ostream& err) {
-            return RunSheet(*options, command, out, err);
-        };
-    });
-    return sub;
+    const auto fill = [&invocation, kind, name](CLI::App* sub) {
+        auto options = std::make_shared<SheetOptions>();
+        options->kind = kind;
+        switch (kind) {
+        case sheets::SheetKind::Altimeter:
+            AddNumberOption(*sub, "--max-altitude", options->maxAltitude,
+                            "Maximum altitude in ft the aircraft flies, up to 50000")
+                ->required();
+            sub->add_option("--baro-range", options->baroRange,
+                            "Lowest and highest barometric setting in inHg the instrument's scale "
+                            "reaches")
+                ->type_name("LOW,HIGH");
+            break;
+        case sheets::SheetKind::Leak: {
+            AddNumberOption(*sub, "--elevation", options->elevation,
+                            "Elevation in ft of the airplane (default 0)");
+            AddNumberOption(*sub, "--test-altitude", options->testAltitude,
+                            "Pressure altitude in ft of the test (default: see below)");
+            CLI::Option* loss = AddNumberOption(*sub, "--loss", options->loss,
+                                                "Loss of indicated altitude in ft in 1 minute, "
+                                                "instead of two readings");
+            AddNumberOption(*sub, "--minutes", options->minutes,
+                            "Minutes between the two readings (default 1)");
+            AddNumberOption(*sub, "--set-leak", options->setLeak,
+                            "The test set's own leak in ft/min at the test altitude, taken off "
+                            "the measured loss");
+            CLI::Option* pressurized =
+                sub->add_flag("--pressurized", options->pressurized, "A pressurized airplane");
+            CLI::Option* differential = AddNumberOption(
+                *sub, "--cabin-differential", options->cabinDifferential,
+                "Maximum cabin pressure differential in psi the airplane is certificated for");
+            pressurized->needs(differential);
+            differential->needs(pressurized);
+            AddCommonOptions(*sub, *options);
+            loss->excludes(sub->get_option("--readings"));
+            break;
+        }
+        case sheets::SheetKind::Airspeed: {
+            sub->add_option("--points", options->points, "Calibrated airspeeds in kt")
+                ->type_name("LIST")
+                ->required();
+            AddNumberOption(*sub, "--altitude", options->altitude,
+                            "Pressure altitude in ft (default 0)");
+            CLI::Option* one = AddNumberOption(*sub, "--tolerance", options->tolerance,
+                                               "Tolerance in kt at every point");
+            CLI::Option* file = sub->add_option("--tolerances", options->tolerances,
+                                                "Tolerances in kt by speed: lines speed,tolerance")
+                                    ->type_name("FILE");
+            one->excludes(file);
+            break;
+        }
+        }
+        if (kind != sheets::SheetKind::Leak) {
+            AddCommonOptions(*sub, *options);
+        }
+        const std::string help = kind == sheets::SheetKind::Altimeter ? AltimeterHelp
+                                 : kind == sheets::SheetKind::Leak    ? LeakHelp
+                                                                      : AirspeedHelp;
+        sub->footer(Wrapped(help + "\n" + SheetHelp));
+        const std::string command = "sheet " + name;
+        sub->callback([options, &invocation, command] {
+            invocation.command = command;
+            invocation.run = [options, command](std::istream&, std::ostream& out,
+                                                std::ostream& err) {
+                return RunSheet(*options, command, out, err);
+            };
+        });
+    };
+    AddCommand(sheet, name, description, fill);
 }
 
 } // namespace
 
 void AddSheetCommand(CLI::App& app, Invocation& invocation)
 {
-    CLI::App* sheet = app.add_subcommand(
-        "sheet", "Test sheets: what to set, what is allowed, the readings graded, the record");
-    sheet->require_subcommand(1);
-    sheet->footer(Wrapped("Run 'velmora-cli sheet altimeter --help', 'velmora-cli sheet leak "
-                          "--help' or 'velmora-cli sheet airspeed --help' for their sections, "
-                          "options and readings.\n"
-                          "\n"
-                          "Example:\n"
-                          "  velmora-cli sheet altimeter --max-altitude 25000 --format html -o "
-                          "sheet.html\n"));
-    AddSheetKind(*sheet, invocation, sheets::SheetKind::Altimeter, "altimeter",
-                 "Altimeter system test to a maximum altitude");
-    AddSheetKind(*sheet, invocation, sheets::SheetKind::Leak, "leak",
-                 "Static system proof (leak) test");
-    AddSheetKind(*sheet, invocation, sheets::SheetKind::Airspeed, "airspeed",
-                 "Airspeed indicator scale error");
+    const auto fill = [&invocation](CLI::App* sheet) {
+        sheet->require_subcommand(1);
+        sheet->footer(Wrapped("Run 'velmora-cli sheet altimeter --help', 'velmora-cli sheet leak "
+                              "--help' or 'velmora-cli sheet airspeed --help' for their sections, "
+                              "options and readings.\n"
+                              "\n"
+                              "Example:\n"
+                              "  velmora-cli sheet altimeter --max-altitude 25000 --format html -o "
+                              "sheet.html\n"));
+        AddSheetKind(*sheet, invocation, sheets::SheetKind::Altimeter, "altimeter",
+                     "Altimeter system test to a maximum altitude");
+        AddSheetKind(*sheet, invocation, sheets::SheetKind::Leak, "leak",
+                     "Static system proof (leak) test");
+        AddSheetKind(*sheet, invocation, sheets::SheetKind::Airspeed, "airspeed",
+                     "Airspeed indicator scale error");
+    };
+    AddCommand(app, "sheet",
+               "Test sheets: what to set, what is allowed, the readings graded, the record", fill);
 }
 
 } // namespace cli

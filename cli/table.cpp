@@ -256,70 +256,76 @@ void AddRowOptions(CLI::App& sub, TableOptions& options)
 
 void AddRowsCommand(CLI::App& table, Invocation& invocation, bool altitudeRows)
 {
-    auto options = std::make_shared<TableOptions>();
-    options->altitudeRows = altitudeRows;
-    CLI::App* sub = nullptr;
-    std::string help;
+    const auto fill = [&invocation, altitudeRows](CLI::App* sub) {
+        auto options = std::make_shared<TableOptions>();
+        options->altitudeRows = altitudeRows;
+        std::string help;
+        if (altitudeRows) {
+            AddRowOptions(*sub, *options);
+            AddNumberOption(*sub, "--airspeed", options->context,
+                            "Calibrated airspeed for every row (default 0)");
+            AddTemperatureOptions(*sub, options->temperature);
+            AddUnitOptions(*sub, options->units);
+            AddOutputOptions(*sub, options->output);
+            help =
+                RowsHelp() + "--points altimeter gives the altimeter scale-error test altitudes: " +
+                AltimeterPointsText() +
+                " ft; with "
+                "--altitude-unit m each is typed as its equivalent in meters.\n"
+                "\n"
+                "Columns: Altitude, Airspeed, Pstat, Ptot.\n"
+                "\n"
+                "Examples:\n"
+                "  velmora-cli table altitude -1000 10000 1000\n"
+                "  velmora-cli table altitude --points altimeter --pressure-unit hPa\n"
+                "  velmora-cli table altitude 0 120000 10000 --reference --format csv -o alt.csv\n";
+        } else {
+            AddRowOptions(*sub, *options);
+            AddNumberOption(*sub, "--altitude", options->context,
+                            "Pressure altitude for every row (default 0)");
+            AddTemperatureOptions(*sub, options->temperature);
+            AddUnitOptions(*sub, options->units);
+            AddOutputOptions(*sub, options->output);
+            help = RowsHelp() +
+                   "Columns: Airspeed, Altitude, Pdin, Ptot, Mach.\n"
+                   "\n"
+                   "Examples:\n"
+                   "  velmora-cli table airspeed 50 450 50 --altitude 10000\n"
+                   "  velmora-cli table airspeed --points 60,80,100,150 --airspeed-unit kmh\n";
+        }
+        sub->footer(Wrapped(
+            help + "\n" + TemperatureHelp() + "\n" +
+            OutputHelp("the altitude and the airspeed each row shows (held values included)")));
+        sub->callback([options, &invocation, altitudeRows] {
+            invocation.command = altitudeRows ? "table altitude" : "table airspeed";
+            invocation.tabulate = [options] { return TabulateRows(*options); };
+            invocation.output = &options->output;
+        });
+    };
     if (altitudeRows) {
-        sub = table.add_subcommand(
-            "altitude", "Static and total pressure for each altitude, at a given airspeed");
-        AddRowOptions(*sub, *options);
-        AddNumberOption(*sub, "--airspeed", options->context,
-                        "Calibrated airspeed for every row (default 0)");
-        AddTemperatureOptions(*sub, options->temperature);
-        AddUnitOptions(*sub, options->units);
-        AddOutputOptions(*sub, options->output);
-        help = RowsHelp() + "--points altimeter gives the altimeter scale-error test altitudes: " +
-               AltimeterPointsText() +
-               " ft; with "
-               "--altitude-unit m each is typed as its equivalent in meters.\n"
-               "\n"
-               "Columns: Altitude, Airspeed, Pstat, Ptot.\n"
-               "\n"
-               "Examples:\n"
-               "  velmora-cli table altitude -1000 10000 1000\n"
-               "  velmora-cli table altitude --points altimeter --pressure-unit hPa\n"
-               "  velmora-cli table altitude 0 120000 10000 --reference --format csv -o alt.csv\n";
+        AddCommand(table, "altitude",
+                   "Static and total pressure for each altitude, at a given airspeed", fill);
     } else {
-        sub = table.add_subcommand(
-            "airspeed", "Impact and total pressure and Mach for each airspeed, at an altitude");
-        AddRowOptions(*sub, *options);
-        AddNumberOption(*sub, "--altitude", options->context,
-                        "Pressure altitude for every row (default 0)");
-        AddTemperatureOptions(*sub, options->temperature);
-        AddUnitOptions(*sub, options->units);
-        AddOutputOptions(*sub, options->output);
-        help = RowsHelp() +
-               "Columns: Airspeed, Altitude, Pdin, Ptot, Mach.\n"
-               "\n"
-               "Examples:\n"
-               "  velmora-cli table airspeed 50 450 50 --altitude 10000\n"
-               "  velmora-cli table airspeed --points 60,80,100,150 --airspeed-unit kmh\n";
+        AddCommand(table, "airspeed",
+                   "Impact and total pressure and Mach for each airspeed, at an altitude", fill);
     }
-    sub->footer(
-        Wrapped(help + "\n" + TemperatureHelp() + "\n" +
-                OutputHelp("the altitude and the airspeed each row shows (held values included)")));
-    sub->callback([options, &invocation, altitudeRows] {
-        invocation.command = altitudeRows ? "table altitude" : "table airspeed";
-        invocation.tabulate = [options] { return TabulateRows(*options); };
-        invocation.output = &options->output;
-    });
 }
 
 } // namespace
 
 void AddTableCommand(CLI::App& app, Invocation& invocation)
 {
-    CLI::App* table = app.add_subcommand(
-        "table", "Tables of test points: pressures per altitude or per airspeed");
-    table->require_subcommand(1);
-    table->footer(Wrapped("Run 'velmora-cli table altitude --help' or 'velmora-cli table "
-                          "airspeed --help' for their rows and columns.\n"
-                          "\n"
-                          "Example:\n"
-                          "  velmora-cli table altitude --points altimeter --airspeed 0\n"));
-    AddRowsCommand(*table, invocation, true);
-    AddRowsCommand(*table, invocation, false);
+    const auto fill = [&invocation](CLI::App* table) {
+        table->require_subcommand(1);
+        table->footer(Wrapped("Run 'velmora-cli table altitude --help' or 'velmora-cli table "
+                              "airspeed --help' for their rows and columns.\n"
+                              "\n"
+                              "Example:\n"
+                              "  velmora-cli table altitude --points altimeter --airspeed 0\n"));
+        AddRowsCommand(*table, invocation, true);
+        AddRowsCommand(*table, invocation, false);
+    };
+    AddCommand(app, "table", "Tables of test points: pressures per altitude or per airspeed", fill);
 }
 
 } // namespace cli
