@@ -259,40 +259,38 @@ void AddRowsCommand(CLI::App& table, Invocation& invocation, bool altitudeRows)
     const auto fill = [&invocation, altitudeRows](CLI::App* sub) {
         auto options = std::make_shared<TableOptions>();
         options->altitudeRows = altitudeRows;
-        std::string help;
+        AddRowOptions(*sub, *options);
         if (altitudeRows) {
-            AddRowOptions(*sub, *options);
             AddNumberOption(*sub, "--airspeed", options->context,
                             "Calibrated airspeed for every row (default 0)");
-            AddTemperatureOptions(*sub, options->temperature);
-            AddUnitOptions(*sub, options->units);
-            AddOutputOptions(*sub, options->output);
-            help =
-                RowsHelp() + "--points altimeter gives the altimeter scale-error test altitudes: " +
-                AltimeterPointsText() +
-                " ft; with "
-                "--altitude-unit m each is typed as its equivalent in meters.\n"
-                "\n"
-                "Columns: Altitude, Airspeed, Pstat, Ptot.\n"
-                "\n"
-                "Examples:\n"
-                "  velmora-cli table altitude -1000 10000 1000\n"
-                "  velmora-cli table altitude --points altimeter --pressure-unit hPa\n"
-                "  velmora-cli table altitude 0 120000 10000 --reference --format csv -o alt.csv\n";
         } else {
-            AddRowOptions(*sub, *options);
             AddNumberOption(*sub, "--altitude", options->context,
                             "Pressure altitude for every row (default 0)");
-            AddTemperatureOptions(*sub, options->temperature);
-            AddUnitOptions(*sub, options->units);
-            AddOutputOptions(*sub, options->output);
-            help = RowsHelp() +
-                   "Columns: Airspeed, Altitude, Pdin, Ptot, Mach.\n"
-                   "\n"
-                   "Examples:\n"
-                   "  velmora-cli table airspeed 50 450 50 --altitude 10000\n"
-                   "  velmora-cli table airspeed --points 60,80,100,150 --airspeed-unit kmh\n";
         }
+        AddTemperatureOptions(*sub, options->temperature);
+        AddUnitOptions(*sub, options->units);
+        AddOutputOptions(*sub, options->output);
+        const std::string help =
+            altitudeRows
+                ? RowsHelp() +
+                      "--points altimeter gives the altimeter scale-error test altitudes: " +
+                      AltimeterPointsText() +
+                      " ft; with "
+                      "--altitude-unit m each is typed as its equivalent in meters.\n"
+                      "\n"
+                      "Columns: Altitude, Airspeed, Pstat, Ptot.\n"
+                      "\n"
+                      "Examples:\n"
+                      "  velmora-cli table altitude -1000 10000 1000\n"
+                      "  velmora-cli table altitude --points altimeter --pressure-unit hPa\n"
+                      "  velmora-cli table altitude 0 120000 10000 --reference --format csv -o "
+                      "alt.csv\n"
+                : RowsHelp() +
+                      "Columns: Airspeed, Altitude, Pdin, Ptot, Mach.\n"
+                      "\n"
+                      "Examples:\n"
+                      "  velmora-cli table airspeed 50 450 50 --altitude 10000\n"
+                      "  velmora-cli table airspeed --points 60,80,100,150 --airspeed-unit kmh\n";
         sub->footer(Wrapped(
             help + "\n" + TemperatureHelp() + "\n" +
             OutputHelp("the altitude and the airspeed each row shows (held values included)")));
