@@ -1039,21 +1039,29 @@ TEST(Arguments, MessagesNameTheOptionAndWhatItTakes)
     }
 }
 
+// Each command's options are added only once the command line reaches it, so its help must
+// still list them.
 TEST(Help, EveryCommandExplainsItselfWithAnExample)
 {
-    const std::vector<std::vector<std::string>> commands = {
-        {},
-        {"convert"},
-        {"table"},
-        {"table", "altitude"},
-        {"table", "airspeed"},
-        {"delta"},
-        {"delta", "altitude"},
-        {"delta", "airspeed"},
-        {"leak"},
-        {"replay"},
+    struct Case
+    {
+        std::vector<std::string> command;
+        const char* listed; // an option or a command the help must name
     };
-    for (std::vector<std::string> args : commands) {
+    const std::vector<Case> cases = {
+        {{}, "sheet"},
+        {{"convert"}, "--mach-mode"},
+        {{"table"}, "airspeed"},
+        {{"table", "altitude"}, "--points"},
+        {{"table", "airspeed"}, "--altitude"},
+        {{"delta"}, "airspeed"},
+        {{"delta", "altitude"}, "DELTA"},
+        {{"delta", "airspeed"}, "--pressure-unit"},
+        {{"leak"}, "--rate"},
+        {{"replay"}, "--help"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.command;
         args.push_back("--help");
         SCOPED_TRACE(args.size() > 1 ? args[0] + " " + args[1] : args[0]);
         const CliRun run = Cli(args);
@@ -1061,6 +1069,7 @@ TEST(Help, EveryCommandExplainsItselfWithAnExample)
         EXPECT_EQ(run.err, "");
         EXPECT_NE(run.out.find("Example"), std::string::npos);
         EXPECT_NE(run.out.find("velmora-cli"), std::string::npos);
+        EXPECT_NE(run.out.find(c.listed), std::string::npos) << run.out;
     }
 }
 
