@@ -681,16 +681,12 @@ void AddSheetCommand(CLI::App& app, Invocation& invocation)
 {
     const auto fill = [&invocation](CLI::App* sheet) {
         sheet->require_subcommand(1);
-        std::string runs;
-        for (std::size_t i = 0; i < sheets::SheetKinds.size(); ++i) {
-            runs += (i == 0                               ? "Run "
-                     : i + 1 == sheets::SheetKinds.size() ? " or "
-                                                          : ", ") +
-                    std::string("'velmora-cli sheet ") + std::string(sheets::SheetKinds[i].name) +
-                    " --help'";
-            AddSheetKind(*sheet, invocation, sheets::SheetKinds[i].kind);
+        std::vector<std::string> helps;
+        for (const sheets::SheetKindFacts& facts : sheets::SheetKinds) {
+            helps.push_back("'velmora-cli sheet " + std::string(facts.name) + " --help'");
+            AddSheetKind(*sheet, invocation, facts.kind);
         }
-        sheet->footer(Wrapped(runs +
+        sheet->footer(Wrapped("Run " + core::SpokenList(helps, "or") +
                               " for their sections, options and readings.\n"
                               "\n"
                               "Example:\n"
