@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -320,6 +321,24 @@ std::string Render(const Table& table, Format format)
         break;
     }
     return RenderText(table);
+}
+
+void RefuseOutputOverInput(const std::string& output, const std::vector<InputFile>& inputs)
+{
+    if (output.empty()) {
+        return;
+    }
+    for (const InputFile& input : inputs) {
+        if (input.path.empty()) {
+            continue;
+        }
+        std::error_code fault;
+        // A path that names no file yet cannot be an input that was read.
+        if (input.path == output || std::filesystem::equivalent(input.path, output, fault)) {
+            throw UsageError("-o " + output + " is the file of " + input.option +
+                             "; give another output file");
+        }
+    }
 }
 
 int Deliver(const std::string& text, const std::string& path, std::ostream& out, std::ostream& err)

@@ -91,6 +91,16 @@ Format FormatNamed(std::string_view name);
 
 std::string Render(const Table& table, Format format);
 
+// A file a command reads, by the option that names it ("--readings").
+struct InputFile
+{
+    std::string option;
+    std::string path;
+};
+// Throws UsageError when output is one of inputs, by device and inode or by the same path, so
+// that a command never writes over what it reads.
+void RefuseOutputOverInput(const std::string& output, const std::vector<InputFile>& inputs);
+
 // Writes text to the file at path, or to out when path is empty. A failure is named on err
 // and gives WriteFailureStatus; success gives 0.
 int Deliver(const std::string& text, const std::string& path, std::ostream& out, std::ostream& err);

@@ -395,6 +395,8 @@ int RunSheet(const SheetOptions& options, const std::string& command, std::ostre
         return UsageStatus;
     };
     try {
+        RefuseOutputOverInput(
+            options.file, {{"--readings", options.readings}, {"--tolerances", options.tolerances}});
         const sheets::Sheet sheet = sheets::GradedSheet(DocumentOf(options));
         text = RenderSheet(sheet, options.format);
         failed = sheet.overall == sheets::Overall::Fail;

@@ -142,6 +142,8 @@ TEST_F(SheetFiles, EachFaultGivesOneMessageStatus2AndNoFile)
         {{"airspeed", "--points", "50", "--tolerance", "3", "--tolerances", falling},
          "--tolerance and --tolerances can't be given together"},
         {{}, "velmora-cli sheet: give a command: altimeter, leak or airspeed"},
+        {{"altimeter", "--max-altitude", "2000", "--readings", report, "-o", report},
+         "-o " + report + " is the file of --readings; give another output file"},
     };
     for (const auto& row : rows) {
         std::vector<std::string> args = {"sheet"};
@@ -158,6 +160,43 @@ TEST_F(SheetFiles, EachFaultGivesOneMessageStatus2AndNoFile)
             EXPECT_FALSE(std::filesystem::exists(report));
         }
     }
+}
+
+TEST_F(SheetFiles, AnOutputThatIsAnInputIsRefusedAndTheInputKept)
+{
+    const std::string text = "test,point,reading,second\nscale,1000,1010\n";
+    const std::string readings = File("r.csv", text);
+    const std::string tolerances = File("t.csv", "0,3\n");
+    std::filesystem::create_hard_link(readings, Path("linked.csv"));
+    std::filesystem::create_symlink(tolerances, Path("symlinked.csv"));
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string output;
+        std::string option;
+    } rows[] = {
+        {{"altimeter", "--max-altitude", "30000", "--readings", readings}, readings, "--readings"},
+        {{"altimeter", "--max-altitude", "30000", "--readings", readings},
+         Path("sub/../r.csv"),
+         "--readings"},
+        {{"altimeter", "--max-altitude", "30000", "--readings", readings},
+         Path("linked.csv"),
+         "--readings"},
+        {{"airspeed", "--points", "100", "--tolerances", tolerances},
+         Path("symlinked.csv"),
+         "--tolerances"},
+    };
+    std::filesystem::create_directories(Path("sub"));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.output);
+        std::vector<std::string> args = {"sheet"};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        args.insert(args.end(), {"--format", "csv", "-o", row.output});
+        ExpectRefused(args, "-o " + row.output + " is the file of " + row.option +
+                                "; give another output file");
+    }
+    std::ifstream in(readings, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
 }
 
 TEST_F(SheetFiles, EveryFormatCarriesTheSameSheet)
