@@ -60,13 +60,12 @@ TEST(SheetCommand, PressuresToSetAreTheTableCommandsPstatInEveryUnit)
 {
     for (const std::string unit : {"inHg", "psi", "hPa", "mmHg"}) {
         SCOPED_TRACE(unit);
-        const nlohmann::json sheet =
-            Json(Cli({"sheet", "altimeter", "--max-altitude", "50000", "--pressure-unit", unit,
-                      "--date", "d", "--format", "json"}));
+        const CliRun sheetRun = Cli({"sheet", "altimeter", "--max-altitude", "50000",
+                                     "--pressure-unit", unit, "--date", "d", "--format", "json"});
+        const nlohmann::json sheet = Json(sheetRun);
         const nlohmann::json table = Json(Cli({"table", "altitude", "--points", "altimeter",
                                                "--pressure-unit", unit, "--format", "json"}));
-        // The table writes its figures as JSON numbers, the sheet as the texts shown; both
-        // carry the same digits.
+        // Both write their figures as JSON numbers with the digits the window shows.
         const CliRun csv = Cli({"table", "altitude", "--points", "altimeter", "--pressure-unit",
                                 unit, "--format", "csv"});
         std::istringstream lines(csv.out);
@@ -79,7 +78,10 @@ TEST(SheetCommand, PressuresToSetAreTheTableCommandsPstatInEveryUnit)
             const std::size_t first = line.find(',');
             const std::size_t second = line.find(',', first + 1);
             const std::size_t third = line.find(',', second + 1);
-            EXPECT_EQ(rows[i]["Pressure to set"], line.substr(second + 1, third - second - 1));
+            const std::string shown = line.substr(second + 1, third - second - 1);
+            EXPECT_EQ(rows[i]["Pressure to set"], table["rows"][i]["Pstat"]);
+            EXPECT_NE(sheetRun.out.find("\"Pressure to set\": " + shown + ","), std::string::npos)
+                << shown;
         }
         EXPECT_EQ(Section(sheet, "scale")["units"]["Pressure to set"], table["units"]["Pstat"]);
     }
@@ -222,7 +224,10 @@ TEST_F(SheetFiles, EveryFormatCarriesTheSameSheet)
     EXPECT_EQ(json["sections"].size(), 7u);
     EXPECT_EQ(Section(json, "scale")["verdict"], "FAIL");
     EXPECT_EQ(Section(json, "encoder")["verdict"], nullptr); // no rows
-    EXPECT_EQ(Section(json, "after-effect")["rows"][0]["Difference"], "10");
+    const nlohmann::json& afterEffect = Section(json, "after-effect")["rows"][0];
+    EXPECT_EQ(afterEffect["Difference"], 10);                      // a figure is a number
+    EXPECT_EQ(afterEffect["Verdict"], "PASS");                     // a verdict a word
+    EXPECT_EQ(Section(json, "scale")["rows"][0]["Note"], nullptr); // an empty cell null
 
     const std::string csv = run("csv");
     EXPECT_EQ(csv.rfind("Field,Value\nSheet,Altimeter system test\n", 0), 0u);
