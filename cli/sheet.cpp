@@ -502,7 +502,9 @@ void AddCommonOptions(CLI::App& sub, SheetOptions& options)
 std::string SheetHelp()
 {
     return "Readings (--readings FILE): a CSV file, UTF-8, with the header line "
-           "test,point,reading,second; blank lines and lines starting with # are skipped. test "
+           "test,point,reading,second; blank lines and lines starting with # are skipped, and "
+           "fields "
+           "may be quoted as spreadsheets write them. test "
            "is one of the sheet's tests, point the row's point as the sheet shows it (a test of "
            "one row may leave it empty), reading the instrument's reading and second the second "
            "reading of the tests that have one. An unknown test, a point not on the sheet, a "
