@@ -486,7 +486,12 @@ void AddCommonOptions(CLI::App& sub, SheetOptions& options)
         ->type_name("TEXT");
     sub.add_option("--technician", options.record.technician, "Technician")->type_name("TEXT");
     sub.add_option("--date", options.record.date, "Date of the test (default today)")
-        ->type_name("TEXT");
+        ->type_name("YYYY-MM-DD")
+        ->check([](const std::string& text) {
+            return sheets::IsCalendarDate(text)
+                       ? std::string()
+                       : "\"" + text + "\" is not a date; give a calendar date as YYYY-MM-DD";
+        });
     sub.add_option("--format", options.format, "Output format (default text)")
         ->type_name("text|csv|json|markdown|html")
         ->transform(OneOf(SheetFormatNames()));

@@ -264,11 +264,6 @@ Test TestOf(const LineReader& reader, std::string_view field, const Sheet& sheet
     return *test;
 }
 
-bool SamePoint(double a, double b)
-{
-    return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b));
-}
-
 // The row a point names: by its number, or by nothing for a test of one row.
 const Row& RowOf(const LineReader& reader, std::string_view field, Test test, const Sheet& sheet)
 {
