@@ -41,6 +41,7 @@ struct SheetOptions
     // altimeter
     std::string maxAltitude;
     std::string baroRange;
+    bool noEncoder = false;
     // leak
     std::string elevation;
     std::string testAltitude;
@@ -139,6 +140,7 @@ sheets::AltimeterSettings AltimeterOf(const SheetOptions& options)
         }
         settings.baroRange = sheets::BaroRange{range[0], range[1]};
     }
+    settings.encoder = !options.noEncoder;
     return settings;
 }
 
@@ -553,10 +555,12 @@ std::string AltimeterHelp()
            FixedText(BaroScaleTable.front().settingInHg, 2) + " to " +
            FixedText(BaroScaleTable.back().settingInHg, 2) +
            " inHg, or those within --baro-range; " + Figure(BaroScaleToleranceFeet) +
-           " ft) and encoder agreement (a row per scale-error altitude on the blank form, and "
-           "where readings give an encoder output on a graded sheet; " +
+           " ft) and encoder agreement (a row per scale-error altitude and per other altitude "
+           "the readings name; " +
            Figure(EncoderLimitFeet) +
-           " ft). The pressure to set is the static pressure the main window shows for the "
+           " ft; rows not read hold nothing back, but at least one must be read; --no-encoder "
+           "drops the section). The pressure to set is the static pressure the main window shows "
+           "for the "
            "altitude, in --pressure-unit.\n"
            "\n"
            "Tests in the readings file: scale, hysteresis (the reading on the way down), "
@@ -564,8 +568,8 @@ std::string AltimeterHelp()
            "(before and after vibration), case-leak (at the start and after 1 minute), baro "
            "(point the setting, reading the pointer's change from its reading at " +
            reference +
-           " inHg), encoder (point a scale-error altitude, reading the altimeter, second the "
-           "encoder output).\n"
+           " inHg), encoder (point any altitude, reading the altimeter, left empty for the "
+           "scale-error reading there, second the encoder output).\n"
            "\n"
            "Examples:\n"
            "  velmora-cli sheet altimeter --max-altitude 25000\n"
@@ -655,6 +659,9 @@ void AddSheetKind(CLI::App& sheet, Invocation& invocation, sheets::SheetKind kin
                             "Lowest and highest barometric setting in inHg the instrument's scale "
                             "reaches")
                 ->type_name("LOW,HIGH");
+            sub->add_flag("--no-encoder", options->noEncoder,
+                          "No altitude encoder is tested with the altimeter: the sheet has no "
+                          "encoder section");
             break;
         case sheets::SheetKind::Leak: {
             AddNumberOption(*sub, "--elevation", options->elevation,

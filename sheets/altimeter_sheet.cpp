@@ -174,9 +174,11 @@ Sheet AltimeterSheet(const SheetDocument& document)
     const Builder builder{settings, document.setup, calc};
     Sheet sheet = NewSheet(SheetKind::Altimeter, document.record, document.setup, calc);
     sheet.maxAltitudeFeet = settings.maxAltitudeFeet;
-    sheet.sections = {builder.Scale(),           builder.Hysteresis(), Builder::AfterEffect(),
-                      builder.Friction(),        builder.CaseLeak(),   builder.Baro(),
-                      Section{Test::Encoder, {}}};
+    sheet.sections = {builder.Scale(),    builder.Hysteresis(), Builder::AfterEffect(),
+                      builder.Friction(), builder.CaseLeak(),   builder.Baro()};
+    if (settings.encoder) {
+        sheet.sections.push_back(Section{Test::Encoder, {}});
+    }
     Grade(sheet, {});
     return sheet;
 }

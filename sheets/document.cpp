@@ -33,8 +33,16 @@ Readings ReadingsToGrade(const EnteredReadings& readings)
 {
     Readings graded;
     for (const auto& [key, entered] : readings) {
-        if (entered.first) {
-            graded[key] = Reading{*entered.first, entered.second};
+        std::optional<double> first = entered.first;
+        if (!first && key.test == Test::Encoder && entered.second) {
+            // The altimeter read at that altitude during the scale-error test.
+            if (const auto scale = readings.find({Test::Scale, key.point});
+                scale != readings.end()) {
+                first = scale->second.first;
+            }
+        }
+        if (first) {
+            graded[key] = Reading{*first, entered.second};
         }
     }
     return graded;
@@ -52,8 +60,10 @@ EnteredReadings EnteredFrom(const Readings& readings)
 bool OnSheet(const ReadingKey& key, const Sheet& sheet)
 {
     const std::vector<const Row*> rows = PointsFor(sheet, key.test);
+    // The encoder may be read at any altitude besides the scale-error ones.
     return std::any_of(rows.begin(), rows.end(),
-                       [&](const Row* row) { return row->point == key.point; });
+                       [&](const Row* row) { return row->point == key.point; }) ||
+           (key.test == Test::Encoder && !rows.empty() && EncoderPointValue(key.point));
 }
 
 std::vector<ReadingKey> ReadingsOffSheet(const EnteredReadings& readings, const Sheet& sheet)

@@ -28,6 +28,7 @@ struct AltimeterSettings
 {
     double maxAltitudeFeet = 20000;
     std::optional<BaroRange> baroRange; // the settings the barometric scale reaches
+    bool encoder = true;                // an altitude encoder is tested with the altimeter
 
     bool operator==(const AltimeterSettings&) const = default;
 };
@@ -83,14 +84,15 @@ struct SheetDocument
 Sheet BuildSheet(const SheetDocument& document);
 // That sheet graded from the readings that have a first value.
 Sheet GradedSheet(const SheetDocument& document);
-// The readings that have a first value, as grading takes them.
+// The readings that have a first value, as grading takes them; an encoder reading without the
+// altimeter's takes the scale-error reading at its altitude.
 Readings ReadingsToGrade(const EnteredReadings& readings);
 // Readings as entered: what a readings file gives, each with its first value.
 EnteredReadings EnteredFrom(const Readings& readings);
 
 // The document's readings whose point is not on sheet: those a change of setting would drop.
 std::vector<ReadingKey> ReadingsOffSheet(const EnteredReadings& readings, const Sheet& sheet);
-// Whether key names one of the sheet's readings.
+// Whether key names one of the sheet's readings; an encoder reading may name any altitude.
 bool OnSheet(const ReadingKey& key, const Sheet& sheet);
 
 } // namespace sheets

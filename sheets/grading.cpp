@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace sheets {
 
@@ -87,21 +88,53 @@ void GradeRow(Row& row, Test test, const Sheet& sheet)
     }
 }
 
-// One row per scale-error altitude that has an encoder reading.
+// One row per scale-error altitude, and one per other altitude an encoder reading names, in
+// altitude order; a row nobody has read says so once the encoder has been read anywhere.
 std::vector<Row> EncoderRows(const Sheet& sheet)
 {
     std::vector<Row> rows;
-    for (const Row* point : PointsFor(sheet, Test::Encoder)) {
-        if (Find(sheet.readings, Test::Encoder, point->point) == nullptr) {
-            continue;
-        }
+    const auto add = [&](const std::string& point, double value) {
         Row row;
-        row.point = point->point;
-        row.pointValue = point->pointValue;
+        row.point = point;
+        row.pointValue = value;
         row.tolerance = EncoderLimitFeet;
         rows.push_back(std::move(row));
+    };
+    if (const Section* scale = FindSection(sheet, Test::Scale)) {
+        for (const Row& row : scale->rows) {
+            add(row.point, row.pointValue);
+        }
+    }
+    bool anyRead = false;
+    for (const auto& [key, reading] : sheet.readings) {
+        if (key.test != Test::Encoder) {
+            continue;
+        }
+        anyRead = true;
+        const bool listed = std::any_of(rows.begin(), rows.end(),
+                                        [&](const Row& row) { return row.point == key.point; });
+        if (const std::optional<double> value = EncoderPointValue(key.point); value && !listed) {
+            add(key.point, *value);
+        }
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Row& a, const Row& b) { return a.pointValue < b.pointValue; });
+    for (Row& row : rows) {
+        if (anyRead && Find(sheet.readings, Test::Encoder, row.point) == nullptr) {
+            row.note = "not read";
+        }
     }
     return rows;
+}
+
+// The encoder is read at as many altitudes as show it works: the rows left unread hold nothing
+// back, but a section without a single reading is not done.
+Overall EncoderOverall(const std::vector<Verdict>& verdicts)
+{
+    std::vector<Verdict> read;
+    std::copy_if(verdicts.begin(), verdicts.end(), std::back_inserter(read),
+                 [](Verdict verdict) { return verdict != Verdict::None; });
+    return read.empty() ? Overall::Incomplete : OverallOf(read);
 }
 
 } // namespace
@@ -120,9 +153,10 @@ Overall OverallOf(const std::vector<Verdict>& verdicts)
 void Grade(Sheet& sheet, Readings readings)
 {
     sheet.readings = std::move(readings);
-    std::vector<Verdict> all;
+    std::vector<Overall> overalls;
     for (Section& section : sheet.sections) {
-        if (section.test == Test::Encoder) {
+        const bool encoder = section.test == Test::Encoder;
+        if (encoder) {
             section.rows = EncoderRows(sheet);
         }
         std::vector<Verdict> verdicts;
@@ -131,10 +165,15 @@ void Grade(Sheet& sheet, Readings readings)
             GradeRow(row, section.test, sheet);
             verdicts.push_back(row.verdict);
         }
-        section.overall = OverallOf(verdicts);
-        all.insert(all.end(), verdicts.begin(), verdicts.end());
+        section.overall = encoder ? EncoderOverall(verdicts) : OverallOf(verdicts);
+        overalls.push_back(section.overall);
     }
-    sheet.overall = OverallOf(all);
+    const auto any = [&](Overall overall) {
+        return std::find(overalls.begin(), overalls.end(), overall) != overalls.end();
+    };
+    sheet.overall = any(Overall::Fail)         ? Overall::Fail
+                    : any(Overall::Incomplete) ? Overall::Incomplete
+                                               : Overall::Pass;
 }
 
 } // namespace sheets

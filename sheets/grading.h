@@ -7,7 +7,9 @@
 namespace sheets {
 
 // Puts readings into the sheet and grades every row; rows without their readings keep the
-// verdict None. The encoder section gets one row per encoder reading, in altitude order.
+// verdict None. The encoder section gets a row per scale-error altitude and per other altitude
+// an encoder reading names, in altitude order; its unread rows hold nothing back, but with no
+// encoder reading at all the section, and so the sheet, is INCOMPLETE.
 // Grading again with other readings replaces the earlier ones.
 void Grade(Sheet& sheet, Readings readings);
 

@@ -161,7 +161,8 @@ std::vector<ColumnRule> ColumnsOf(Test test, const Sheet& sheet)
                 {ColumnId::SecondReading, "Encoder output", ft, Second},
                 {ColumnId::Result, "Difference", ft, Result},
                 {ColumnId::Tolerance, "Limit \u00b1", ft, Tolerance},
-                VerdictRule};
+                VerdictRule,
+                NoteRule};
     case Test::Airspeed:
         return Joined({{{ColumnId::Point, "Airspeed", kt, Point}},
                        PressureColumns(sheet, "impact pressure", &Row::pressure),
@@ -226,8 +227,10 @@ std::string Procedure(Test test)
                FixedText(BaroReferenceSettingInHg, 2) +
                " inHg. Error = reading - published difference.";
     case Test::Encoder:
-        return "At the altitudes read, the encoder's output against the altimeter. Difference "
-               "= encoder output - altimeter reading.";
+        return "At enough altitudes to show the encoder works as installed, its output against "
+               "the altimeter (left empty, the altimeter's scale-error reading there); rows not "
+               "read hold nothing back, but at least one is read. Difference = encoder output - "
+               "altimeter reading.";
     case Test::Airspeed:
         return "Static pressure held at the sheet's altitude; approach each airspeed from "
                "below. Error = reading - airspeed.";
@@ -242,8 +245,6 @@ std::string Procedure(Test test)
 std::string EmptyText(Test test)
 {
     switch (test) {
-    case Test::Encoder:
-        return "No encoder readings.";
     case Test::Friction:
         return "No friction test point up to the maximum altitude.";
     default:

@@ -1,6 +1,7 @@
 #include "sheets/readings.h"
 
 #include "core/number_text.h"
+#include "sheets/calculator_figures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -264,14 +265,14 @@ Test TestOf(const LineReader& reader, std::string_view field, const Sheet& sheet
     return *test;
 }
 
-// The row a point names: by its number, or by nothing for a test of one row.
-const Row& RowOf(const LineReader& reader, std::string_view field, Test test, const Sheet& sheet)
+// The point of the row a field names: by its number, or by nothing for a test of one row.
+std::string PointOf(const LineReader& reader, std::string_view field, Test test, const Sheet& sheet)
 {
     const std::vector<const Row*> rows = PointsFor(sheet, test);
     const std::string name(TestName(test));
     if (field.empty()) {
         if (rows.size() == 1) {
-            return *rows.front();
+            return rows.front()->point;
         }
         reader.Fail("the point is missing; the " + name + " test has " +
                     std::to_string(rows.size()) + " points on this sheet");
@@ -285,8 +286,18 @@ const Row& RowOf(const LineReader& reader, std::string_view field, Test test, co
     }
     for (const Row* row : rows) {
         if (SamePoint(*value, row->pointValue)) {
-            return *row;
+            return row->point;
         }
+    }
+    // The encoder may be read at any altitude the calculator takes.
+    if (test == Test::Encoder) {
+        if (EncoderPointValue(PointText(*value))) {
+            return PointText(*value);
+        }
+        reader.Fail("the point " + Quoted(field) +
+                    " is beyond the altitudes the calculator takes, " +
+                    core::NumberText(LowestAltitudeFeet()) + " to " +
+                    core::NumberText(HighestAltitudeFeet()));
     }
     std::string list;
     for (const Row* row : rows) {
@@ -345,6 +356,7 @@ Readings ReadReadings(std::istream& in, std::string_view name, const Sheet& shee
     }
     Readings readings;
     std::map<ReadingKey, int> lineOf;
+    std::vector<ReadingKey> fromScale;
     while (reader.Next(fields)) {
         if (fields.size() > 4) {
             reader.Fail("a line holds " + std::string(ReadingsHeader) + "; this one has " +
@@ -352,15 +364,18 @@ Readings ReadReadings(std::istream& in, std::string_view name, const Sheet& shee
         }
         fields.resize(4);
         const Test test = TestOf(reader, fields[0], sheet);
-        const Row& row = RowOf(reader, fields[1], test, sheet);
-        const ReadingKey key{test, row.point};
+        const ReadingKey key{test, PointOf(reader, fields[1], test, sheet)};
         if (const auto earlier = lineOf.find(key); earlier != lineOf.end()) {
             reader.Fail("the " + std::string(TestName(test)) + " test" +
-                        (row.point.empty() ? "" : " at " + row.point) +
+                        (key.point.empty() ? "" : " at " + key.point) +
                         " is already given on line " + std::to_string(earlier->second));
         }
         Reading reading;
-        reading.first = reader.Number(fields[2], "reading");
+        if (test == Test::Encoder && fields[2].empty()) {
+            fromScale.push_back(key); // the altimeter as read in the scale-error test
+        } else {
+            reading.first = reader.Number(fields[2], "reading");
+        }
         if (HasSecondReading(test)) {
             reading.second = reader.Number(fields[3], SecondMeaning(test));
         } else if (!fields[3].empty()) {
@@ -369,6 +384,16 @@ Readings ReadReadings(std::istream& in, std::string_view name, const Sheet& shee
         }
         lineOf[key] = reader.LineNumber();
         readings[key] = reading;
+    }
+    for (const ReadingKey& key : fromScale) {
+        const auto scale = readings.find({Test::Scale, key.point});
+        if (scale == readings.end()) {
+            throw ReadError(std::string(name) + " line " + std::to_string(lineOf[key]) +
+                            ": the encoder test at " + key.point +
+                            " leaves the altimeter reading empty, and the scale test has no "
+                            "reading there to take");
+        }
+        readings[key].first = scale->second.first;
     }
     return readings;
 }

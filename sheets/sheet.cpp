@@ -1,6 +1,7 @@
 #include "sheets/sheet.h"
 
 #include "core/number_text.h"
+#include "sheets/calculator_figures.h"
 
 #include <algorithm>
 #include <array>
@@ -134,10 +135,9 @@ Section* FindSection(Sheet& sheet, Test test)
 
 std::vector<const Row*> PointsFor(const Sheet& sheet, Test test)
 {
-    // Encoder rows exist only once readings name them; any scale-error altitude may.
-    const Section* section = FindSection(sheet, test == Test::Encoder ? Test::Scale : test);
+    const Section* section = FindSection(sheet, test);
     std::vector<const Row*> rows;
-    if (section == nullptr || (test == Test::Encoder && FindSection(sheet, test) == nullptr)) {
+    if (section == nullptr) {
         return rows;
     }
     for (const Row& row : section->rows) {
@@ -157,6 +157,16 @@ std::string PointUnit(const Sheet& sheet, Test test)
 std::string PointText(double value)
 {
     return core::NumberText(value);
+}
+
+std::optional<double> EncoderPointValue(const std::string& point)
+{
+    const std::optional<double> value = core::StrictNumber(point);
+    if (!value || PointText(*value) != point || *value < LowestAltitudeFeet() ||
+        *value > HighestAltitudeFeet()) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 bool IsCalendarDate(std::string_view text)

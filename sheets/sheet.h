@@ -219,9 +219,13 @@ std::string_view SectionTitle(Test test);
 const Section* FindSection(const Sheet& sheet, Test test);
 Section* FindSection(Sheet& sheet, Test test);
 
-// The point texts a reading of test may name on this sheet: the section's rows, or for the
-// encoder the scale-error altitudes. Empty when the sheet has no such test.
+// The rows a reading of test may name on this sheet: the section's rows, for the encoder the
+// scale-error altitudes and any other it was read at. Empty when the sheet has no such test.
 std::vector<const Row*> PointsFor(const Sheet& sheet, Test test);
+// The altitude an encoder reading's point names when it is none of the rows: the point's
+// number, when the point is written as PointText writes it and lies within the altitudes the
+// calculator takes.
+std::optional<double> EncoderPointValue(const std::string& point);
 
 // The key text of a point: the shortest decimal text of the value ("16493.6", "-1000").
 std::string PointText(double value);

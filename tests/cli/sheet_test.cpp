@@ -231,7 +231,7 @@ TEST_F(SheetFiles, EveryFormatCarriesTheSameSheet)
     EXPECT_EQ(json["record"]["Maximum altitude tested"], "2000 feet");
     EXPECT_EQ(json["sections"].size(), 7u);
     EXPECT_EQ(Section(json, "scale")["verdict"], "FAIL");
-    EXPECT_EQ(Section(json, "encoder")["verdict"], nullptr); // no rows
+    EXPECT_EQ(Section(json, "encoder")["verdict"], "INCOMPLETE"); // not read at all
     const nlohmann::json& afterEffect = Section(json, "after-effect")["rows"][0];
     EXPECT_EQ(afterEffect["Difference"], 10);                      // a figure is a number
     EXPECT_EQ(afterEffect["Verdict"], "PASS");                     // a verdict a word

@@ -54,7 +54,9 @@ TEST(AltimeterSheet, SectionsComeInTheirOrder)
     EXPECT_EQ(tests, (std::vector<T>{T::Scale, T::Hysteresis, T::AfterEffect, T::Friction,
                                      T::CaseLeak, T::Baro, T::Encoder}));
     EXPECT_EQ(sheet.maxAltitudeFeet, 25000);
-    EXPECT_TRUE(sheets::FindSection(sheet, T::Encoder)->rows.empty());
+    // An encoder row to write in at every scale-error altitude.
+    EXPECT_EQ(sheets::FindSection(sheet, T::Encoder)->rows.size(),
+              sheets::FindSection(sheet, T::Scale)->rows.size());
     EXPECT_EQ(sheet.overall, sheets::Overall::Incomplete);
 }
 

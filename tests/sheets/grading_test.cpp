@@ -90,8 +90,11 @@ TEST(Grade, FailuresInSeveralSectionsFailTheSheet)
                       });
     EXPECT_EQ(sheet.overall, sheets::Overall::Fail);
     EXPECT_EQ(sheets::FindSection(sheet, T::Scale)->overall, sheets::Overall::Fail);
-    // Rows in altitude order, whatever the file's order.
-    EXPECT_EQ(sheets::FindSection(sheet, T::Encoder)->rows.front().point, "0");
+    // A row per scale-error altitude in altitude order, whatever the file's order; those not
+    // read say so.
+    const sheets::Row& lowest = sheets::FindSection(sheet, T::Encoder)->rows.front();
+    EXPECT_EQ(lowest.point, "-1000");
+    EXPECT_EQ(lowest.note, "not read");
 }
 
 TEST(Grade, ErrorsAreGradedAsShownToAThousandth)
@@ -143,8 +146,57 @@ TEST(Grade, GradingAgainReplacesTheReadings)
     EXPECT_EQ(sheet.overall, sheets::Overall::Fail);
     sheets::Grade(sheet, {{{T::Scale, "1000"}, {1000, {}}}});
     EXPECT_EQ(RowAt(sheet, T::Scale, "1000").verdict, Verdict::Pass);
-    EXPECT_TRUE(sheets::FindSection(sheet, T::Encoder)->rows.empty());
+    EXPECT_EQ(RowAt(sheet, T::Encoder, "1000").verdict, Verdict::None);
+    EXPECT_EQ(RowAt(sheet, T::Encoder, "1000").note, ""); // no encoder reading anywhere
     EXPECT_EQ(sheet.overall, sheets::Overall::Incomplete);
+}
+
+// Every row of a sheet to 1000 ft read within its tolerance, the encoder left out.
+std::string AllButTheEncoder()
+{
+    return "scale,-1000,-1000\nscale,0,0\nscale,400,400\nscale,500,500\nscale,1000,1000\n"
+           "hysteresis,500,500\nhysteresis,400,400\nafter-effect,,0,0\nfriction,1000,1000,1000\n"
+           "case-leak,,18000,18000\nbaro,28.10,-1727\nbaro,28.50,-1340\nbaro,29.00,-863\n"
+           "baro,29.50,-392\nbaro,29.92,0\nbaro,30.50,531\nbaro,30.90,893\nbaro,30.99,974\n";
+}
+
+TEST(Grade, EncoderIsReadWhereItShowsItWorksButNotLeftOut)
+{
+    const struct
+    {
+        const char* name;
+        std::string encoder;
+        sheets::Overall overall;
+    } rows[] = {
+        {"no encoder reading at all", "", sheets::Overall::Incomplete},
+        {"one altitude read, the rest not", "encoder,1000,1000,1100\n", sheets::Overall::Pass},
+        {"one altitude off", "encoder,1000,1000,1126\n", sheets::Overall::Fail},
+        // The altimeter's reading left empty: the scale-error reading at 400 ft (400) stands.
+        {"the altimeter's reading from the scale test", "encoder,400,,525\n",
+         sheets::Overall::Pass},
+        {"an altitude off the scale-error list", "encoder,700,710,600\n", sheets::Overall::Pass},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const sheets::Sheet sheet = AltimeterTo(1000, AllButTheEncoder() + row.encoder);
+        EXPECT_EQ(sheet.overall, row.overall);
+        EXPECT_EQ(sheets::FindSection(sheet, T::Encoder)->overall, row.overall);
+    }
+    const sheets::Sheet offList = AltimeterTo(1000, "encoder,700,710,600\n");
+    const sheets::Row& added = RowAt(offList, T::Encoder, "700");
+    EXPECT_EQ(added.result, -110);
+    EXPECT_EQ(added.tolerance, 125);
+    EXPECT_EQ(sheets::FindSection(offList, T::Encoder)->rows.size(), 6u); // 5 listed, 1 more
+}
+
+TEST(Grade, AnAltimeterWithoutEncoderHasNoEncoderSection)
+{
+    sheets::SheetDocument document;
+    document.altimeter.maxAltitudeFeet = 1000;
+    document.altimeter.encoder = false;
+    const sheets::Sheet sheet = Graded(sheets::BuildSheet(document), AllButTheEncoder());
+    EXPECT_EQ(sheets::FindSection(sheet, T::Encoder), nullptr);
+    EXPECT_EQ(sheet.overall, sheets::Overall::Pass);
 }
 
 TEST(Grade, LeakLossPerMinuteLessTheSetsOwnLeak)

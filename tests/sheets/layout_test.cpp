@@ -55,32 +55,30 @@ TEST(LayOut, BlankAltimeterSheetHasAnEncoderRowPerScaleAltitude)
         EXPECT_EQ(encoder.rows[r].cells.front(), scale.rows[r].point);
         EXPECT_EQ(encoder.rows[r].verdict, sheets::Verdict::None);
     }
-    EXPECT_FALSE(encoder.hasVerdict); // nobody has read the encoder
-    EXPECT_TRUE(scale.hasVerdict);
+    EXPECT_EQ(encoder.overall, sheets::Overall::Incomplete);
     EXPECT_TRUE(Has(Ids(encoder), ColumnId::FirstReading));
     EXPECT_TRUE(Has(Ids(encoder), ColumnId::SecondReading));
+    EXPECT_FALSE(Has(Ids(encoder), ColumnId::Note)); // nothing to say "not read" of yet
 }
 
-TEST(LayOut, GradedSheetKeepsOnlyTheEncoderRowsReadAndTheFormKeepsThemAll)
+TEST(LayOut, GradedEncoderRowsNotReadSaySo)
 {
     sheets::SheetDocument document = Altimeter(2000);
     document.readings[{T::Encoder, "1000"}] = {1010.0, 1050.0};
     const sheets::Sheet sheet = sheets::GradedSheet(document);
-
     const sheets::LaidSheet laid = sheets::LayOut(sheet);
-    const sheets::LaidSection& graded = SectionOf(laid, T::Encoder);
-    ASSERT_EQ(graded.rows.size(), 1u);
-    EXPECT_EQ(graded.rows[0].point, "1000");
-
-    const sheets::LaidSheet form = sheets::LayOutForm(sheet);
-    const sheets::LaidSection& encoder = SectionOf(form, T::Encoder);
-    EXPECT_EQ(encoder.rows.size(), SectionOf(form, T::Scale).rows.size());
-    const auto read = std::find_if(encoder.rows.begin(), encoder.rows.end(),
-                                   [](const sheets::LaidRow& row) { return row.point == "1000"; });
-    ASSERT_NE(read, encoder.rows.end());
-    EXPECT_EQ(read->cells, graded.rows[0].cells); // same columns, the graded figures
-    EXPECT_EQ(read->verdict, sheets::Verdict::Pass);
-    EXPECT_TRUE(encoder.hasVerdict);
+    const sheets::LaidSection& encoder = SectionOf(laid, T::Encoder);
+    EXPECT_EQ(encoder.rows.size(), SectionOf(laid, T::Scale).rows.size());
+    const std::vector<ColumnId> ids = Ids(encoder);
+    const auto note =
+        static_cast<std::size_t>(std::find(ids.begin(), ids.end(), ColumnId::Note) - ids.begin());
+    ASSERT_LT(note, ids.size());
+    for (const sheets::LaidRow& row : encoder.rows) {
+        SCOPED_TRACE(row.point);
+        EXPECT_EQ(row.cells[note], row.point == "1000" ? "" : "not read");
+        EXPECT_EQ(row.verdict, row.point == "1000" ? sheets::Verdict::Pass : sheets::Verdict::None);
+    }
+    EXPECT_EQ(encoder.overall, sheets::Overall::Pass);
 }
 
 TEST(LayOut, LeakFormShowsTheReadingsUnlessTheLossIsGiven)
