@@ -18,9 +18,10 @@ namespace {
 // Readings for every row of the 50000 ft sheet, each within its tolerance.
 std::string FullReadings()
 {
-    sheets::AltimeterSettings settings;
-    settings.maxAltitudeFeet = 50000;
-    const sheets::Sheet sheet = sheets::AltimeterSheet(settings);
+    sheets::SheetDocument document;
+    document.kind = sheets::SheetKind::Altimeter;
+    document.altimeter.maxAltitudeFeet = 50000;
+    const sheets::Sheet sheet = sheets::BuildSheet(document);
     std::string text = "test,point,reading,second\n";
     for (const sheets::Section& section : sheet.sections) {
         const auto& rows = section.test == sheets::Test::Encoder

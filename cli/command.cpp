@@ -28,29 +28,6 @@ std::string Listed(const std::vector<std::string>& names)
     return text;
 }
 
-// "Pressure unit, shown as inHg, P.S.I., h.Pa or mmHg (default inHg)"
-void AddUnitOption(CLI::App& app, const std::string& name, std::string& target,
-                   core::UnitCategory category, const std::string& quantity)
-{
-    const std::vector<std::string> options = UnitOptions(category);
-    std::string shown;
-    std::string aliases;
-    const std::span<const core::UnitRow> units = core::UnitsOf(category);
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        shown += (i == 0                  ? ""
-                  : i + 1 == units.size() ? " or "
-                                          : ", ") +
-                 std::string(units[i].shown);
-        if (!units[i].alias.empty()) {
-            aliases += "; " + std::string(units[i].alias) + " is " + std::string(units[i].option);
-        }
-    }
-    app.add_option(name, target,
-                   quantity + " unit, shown as " + shown + aliases + " (default " + target + ")")
-        ->type_name(Listed(options))
-        ->transform(OneOf(options));
-}
-
 } // namespace
 
 CLI::App* AddCommand(CLI::App& parent, const std::string& name, const std::string& description,
@@ -89,11 +66,35 @@ CLI::Option* AddNumberOption(CLI::App& app, const std::string& name, std::string
     return app.add_option(name, text, description)->type_name("NUMBER")->check(NumberCheck);
 }
 
+// "Pressure unit, shown as inHg, P.S.I., h.Pa or mmHg (default inHg)"
+CLI::Option* AddUnitOption(CLI::App& app, const std::string& name, std::string& target,
+                           core::UnitCategory category, const std::string& what)
+{
+    const std::vector<std::string> options = UnitOptions(category);
+    std::string shown;
+    std::string aliases;
+    const std::span<const core::UnitRow> units = core::UnitsOf(category);
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        shown += (i == 0                  ? ""
+                  : i + 1 == units.size() ? " or "
+                                          : ", ") +
+                 std::string(units[i].shown);
+        if (!units[i].alias.empty()) {
+            aliases += "; " + std::string(units[i].alias) + " is " + std::string(units[i].option);
+        }
+    }
+    return app
+        .add_option(name, target,
+                    what + ", shown as " + shown + aliases + " (default " + target + ")")
+        ->type_name(Listed(options))
+        ->transform(OneOf(options));
+}
+
 void AddUnitOptions(CLI::App& app, UnitChoice& units)
 {
-    AddUnitOption(app, "--pressure-unit", units.pressure, core::PressureUnits, "Pressure");
-    AddUnitOption(app, "--altitude-unit", units.altitude, core::AltitudeUnits, "Altitude");
-    AddUnitOption(app, "--airspeed-unit", units.airspeed, core::AirspeedUnits, "Airspeed");
+    AddUnitOption(app, "--pressure-unit", units.pressure, core::PressureUnits, "Pressure unit");
+    AddUnitOption(app, "--altitude-unit", units.altitude, core::AltitudeUnits, "Altitude unit");
+    AddUnitOption(app, "--airspeed-unit", units.airspeed, core::AirspeedUnits, "Airspeed unit");
 }
 
 void AddOutputOptions(CLI::App& app, OutputOptions& output)

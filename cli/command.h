@@ -41,6 +41,10 @@ CLI::App* AddCommand(CLI::App& parent, const std::string& name, const std::strin
 // the text as typed, checked strictly.
 CLI::Option* AddNumberOption(CLI::App& app, const std::string& name, std::string& text,
                              const std::string& description);
+// "Pressure unit, shown as inHg, P.S.I., h.Pa or mmHg; mbar is hPa (default inHg)", taking
+// the command-line names of category's units from the unit table.
+CLI::Option* AddUnitOption(CLI::App& app, const std::string& name, std::string& target,
+                           core::UnitCategory category, const std::string& what);
 void AddUnitOptions(CLI::App& app, UnitChoice& units);
 // Accepts one of names in any case and leaves the value spelt as in names.
 CLI::Validator OneOf(const std::vector<std::string>& names);

@@ -1,17 +1,20 @@
 // sheet altimeter / sheet leak / sheet airspeed: a test sheet built from the options, graded
 // from a readings file, written as text, CSV, JSON, markdown or a printable HTML report.
 #include "cli/command.h"
+#include "core/number_text.h"
 #include "sheets/airspeed_sheet.h"
 #include "sheets/altimeter_sheet.h"
 #include "sheets/calculator_figures.h"
-#include "sheets/grading.h"
+#include "sheets/document.h"
 #include "sheets/html_report.h"
 #include "sheets/layout.h"
 #include "sheets/leak_sheet.h"
+#include "sheets/published_tables.h"
 #include "sheets/readings.h"
 #include "sheets/set_points.h"
 
 #include <CLI/CLI.hpp>
+#include <cassert>
 #include <ctime>
 #include <fstream>
 #include <memory>
@@ -64,35 +67,35 @@ const std::vector<std::string>& SheetFormatNames()
     return names;
 }
 
-double Number(const std::string& text, double otherwise = 0.0)
-{
-    return text.empty() ? otherwise : NumberArgument(text).value_or(0.0);
-}
-
+// An option's number; the option's own check has refused every text that is not one.
 std::optional<double> OptionalNumber(const std::string& text)
 {
-    return text.empty() ? std::nullopt : NumberArgument(text);
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    const std::optional<double> number = NumberArgument(text);
+    assert(number);
+    return number;
+}
+
+double Number(const std::string& text, double otherwise)
+{
+    return OptionalNumber(text).value_or(otherwise);
 }
 
 // "A,B,C" as numbers; option names the list in messages.
 std::vector<double> NumberList(const std::string& text, const std::string& option)
 {
     std::vector<double> numbers;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = text.find(',', start);
-        const std::string item = text.substr(start, comma - start);
+    for (std::string_view item : core::ListItems(text)) {
         const std::optional<double> number = NumberArgument(item);
         if (!number) {
-            throw UsageError(option + ": \"" + item +
+            throw UsageError(option + ": \"" + std::string(item) +
                              "\" is not a number (give numbers separated by commas)");
         }
         numbers.push_back(*number);
-        if (comma == std::string::npos) {
-            return numbers;
-        }
-        start = comma + 1;
     }
+    return numbers;
 }
 
 std::string Today()
@@ -104,16 +107,6 @@ std::string Today()
     return std::string(text, std::strftime(text, sizeof text, "%Y-%m-%d", &local));
 }
 
-sheets::Setup SetupOf(const SheetOptions& options)
-{
-    sheets::Setup setup;
-    setup.pressureUnit = sheets::PressureUnitIndex(options.pressureUnit);
-    setup.headHeightFeet = Number(options.headHeight);
-    setup.hoseTemperatureCelsius = Number(options.hoseTemperature, setup.hoseTemperatureCelsius);
-    setup.setUncertainty = OptionalNumber(options.setUncertainty);
-    return setup;
-}
-
 std::ifstream Opened(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -123,12 +116,23 @@ std::ifstream Opened(const std::string& path)
     return in;
 }
 
-sheets::Sheet AltimeterSheet(const SheetOptions& options, const sheets::Record& record)
+sheets::Setup SetupOf(const SheetOptions& options)
+{
+    sheets::Setup setup;
+    // The option's own check has taken only the unit table's names.
+    const std::optional<int> unit = sheets::PressureUnitIndex(options.pressureUnit);
+    assert(unit);
+    setup.pressureUnit = *unit;
+    setup.headHeightFeet = Number(options.headHeight, setup.headHeightFeet);
+    setup.hoseTemperatureCelsius = Number(options.hoseTemperature, setup.hoseTemperatureCelsius);
+    setup.setUncertainty = OptionalNumber(options.setUncertainty);
+    return setup;
+}
+
+sheets::AltimeterSettings AltimeterOf(const SheetOptions& options)
 {
     sheets::AltimeterSettings settings;
-    settings.record = record;
-    settings.setup = SetupOf(options);
-    settings.maxAltitudeFeet = Number(options.maxAltitude);
+    settings.maxAltitudeFeet = Number(options.maxAltitude, settings.maxAltitudeFeet);
     if (!options.baroRange.empty()) {
         const std::vector<double> range = NumberList(options.baroRange, "--baro-range");
         if (range.size() != 2) {
@@ -136,67 +140,68 @@ sheets::Sheet AltimeterSheet(const SheetOptions& options, const sheets::Record& 
         }
         settings.baroRange = sheets::BaroRange{range[0], range[1]};
     }
-    return sheets::AltimeterSheet(settings);
+    return settings;
 }
 
-sheets::Sheet LeakSheet(const SheetOptions& options, const sheets::Record& record)
+sheets::LeakSettings LeakOf(const SheetOptions& options)
 {
     sheets::LeakSettings settings;
-    settings.record = record;
-    settings.setup = SetupOf(options);
-    settings.elevationFeet = Number(options.elevation);
+    settings.elevationFeet = Number(options.elevation, settings.elevationFeet);
     settings.testAltitudeFeet = OptionalNumber(options.testAltitude);
     if (options.pressurized) {
         settings.cabinDifferentialPsi = OptionalNumber(options.cabinDifferential);
     }
     settings.minutes = Number(options.minutes, settings.minutes);
-    settings.setLeakFeetPerMinute = Number(options.setLeak);
+    settings.setLeakFeetPerMinute = Number(options.setLeak, settings.setLeakFeetPerMinute);
     settings.lossFeet = OptionalNumber(options.loss);
-    return sheets::LeakSheet(settings);
+    return settings;
 }
 
-sheets::Sheet AirspeedSheet(const SheetOptions& options, const sheets::Record& record)
+sheets::AirspeedSettings AirspeedOf(const SheetOptions& options)
 {
     sheets::AirspeedSettings settings;
-    settings.record = record;
-    settings.setup = SetupOf(options);
     settings.pointsKnots = NumberList(options.points, "--points");
-    settings.altitudeFeet = Number(options.altitude);
+    settings.altitudeFeet = Number(options.altitude, settings.altitudeFeet);
     if (!options.tolerances.empty()) {
         std::ifstream in = Opened(options.tolerances);
         settings.tolerances = sheets::ReadTolerances(in, options.tolerances);
-    } else if (!options.tolerance.empty()) {
-        settings.tolerances = {{0.0, Number(options.tolerance)}};
+    } else if (const std::optional<double> tolerance = OptionalNumber(options.tolerance)) {
+        settings.tolerances = {{0.0, *tolerance}};
     } else {
         throw UsageError("give --tolerance KT or --tolerances FILE, from the instrument's "
                          "manual");
     }
-    return sheets::AirspeedSheet(settings);
+    return settings;
 }
 
-sheets::Sheet GradedSheet(const SheetOptions& options)
+// The document the options describe, with the readings of the readings file when one is given.
+sheets::SheetDocument DocumentOf(const SheetOptions& options)
 {
-    sheets::Record record = options.record;
-    if (record.date.empty()) {
-        record.date = Today();
+    sheets::SheetDocument document;
+    document.kind = options.kind;
+    document.record = options.record;
+    if (document.record.date.empty()) {
+        document.record.date = Today();
     }
-    sheets::Sheet sheet;
+    document.setup = SetupOf(options);
     switch (options.kind) {
     case sheets::SheetKind::Altimeter:
-        sheet = AltimeterSheet(options, record);
+        document.altimeter = AltimeterOf(options);
         break;
     case sheets::SheetKind::Leak:
-        sheet = LeakSheet(options, record);
+        document.leak = LeakOf(options);
         break;
     case sheets::SheetKind::Airspeed:
-        sheet = AirspeedSheet(options, record);
+        document.airspeed = AirspeedOf(options);
         break;
     }
     if (!options.readings.empty()) {
+        // The readings file names the points of the sheet the settings build.
+        const sheets::Sheet blank = sheets::BuildSheet(document);
         std::ifstream in = Opened(options.readings);
-        sheets::Grade(sheet, sheets::ReadReadings(in, options.readings, sheet));
+        document.readings = sheets::EnteredFrom(sheets::ReadReadings(in, options.readings, blank));
     }
-    return sheet;
+    return document;
 }
 
 Table TableOf(const sheets::LaidSection& section)
@@ -213,7 +218,7 @@ Table TableOf(const sheets::LaidSection& section)
 
 std::string SectionVerdict(const sheets::LaidSection& section)
 {
-    return section.rows.empty() ? std::string() : std::string(OverallWord(section.overall));
+    return section.hasVerdict ? std::string(OverallWord(section.overall)) : std::string();
 }
 
 std::string LabelledLines(const std::vector<sheets::LaidLine>& lines)
@@ -385,19 +390,18 @@ int RunSheet(const SheetOptions& options, const std::string& command, std::ostre
 {
     std::string text;
     bool failed = false;
+    const auto refuse = [&](const std::exception& e) {
+        err << "velmora-cli " << command << ": " << e.what() << '\n';
+        return UsageStatus;
+    };
     try {
-        const sheets::Sheet sheet = GradedSheet(options);
+        const sheets::Sheet sheet = sheets::GradedSheet(DocumentOf(options));
         text = RenderSheet(sheet, options.format);
         failed = sheet.overall == sheets::Overall::Fail;
     } catch (const UsageError& e) {
-        err << "velmora-cli " << command << ": " << e.what() << '\n';
-        return UsageStatus;
-    } catch (const sheets::SettingError& e) {
-        err << "velmora-cli " << command << ": " << e.what() << '\n';
-        return UsageStatus;
-    } catch (const sheets::ReadError& e) {
-        err << "velmora-cli " << command << ": " << e.what() << '\n';
-        return UsageStatus;
+        return refuse(e);
+    } catch (const sheets::InputError& e) {
+        return refuse(e);
     }
     const int status = Deliver(text, options.file, out, err);
     if (status != 0) {
@@ -410,18 +414,29 @@ int RunSheet(const SheetOptions& options, const std::string& command, std::ostre
     return 0;
 }
 
+// Figures of the help texts, as the sheets show them.
+std::string Figure(double value)
+{
+    return sheets::FigureText(value);
+}
+
+std::string Percent(double share)
+{
+    return Figure(share * 100.0);
+}
+
 void AddCommonOptions(CLI::App& sub, SheetOptions& options)
 {
-    sub.add_option("--pressure-unit", options.pressureUnit,
-                   "Pressure unit of the pressures to set, shown as inHg, P.S.I., h.Pa or mmHg "
-                   "(default inHg)")
-        ->type_name("inHg|psi|hPa|mmHg")
-        ->transform(OneOf(UnitOptions(core::PressureUnits)));
+    const sheets::Setup defaults;
+    AddUnitOption(sub, "--pressure-unit", options.pressureUnit, core::PressureUnits,
+                  "Pressure unit of the pressures to set");
     AddNumberOption(sub, "--head-height", options.headHeight,
                     "Height in ft of the instrument's port above (+) or below (-) the test "
-                    "set's pressure reference (default 0)");
+                    "set's pressure reference (default " +
+                        Figure(defaults.headHeightFeet) + ")");
     AddNumberOption(sub, "--hose-temperature", options.hoseTemperature,
-                    "Temperature in degrees C of the air in the hose (default 15)");
+                    "Temperature in degrees C of the air in the hose (default " +
+                        Figure(defaults.hoseTemperatureCelsius) + ")");
     AddNumberOption(sub, "--set-uncertainty", options.setUncertainty,
                     "The test set's uncertainty, in the pressure unit");
     sub.add_option("--readings", options.readings,
@@ -449,94 +464,150 @@ void AddCommonOptions(CLI::App& sub, SheetOptions& options)
         });
 }
 
-const char* const SheetHelp =
-    "Readings (--readings FILE): a CSV file, UTF-8, with the header line "
-    "test,point,reading,second; blank lines and lines starting with # are skipped. test is "
-    "one of the sheet's tests, point the row's point as the sheet shows it (a test of one row "
-    "may leave it empty), reading the instrument's reading and second the second reading of "
-    "the tests that have one. An unknown test, a point not on the sheet, a duplicate or a "
-    "missing or non-numeric value stops everything: FILE line N: the fault. Rows without "
-    "readings show the verdict \u2014.\n"
-    "\n"
-    "Head correction (--head-height H): the hose air is at the set's pressure p and "
-    "--hose-temperature, so the port sees p - rho g H with rho = p / (287.05287 T); the "
-    "pressure to set is corrected for it and the target pressure shown beside it. Test "
-    "uncertainty (--set-uncertainty U): each row shows U as feet (knots) at its point and the "
-    "test uncertainty ratio, tolerance / uncertainty; a ratio below 4 is a warning, never a "
-    "failure.\n"
-    "\n"
-    "Verdict: PASS when every row has its readings and passes, FAIL when any row fails, "
-    "INCOMPLETE otherwise. Output: text, csv, json, markdown, or html (one self-contained "
-    "printable report with a chart of the errors).\n"
-    "\n"
-    "Exit status: 0 done (PASS or INCOMPLETE); 3 done, the verdict is FAIL; 2 bad arguments, "
-    "settings or readings, with one message on standard error and nothing written; 1 the "
-    "output could not be written.\n";
-
-const char* const AltimeterHelp =
-    "The altimeter system test with the published test points and tolerances up to "
-    "--max-altitude: scale error (a maximum between table points and the hysteresis "
-    "altitudes add their own rows, each with the tolerance of the table point below), "
-    "hysteresis at 50 % and 40 % of the maximum (75 ft), after effect (30 ft), friction, case "
-    "leak at 18000 ft (100 ft in 1 minute), barometric scale error (the settings from 28.10 "
-    "to 30.99 inHg, or those within --baro-range; 25 ft) and encoder agreement (rows only "
-    "where readings give an encoder output; 125 ft). The pressure to set is the static "
-    "pressure the main window shows for the altitude, in --pressure-unit.\n"
-    "\n"
-    "Tests in the readings file: scale, hysteresis (the reading on the way down), "
-    "after-effect (reading before the test, second after it; no point), friction (before and "
-    "after vibration), case-leak (at the start and after 1 minute), baro (point the setting, "
-    "reading the pointer's change from its reading at 29.92 inHg), encoder (point a "
-    "scale-error altitude, reading the altimeter, second the encoder output).\n"
-    "\n"
-    "Examples:\n"
-    "  velmora-cli sheet altimeter --max-altitude 25000\n"
-    "  velmora-cli sheet altimeter --max-altitude 41000 --readings readings.csv --aircraft "
-    "N123AB --format html -o report.html\n"
-    "  velmora-cli sheet altimeter --max-altitude 18000 --baro-range 28.5,30.9 "
-    "--pressure-unit hPa --head-height 2.5 --set-uncertainty 0.03\n";
-
-const char* const LeakHelp =
-    "The static system proof test. The static system is taken to the test altitude (default "
-    "the elevation + 1000 ft; for a pressurized airplane the pressure of the elevation less "
-    "the cabin differential) and the loss of indicated altitude over --minutes is read. "
-    "Allowed: 100 ft in 1 minute; for a pressurized airplane the greater of 100 ft and 2 % of "
-    "the pressure altitude whose static pressure is standard sea-level pressure less the "
-    "cabin differential (8.6 psi: about 22420 ft, so 448 ft). The loss per minute, less "
-    "--set-leak, is graded, and shown as a pressure rate in the chosen unit too.\n"
-    "\n"
-    "Readings: the test leak (no point), reading at the start, second at the end; or --loss "
-    "instead of a readings file.\n"
-    "\n"
-    "Examples:\n"
-    "  velmora-cli sheet leak --elevation 500 --loss 40\n"
-    "  velmora-cli sheet leak --pressurized --cabin-differential 8.6 --readings leak.csv "
-    "--minutes 2 --set-leak 10\n";
-
-const char* const AirspeedHelp =
-    "The airspeed indicator's scale error: for each calibrated airspeed of --points, the "
-    "impact and the total pressure to set at --altitude (default 0), as the main window shows "
-    "them. The tolerance comes from the instrument's manual: --tolerance KT for all points, "
-    "or --tolerances FILE with lines speed,tolerance (an optional header line of those "
-    "names), each holding from its speed up.\n"
-    "\n"
-    "Readings: the test airspeed, point the airspeed, reading the indicated airspeed.\n"
-    "\n"
-    "Examples:\n"
-    "  velmora-cli sheet airspeed --points 60,80,100,120,150 --tolerance 3\n"
-    "  velmora-cli sheet airspeed --points 100,200,300 --altitude 10000 --tolerances "
-    "tolerances.csv --readings airspeed.csv --format html -o airspeed.html\n";
-
-void AddSheetKind(CLI::App& sheet, Invocation& invocation, sheets::SheetKind kind,
-                  const std::string& name, const std::string& description)
+std::string SheetHelp()
 {
+    return "Readings (--readings FILE): a CSV file, UTF-8, with the header line "
+           "test,point,reading,second; blank lines and lines starting with # are skipped. test "
+           "is one of the sheet's tests, point the row's point as the sheet shows it (a test of "
+           "one row may leave it empty), reading the instrument's reading and second the second "
+           "reading of the tests that have one. An unknown test, a point not on the sheet, a "
+           "duplicate or a missing or non-numeric value stops everything: FILE line N: the "
+           "fault. Rows without readings show the verdict " +
+           std::string(sheets::VerdictWord(sheets::Verdict::None)) +
+           ".\n"
+           "\n"
+           "Head correction (--head-height H): the hose air is at the set's pressure p and "
+           "--hose-temperature, so the port sees p - rho g H with rho = p / (" +
+           core::NumberText(sheets::AirGasConstant) +
+           " T); the pressure to set is corrected for it and the target pressure shown beside "
+           "it. Test uncertainty (--set-uncertainty U): each row shows U as feet (knots) at its "
+           "point and the test uncertainty ratio, tolerance / uncertainty; a ratio below " +
+           Figure(sheets::LeastTestUncertaintyRatio) +
+           " is a warning, never a failure.\n"
+           "\n"
+           "Verdict: PASS when every row has its readings and passes, FAIL when any row fails, "
+           "INCOMPLETE otherwise. Output: text, csv, json, markdown, or html (one "
+           "self-contained printable report with a chart of the errors). A sheet without "
+           "readings is the blank form: a row and a column for every reading to write in.\n"
+           "\n"
+           "Exit status: 0 done (PASS or INCOMPLETE); 3 done, the verdict is FAIL; 2 bad "
+           "arguments, settings or readings, with one message on standard error and nothing "
+           "written; 1 the output could not be written.\n";
+}
+
+std::string AltimeterHelp()
+{
+    using namespace sheets;
+    const std::string reference = FixedText(BaroReferenceSettingInHg, 2);
+    return "The altimeter system test with the published test points and tolerances up to "
+           "--max-altitude: scale error (a maximum between table points and the hysteresis "
+           "altitudes add their own rows, each with the tolerance of the table point below), "
+           "hysteresis at " +
+           Figure(HysteresisFirstPercent) + " % and " + Figure(HysteresisSecondPercent) +
+           " % of the maximum (" + Figure(HysteresisToleranceFeet) + " ft), after effect (" +
+           Figure(AfterEffectToleranceFeet) + " ft), friction, case leak at " +
+           Figure(CaseLeakAltitudeFeet) + " ft (" + Figure(CaseLeakToleranceFeet) +
+           " ft in 1 minute), barometric scale error (the settings from " +
+           FixedText(BaroScaleTable.front().settingInHg, 2) + " to " +
+           FixedText(BaroScaleTable.back().settingInHg, 2) +
+           " inHg, or those within --baro-range; " + Figure(BaroScaleToleranceFeet) +
+           " ft) and encoder agreement (a row per scale-error altitude on the blank form, and "
+           "where readings give an encoder output on a graded sheet; " +
+           Figure(EncoderLimitFeet) +
+           " ft). The pressure to set is the static pressure the main window shows for the "
+           "altitude, in --pressure-unit.\n"
+           "\n"
+           "Tests in the readings file: scale, hysteresis (the reading on the way down), "
+           "after-effect (reading before the test, second after it; no point), friction "
+           "(before and after vibration), case-leak (at the start and after 1 minute), baro "
+           "(point the setting, reading the pointer's change from its reading at " +
+           reference +
+           " inHg), encoder (point a scale-error altitude, reading the altimeter, second the "
+           "encoder output).\n"
+           "\n"
+           "Examples:\n"
+           "  velmora-cli sheet altimeter --max-altitude 25000\n"
+           "  velmora-cli sheet altimeter --max-altitude 41000 --readings readings.csv "
+           "--aircraft N123AB --format html -o report.html\n"
+           "  velmora-cli sheet altimeter --max-altitude 18000 --baro-range 28.5,30.9 "
+           "--pressure-unit hPa --head-height 2.5 --set-uncertainty 0.03\n";
+}
+
+std::string LeakHelp()
+{
+    using namespace sheets;
+    // A worked figure for the rule: the differential of a typical pressurized airplane.
+    constexpr double exampleDifferentialPsi = 8.6;
+    const std::optional<double> exampleFeet = DifferentialAltitudeFeet(exampleDifferentialPsi);
+    assert(exampleFeet);
+    return "The static system proof test. The static system is taken to the test altitude "
+           "(default the elevation + " +
+           Figure(LeakTestHeightFeet) +
+           " ft; for a pressurized airplane the pressure of the elevation less the cabin "
+           "differential) and the loss of indicated altitude over --minutes is read. Allowed: " +
+           Figure(LeakLossFeet) + " ft in 1 minute; for a pressurized airplane the greater of " +
+           Figure(LeakLossFeet) + " ft and " + Percent(LeakPressurizedShare) +
+           " % of the pressure altitude whose static pressure is standard sea-level pressure "
+           "less the cabin differential (" +
+           Figure(exampleDifferentialPsi) + " psi: about " +
+           FixedText(std::round(*exampleFeet / 10.0) * 10.0, 0) + " ft, so " +
+           FixedText(AllowedLeakLossFeet(exampleFeet), 0) +
+           " ft). The loss per minute, less --set-leak, is graded, and shown as a pressure rate "
+           "in the chosen unit too.\n"
+           "\n"
+           "Readings: the test leak (no point), reading at the start, second at the end; or "
+           "--loss instead of a readings file.\n"
+           "\n"
+           "Examples:\n"
+           "  velmora-cli sheet leak --elevation 500 --loss 40\n"
+           "  velmora-cli sheet leak --pressurized --cabin-differential 8.6 --readings leak.csv "
+           "--minutes 2 --set-leak 10\n";
+}
+
+std::string AirspeedHelp()
+{
+    return "The airspeed indicator's scale error: for each calibrated airspeed of --points, the "
+           "impact and the total pressure to set at --altitude (default " +
+           Figure(sheets::AirspeedSettings{}.altitudeFeet) +
+           "), as the main window shows them. The tolerance comes from the instrument's "
+           "manual: --tolerance KT for all points, or --tolerances FILE with lines "
+           "speed,tolerance (an optional header line of those names), each holding from its "
+           "speed up.\n"
+           "\n"
+           "Readings: the test airspeed, point the airspeed, reading the indicated airspeed.\n"
+           "\n"
+           "Examples:\n"
+           "  velmora-cli sheet airspeed --points 60,80,100,120,150 --tolerance 3\n"
+           "  velmora-cli sheet airspeed --points 100,200,300 --altitude 10000 --tolerances "
+           "tolerances.csv --readings airspeed.csv --format html -o airspeed.html\n";
+}
+
+// What the command line says of each kind beside its title.
+std::string Description(sheets::SheetKind kind)
+{
+    switch (kind) {
+    case sheets::SheetKind::Leak:
+        return "Static system proof (leak) test";
+    case sheets::SheetKind::Airspeed:
+        return "Airspeed indicator scale error";
+    case sheets::SheetKind::Altimeter:
+        break;
+    }
+    return "Altimeter system test to a maximum altitude";
+}
+
+void AddSheetKind(CLI::App& sheet, Invocation& invocation, sheets::SheetKind kind)
+{
+    const std::string name(sheets::KindName(kind));
     const auto fill = [&invocation, kind, name](CLI::App* sub) {
         auto options = std::make_shared<SheetOptions>();
         options->kind = kind;
+        const sheets::LeakSettings leak;
         switch (kind) {
         case sheets::SheetKind::Altimeter:
             AddNumberOption(*sub, "--max-altitude", options->maxAltitude,
-                            "Maximum altitude in ft the aircraft flies, up to 50000")
+                            "Maximum altitude in ft the aircraft flies, up to " +
+                                Figure(sheets::HighestMaxAltitudeFeet))
                 ->required();
             sub->add_option("--baro-range", options->baroRange,
                             "Lowest and highest barometric setting in inHg the instrument's scale "
@@ -545,14 +616,16 @@ void AddSheetKind(CLI::App& sheet, Invocation& invocation, sheets::SheetKind kin
             break;
         case sheets::SheetKind::Leak: {
             AddNumberOption(*sub, "--elevation", options->elevation,
-                            "Elevation in ft of the airplane (default 0)");
+                            "Elevation in ft of the airplane (default " +
+                                Figure(leak.elevationFeet) + ")");
             AddNumberOption(*sub, "--test-altitude", options->testAltitude,
                             "Pressure altitude in ft of the test (default: see below)");
             CLI::Option* loss = AddNumberOption(*sub, "--loss", options->loss,
                                                 "Loss of indicated altitude in ft in 1 minute, "
                                                 "instead of two readings");
             AddNumberOption(*sub, "--minutes", options->minutes,
-                            "Minutes between the two readings (default 1)");
+                            "Minutes between the two readings (default " + Figure(leak.minutes) +
+                                ")");
             AddNumberOption(*sub, "--set-leak", options->setLeak,
                             "The test set's own leak in ft/min at the test altitude, taken off "
                             "the measured loss");
@@ -572,7 +645,8 @@ void AddSheetKind(CLI::App& sheet, Invocation& invocation, sheets::SheetKind kin
                 ->type_name("LIST")
                 ->required();
             AddNumberOption(*sub, "--altitude", options->altitude,
-                            "Pressure altitude in ft (default 0)");
+                            "Pressure altitude in ft (default " +
+                                Figure(sheets::AirspeedSettings{}.altitudeFeet) + ")");
             CLI::Option* one = AddNumberOption(*sub, "--tolerance", options->tolerance,
                                                "Tolerance in kt at every point");
             CLI::Option* file = sub->add_option("--tolerances", options->tolerances,
@@ -585,10 +659,10 @@ void AddSheetKind(CLI::App& sheet, Invocation& invocation, sheets::SheetKind kin
         if (kind != sheets::SheetKind::Leak) {
             AddCommonOptions(*sub, *options);
         }
-        const std::string help = kind == sheets::SheetKind::Altimeter ? AltimeterHelp
-                                 : kind == sheets::SheetKind::Leak    ? LeakHelp
-                                                                      : AirspeedHelp;
-        sub->footer(Wrapped(help + "\n" + SheetHelp));
+        const std::string help = kind == sheets::SheetKind::Altimeter ? AltimeterHelp()
+                                 : kind == sheets::SheetKind::Leak    ? LeakHelp()
+                                                                      : AirspeedHelp();
+        sub->footer(Wrapped(help + "\n" + SheetHelp()));
         const std::string command = "sheet " + name;
         sub->callback([options, &invocation, command] {
             invocation.command = command;
@@ -598,7 +672,7 @@ void AddSheetKind(CLI::App& sheet, Invocation& invocation, sheets::SheetKind kin
             };
         });
     };
-    AddCommand(sheet, name, description, fill);
+    AddCommand(sheet, name, Description(kind), fill);
 }
 
 } // namespace
@@ -607,19 +681,21 @@ void AddSheetCommand(CLI::App& app, Invocation& invocation)
 {
     const auto fill = [&invocation](CLI::App* sheet) {
         sheet->require_subcommand(1);
-        sheet->footer(Wrapped("Run 'velmora-cli sheet altimeter --help', 'velmora-cli sheet leak "
-                              "--help' or 'velmora-cli sheet airspeed --help' for their sections, "
-                              "options and readings.\n"
+        std::string runs;
+        for (std::size_t i = 0; i < sheets::SheetKinds.size(); ++i) {
+            runs += (i == 0                               ? "Run "
+                     : i + 1 == sheets::SheetKinds.size() ? " or "
+                                                          : ", ") +
+                    std::string("'velmora-cli sheet ") + std::string(sheets::SheetKinds[i].name) +
+                    " --help'";
+            AddSheetKind(*sheet, invocation, sheets::SheetKinds[i].kind);
+        }
+        sheet->footer(Wrapped(runs +
+                              " for their sections, options and readings.\n"
                               "\n"
                               "Example:\n"
                               "  velmora-cli sheet altimeter --max-altitude 25000 --format html -o "
                               "sheet.html\n"));
-        AddSheetKind(*sheet, invocation, sheets::SheetKind::Altimeter, "altimeter",
-                     "Altimeter system test to a maximum altitude");
-        AddSheetKind(*sheet, invocation, sheets::SheetKind::Leak, "leak",
-                     "Static system proof (leak) test");
-        AddSheetKind(*sheet, invocation, sheets::SheetKind::Airspeed, "airspeed",
-                     "Airspeed indicator scale error");
     };
     AddCommand(app, "sheet",
                "Test sheets: what to set, what is allowed, the readings graded, the record", fill);

@@ -465,6 +465,21 @@ std::string FixedText(double value, int decimals)
     return text;
 }
 
+std::vector<std::string_view> ListItems(std::string_view text)
+{
+    std::vector<std::string_view> items;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', start);
+        items.push_back(
+            text.substr(start, comma == std::string_view::npos ? comma : comma - start));
+        if (comma == std::string_view::npos) {
+            return items;
+        }
+        start = comma + 1;
+    }
+}
+
 bool SameIgnoringCase(std::string_view a, std::string_view b)
 {
     const auto lower = [](char c) {

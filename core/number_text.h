@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace core {
 
@@ -36,6 +37,10 @@ std::string Trimmed(std::string_view text);
 // value with a fixed number of decimals, for figures beside the boxes (references, sheets); a
 // value that rounds to zero shows no sign.
 std::string FixedText(double value, int decimals);
+
+// The items of a comma-separated list as typed between the commas, blanks kept: one item for a
+// text without a comma, an empty item for each empty place ("1,,2" has three).
+std::vector<std::string_view> ListItems(std::string_view text);
 
 // Equal when ASCII letters are compared without regard to case; unit and format names.
 bool SameIgnoringCase(std::string_view a, std::string_view b);

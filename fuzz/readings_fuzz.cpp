@@ -33,18 +33,22 @@ constexpr std::string_view FileName = "readings.csv";
 // Every test on one sheet or another: the altimeter sheets hold seven, the others one each.
 std::array<sheets::Sheet, 4> MakeSheets()
 {
-    sheets::AltimeterSettings high;
-    high.maxAltitudeFeet = 41000;
-    sheets::AltimeterSettings low;
-    low.maxAltitudeFeet = 2000;
-    low.baroRange = sheets::BaroRange{29.0, 30.5};
-    sheets::LeakSettings leak;
-    leak.cabinDifferentialPsi = 8.6;
-    sheets::AirspeedSettings airspeed;
-    airspeed.pointsKnots = {60, 80, 100, 150, 200};
-    airspeed.tolerances = {{0.0, 3.0}};
-    return {sheets::AltimeterSheet(high), sheets::AltimeterSheet(low), sheets::LeakSheet(leak),
-            sheets::AirspeedSheet(airspeed)};
+    sheets::SheetDocument high;
+    high.kind = sheets::SheetKind::Altimeter;
+    high.altimeter.maxAltitudeFeet = 41000;
+    sheets::SheetDocument low;
+    low.kind = sheets::SheetKind::Altimeter;
+    low.altimeter.maxAltitudeFeet = 2000;
+    low.altimeter.baroRange = sheets::BaroRange{29.0, 30.5};
+    sheets::SheetDocument leak;
+    leak.kind = sheets::SheetKind::Leak;
+    leak.leak.cabinDifferentialPsi = 8.6;
+    sheets::SheetDocument airspeed;
+    airspeed.kind = sheets::SheetKind::Airspeed;
+    airspeed.airspeed.pointsKnots = {60, 80, 100, 150, 200};
+    airspeed.airspeed.tolerances = {{0.0, 3.0}};
+    return {sheets::BuildSheet(high), sheets::BuildSheet(low), sheets::BuildSheet(leak),
+            sheets::BuildSheet(airspeed)};
 }
 
 // The lines the file has, as a reader counts them: a last line without its end counts too.

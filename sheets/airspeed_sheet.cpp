@@ -13,7 +13,6 @@ namespace {
 
 void CheckSettings(const AirspeedSettings& settings)
 {
-    CheckSetup(settings.setup);
     if (!(settings.altitudeFeet >= LowestAltitudeFeet() &&
           settings.altitudeFeet <= HighestAltitudeFeet())) {
         throw SettingError("the altitude must lie from " + FigureText(LowestAltitudeFeet()) +
@@ -71,15 +70,17 @@ double ToleranceAt(const std::vector<ToleranceStep>& steps, double knots)
 
 } // namespace
 
-Sheet AirspeedSheet(const AirspeedSettings& settings)
+Sheet AirspeedSheet(const SheetDocument& document)
 {
+    const AirspeedSettings& settings = document.airspeed;
+    CheckSetup(document.setup);
     CheckSettings(settings);
-    const CalculatorFigures calc(settings.setup.pressureUnit);
-    Sheet sheet = NewSheet(SheetKind::Airspeed, settings.record, settings.setup, calc);
+    const CalculatorFigures calc(document.setup.pressureUnit);
+    Sheet sheet = NewSheet(SheetKind::Airspeed, document.record, document.setup, calc);
     sheet.airspeedAltitudeFeet = settings.altitudeFeet;
     sheet.airspeedTolerances = settings.tolerances;
     sheet.staticPressure =
-        PressuresToSet(calc.StaticPressureText(settings.altitudeFeet), settings.setup);
+        PressuresToSet(calc.StaticPressureText(settings.altitudeFeet), document.setup);
     Section section{Test::Airspeed, {}};
     for (double knots : settings.pointsKnots) {
         const PitotTexts texts = calc.PitotPressureTexts(knots, settings.altitudeFeet);
@@ -89,13 +90,13 @@ Sheet AirspeedSheet(const AirspeedSettings& settings)
         // Pitot and static lines stand at the same height, so each pressure is corrected by its
         // own column of air; their difference, the impact pressure, scales by the same factor
         // and is not corrected a second time for the static line.
-        row.pressure = PressuresToSet(texts.impact, settings.setup);
-        row.totalPressure = PressuresToSet(texts.total, settings.setup);
+        row.pressure = PressuresToSet(texts.impact, document.setup);
+        row.totalPressure = PressuresToSet(texts.total, document.setup);
         row.tolerance = ToleranceAt(settings.tolerances, knots);
         constexpr double half = 0.5;
         const double perKnot =
             (calc.ImpactPressure(knots + half) - calc.ImpactPressure(knots - half)) / (2.0 * half);
-        AddUncertainty(row, perKnot, settings.setup);
+        AddUncertainty(row, perKnot, document.setup);
         section.rows.push_back(std::move(row));
     }
     sheet.sections = {std::move(section)};

@@ -3,25 +3,17 @@
 // built in: the instrument standards' tables are not public).
 #pragma once
 
-#include "sheets/sheet.h"
+#include "sheets/document.h"
 
-#include <vector>
+#include <cstddef>
 
 namespace sheets {
 
 inline constexpr std::size_t MostAirspeedPoints = 200;
 
-struct AirspeedSettings
-{
-    Record record;
-    Setup setup;
-    std::vector<double> pointsKnots;
-    double altitudeFeet = 0.0;
-    std::vector<ToleranceStep> tolerances; // rising speeds; one step from 0 for a single one
-};
-
-// The sheet without readings. Throws SettingError for settings out of bounds, and for a point
-// below the first tolerance step.
-Sheet AirspeedSheet(const AirspeedSettings& settings);
+// The document's airspeed sheet without readings, whatever the document's kind; BuildSheet
+// calls it for an airspeed document. Throws SettingError for settings out of bounds, and for a
+// point below the first tolerance step.
+Sheet AirspeedSheet(const SheetDocument& document);
 
 } // namespace sheets

@@ -18,9 +18,6 @@ double ShareOf(double maxAltitudeFeet, int percent)
     return maxAltitudeFeet * static_cast<double>(percent) / 100.0;
 }
 
-constexpr int HysteresisFirstPercent = 50;
-constexpr int HysteresisSecondPercent = 40;
-
 std::string PercentNote(int percent)
 {
     return "hysteresis " + std::to_string(percent) + " %";
@@ -41,7 +38,6 @@ double ScaleToleranceAt(double altitudeFeet)
 
 void CheckSettings(const AltimeterSettings& settings)
 {
-    CheckSetup(settings.setup);
     if (!(settings.maxAltitudeFeet > 0.0 && settings.maxAltitudeFeet <= HighestMaxAltitudeFeet)) {
         throw SettingError("the maximum altitude must be above 0 ft and at most " +
                            FigureText(HighestMaxAltitudeFeet) +
@@ -57,9 +53,11 @@ void CheckSettings(const AltimeterSettings& settings)
             return range.lowInHg <= p.settingInHg && p.settingInHg <= range.highInHg;
         });
         if (!any) {
-            throw SettingError("no barometric scale test setting (28.10 to 30.99 inHg) lies "
-                               "within the range " +
-                               FigureText(range.lowInHg) + " to " + FigureText(range.highInHg));
+            throw SettingError("no barometric scale test setting (" +
+                               FixedText(BaroScaleTable.front().settingInHg, 2) + " to " +
+                               FixedText(BaroScaleTable.back().settingInHg, 2) +
+                               " inHg) lies within the range " + FigureText(range.lowInHg) +
+                               " to " + FigureText(range.highInHg));
         }
     }
 }
@@ -67,11 +65,12 @@ void CheckSettings(const AltimeterSettings& settings)
 struct Builder
 {
     const AltimeterSettings& settings;
+    const Setup& setup;
     const CalculatorFigures& calc;
 
     Row Static(double altitudeFeet, double toleranceFeet) const
     {
-        return StaticRow(altitudeFeet, toleranceFeet, calc, settings.setup);
+        return StaticRow(altitudeFeet, toleranceFeet, calc, setup);
     }
 
     // The published points up to the maximum, then the maximum and the hysteresis altitudes
@@ -99,7 +98,7 @@ struct Builder
         mark(ShareOf(max, HysteresisFirstPercent), PercentNote(HysteresisFirstPercent));
         mark(ShareOf(max, HysteresisSecondPercent), PercentNote(HysteresisSecondPercent));
         for (Row& row : section.rows) {
-            AddUncertainty(row, StaticPressurePerFoot(calc, row.pointValue), settings.setup);
+            AddUncertainty(row, StaticPressurePerFoot(calc, row.pointValue), setup);
         }
         return section;
     }
@@ -160,12 +159,14 @@ struct Builder
 
 } // namespace
 
-Sheet AltimeterSheet(const AltimeterSettings& settings)
+Sheet AltimeterSheet(const SheetDocument& document)
 {
+    const AltimeterSettings& settings = document.altimeter;
+    CheckSetup(document.setup);
     CheckSettings(settings);
-    const CalculatorFigures calc(settings.setup.pressureUnit);
-    const Builder builder{settings, calc};
-    Sheet sheet = NewSheet(SheetKind::Altimeter, settings.record, settings.setup, calc);
+    const CalculatorFigures calc(document.setup.pressureUnit);
+    const Builder builder{settings, document.setup, calc};
+    Sheet sheet = NewSheet(SheetKind::Altimeter, document.record, document.setup, calc);
     sheet.maxAltitudeFeet = settings.maxAltitudeFeet;
     sheet.sections = {builder.Scale(),           builder.Hysteresis(), Builder::AfterEffect(),
                       builder.Friction(),        builder.CaseLeak(),   builder.Baro(),
@@ -176,7 +177,7 @@ Sheet AltimeterSheet(const AltimeterSettings& settings)
 
 double ModelBaroDifferenceFeet(double settingInHg)
 {
-    const CalculatorFigures calc(PressureUnitIndex("inHg"));
+    const CalculatorFigures calc(PressureUnitIndex("inHg").value());
     return calc.PressureAltitudeFeet(BaroReferenceSettingInHg) -
            calc.PressureAltitudeFeet(settingInHg);
 }

@@ -5,7 +5,7 @@
 #include "core/session.h"
 #include "core/units.h"
 
-#include <algorithm>
+#include <cassert>
 #include <span>
 
 namespace sheets {
@@ -15,7 +15,7 @@ int PressureUnitCount()
     return static_cast<int>(core::UnitsOf(core::PressureUnits).size());
 }
 
-int PressureUnitIndex(std::string_view option)
+std::optional<int> PressureUnitIndex(std::string_view option)
 {
     const std::span<const core::UnitRow> units = core::UnitsOf(core::PressureUnits);
     for (std::size_t i = 0; i < units.size(); ++i) {
@@ -24,7 +24,7 @@ int PressureUnitIndex(std::string_view option)
             return static_cast<int>(i);
         }
     }
-    return 0;
+    return std::nullopt;
 }
 
 double LowestAltitudeFeet()
@@ -44,9 +44,10 @@ double HighestAirspeedKnots()
 
 CalculatorFigures::CalculatorFigures(int pressureUnit)
 {
+    // Every set-up is checked before a sheet is built, so the unit is one of the table's.
+    assert(pressureUnit >= 0 && pressureUnit < PressureUnitCount());
     m_started.StartUp();
-    const int wanted = std::clamp(pressureUnit, 0, PressureUnitCount() - 1);
-    while (m_started.State().UnitIndex[core::PressureUnits] != wanted) {
+    while (m_started.State().UnitIndex[core::PressureUnits] != pressureUnit) {
         m_started.ClickUnit(core::PressureUnits);
     }
     // As the table commands do: both context boxes typed, so each carries the engine's format.

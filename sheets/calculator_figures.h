@@ -6,6 +6,7 @@
 
 #include "core/session.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,9 +14,9 @@ namespace sheets {
 
 // Pressure units by the calculator's index, in the order its unit label cycles through them.
 int PressureUnitCount();
-// The index of the pressure unit the command line names so ("inHg", "psi", "mbar"); 0 when
-// none is.
-int PressureUnitIndex(std::string_view option);
+// The index of the pressure unit the command line names so ("inHg", "psi", "mbar"), in any
+// case; nullopt when no unit is named so.
+std::optional<int> PressureUnitIndex(std::string_view option);
 
 // The altitudes and airspeeds the window's boxes take without holding them at a limit.
 double LowestAltitudeFeet();

@@ -129,19 +129,19 @@ void Rows(Html& html, const LaidSection& section)
 {
     html << "<table class=\"rows\">\n<thead><tr>";
     for (const LaidColumn& column : section.columns) {
-        html << (column.name == "Note" ? "<th class=\"note\">" : "<th>");
+        html << (column.id == ColumnId::Note ? "<th class=\"note\">" : "<th>");
         html.Text(Heading(column)) << "</th>";
     }
     html << "</tr></thead>\n<tbody>\n";
     for (const LaidRow& row : section.rows) {
         html << (row.warning ? "<tr class=\"warning\">" : "<tr>");
         for (std::size_t c = 0; c < row.cells.size(); ++c) {
-            const std::string& name = section.columns[c].name;
-            if (c == section.verdictColumn) {
+            const ColumnId id = section.columns[c].id;
+            if (id == ColumnId::Verdict) {
                 html << "<td class=\"" << VerdictClass(row.verdict) << "\">";
-            } else if (name == "Note") {
+            } else if (id == ColumnId::Note) {
                 html << "<td class=\"note\">";
-            } else if (name == "TUR") {
+            } else if (id == ColumnId::Ratio) {
                 html << "<td class=\"ratio\">";
             } else {
                 html << "<td>";
@@ -157,7 +157,7 @@ void SectionPart(Html& html, const LaidSection& section, const std::string& char
 {
     html << "<section>\n<h2>";
     html.Text(section.title) << "";
-    if (!section.rows.empty()) {
+    if (section.hasVerdict) {
         html << "<span class=\"badge " << OverallClass(section.overall) << "\">"
              << OverallWord(section.overall) << "</span>";
     }

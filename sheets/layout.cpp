@@ -1,8 +1,10 @@
 #include "sheets/layout.h"
 
+#include "sheets/grading.h"
 #include "sheets/published_tables.h"
 #include "sheets/set_points.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -14,6 +16,7 @@ using Cell = std::function<std::string(const Row&)>;
 
 struct ColumnRule
 {
+    ColumnId id;
     std::string name;
     std::string unit;
     Cell cell;
@@ -65,20 +68,23 @@ std::vector<ColumnRule> PressureColumns(const Sheet& sheet, const std::string& w
                                         std::optional<Pressures> Row::*pressures)
 {
     const bool head = sheet.setup.headHeightFeet != 0.0;
-    return {{"Target " + what, sheet.pressureUnitName,
+    const bool total = pressures == &Row::totalPressure;
+    return {{total ? ColumnId::TotalTarget : ColumnId::Target, "Target " + what,
+             sheet.pressureUnitName,
              [=](const Row& row) { return head ? (row.*pressures)->target : std::string(); }, true},
-            {static_cast<char>(what[0] - 'a' + 'A') + what.substr(1) + " to set",
+            {total ? ColumnId::TotalToSet : ColumnId::ToSet,
+             static_cast<char>(what[0] - 'a' + 'A') + what.substr(1) + " to set",
              sheet.pressureUnitName, [=](const Row& row) { return (row.*pressures)->set; }}};
 }
 
 std::vector<ColumnRule> UncertaintyColumns(const std::string& unit)
 {
-    return {{"Uncertainty", unit,
+    return {{ColumnId::Uncertainty, "Uncertainty", unit,
              [](const Row& row) {
                  return row.uncertainty ? FixedText(*row.uncertainty, 1) : std::string();
              },
              true},
-            {"TUR", "",
+            {ColumnId::Ratio, "TUR", "",
              [](const Row& row) { return row.ratio ? FixedText(*row.ratio, 2) : std::string(); },
              true}};
 }
@@ -92,9 +98,10 @@ std::vector<ColumnRule> Joined(std::initializer_list<std::vector<ColumnRule>> pa
     return joined;
 }
 
-const ColumnRule VerdictRule = {
-    "Verdict", "", [](const Row& row) { return std::string(VerdictWord(row.verdict)); }};
-const ColumnRule NoteRule = {"Note", "", Note, true};
+const ColumnRule VerdictRule = {ColumnId::Verdict, "Verdict", "", [](const Row& row) {
+                                    return std::string(VerdictWord(row.verdict));
+                                }};
+const ColumnRule NoteRule = {ColumnId::Note, "Note", "", Note, true};
 
 std::vector<ColumnRule> ColumnsOf(Test test, const Sheet& sheet)
 {
@@ -104,57 +111,66 @@ std::vector<ColumnRule> ColumnsOf(Test test, const Sheet& sheet)
     const auto pressure = PressureColumns(sheet, "pressure", &Row::pressure);
     switch (test) {
     case Test::Scale:
-        return Joined(
-            {{{"Altitude", ft, Point}},
-             pressure,
-             {{"Tolerance \u00b1", ft, Tolerance}, {"Reading", ft, First}, {"Error", ft, Result}},
-             UncertaintyColumns(ft),
-             {VerdictRule, NoteRule}});
-    case Test::Hysteresis:
-        return Joined({{{"Altitude", ft, Point}},
+        return Joined({{{ColumnId::Point, "Altitude", ft, Point}},
                        pressure,
-                       {{"Reading down", ft, First},
-                        {"Reading up", ft, [](const Row& row) { return Figure(row.compared); }},
-                        {"Difference", ft, Result},
-                        {"Tolerance \u00b1", ft, Tolerance},
+                       {{ColumnId::Tolerance, "Tolerance \u00b1", ft, Tolerance},
+                        {ColumnId::FirstReading, "Reading", ft, First},
+                        {ColumnId::Result, "Error", ft, Result}},
+                       UncertaintyColumns(ft),
+                       {VerdictRule, NoteRule}});
+    case Test::Hysteresis:
+        return Joined({{{ColumnId::Point, "Altitude", ft, Point}},
+                       pressure,
+                       {{ColumnId::FirstReading, "Reading down", ft, First},
+                        {ColumnId::Compared, "Reading up", ft,
+                         [](const Row& row) { return Figure(row.compared); }},
+                        {ColumnId::Result, "Difference", ft, Result},
+                        {ColumnId::Tolerance, "Tolerance \u00b1", ft, Tolerance},
                         VerdictRule,
                         NoteRule}});
     case Test::AfterEffect:
-        return {{"Reading before", ft, First},
-                {"Reading after", ft, Second},
-                {"Difference", ft, Result},
-                {"Tolerance \u00b1", ft, Tolerance},
+        return {{ColumnId::FirstReading, "Reading before", ft, First},
+                {ColumnId::SecondReading, "Reading after", ft, Second},
+                {ColumnId::Result, "Difference", ft, Result},
+                {ColumnId::Tolerance, "Tolerance \u00b1", ft, Tolerance},
                 VerdictRule};
     case Test::Friction:
     case Test::CaseLeak: {
         const bool friction = test == Test::Friction;
-        return Joined({{{"Altitude", ft, Point}},
-                       pressure,
-                       {{friction ? "Before vibration" : "At start", ft, First},
-                        {friction ? "After vibration" : "After 1 minute", ft, Second},
-                        {"Change", ft, Result},
-                        {"Tolerance \u00b1", ft, Tolerance},
-                        VerdictRule}});
+        return Joined(
+            {{{ColumnId::Point, "Altitude", ft, Point}},
+             pressure,
+             {{ColumnId::FirstReading, friction ? "Before vibration" : "At start", ft, First},
+              {ColumnId::SecondReading, friction ? "After vibration" : "After 1 minute", ft,
+               Second},
+              {ColumnId::Result, "Change", ft, Result},
+              {ColumnId::Tolerance, "Tolerance \u00b1", ft, Tolerance},
+              VerdictRule}});
     }
     case Test::Baro:
-        return {{"Setting", "inHg", Point},
-                {"Published difference", ft, [](const Row& row) { return Figure(row.published); }},
-                {"Reading", ft, First},
-                {"Error", ft, Result},
-                {"Tolerance \u00b1", ft, Tolerance},
+        return {{ColumnId::Point, "Setting", "inHg", Point},
+                {ColumnId::Published, "Published difference", ft,
+                 [](const Row& row) { return Figure(row.published); }},
+                {ColumnId::FirstReading, "Reading", ft, First},
+                {ColumnId::Result, "Error", ft, Result},
+                {ColumnId::Tolerance, "Tolerance \u00b1", ft, Tolerance},
                 VerdictRule};
     case Test::Encoder:
-        return {{"Altitude", ft, Point},         {"Altimeter reading", ft, First},
-                {"Encoder output", ft, Second},  {"Difference", ft, Result},
-                {"Limit \u00b1", ft, Tolerance}, VerdictRule};
+        return {{ColumnId::Point, "Altitude", ft, Point},
+                {ColumnId::FirstReading, "Altimeter reading", ft, First},
+                {ColumnId::SecondReading, "Encoder output", ft, Second},
+                {ColumnId::Result, "Difference", ft, Result},
+                {ColumnId::Tolerance, "Limit \u00b1", ft, Tolerance},
+                VerdictRule};
     case Test::Airspeed:
-        return Joined(
-            {{{"Airspeed", kt, Point}},
-             PressureColumns(sheet, "impact pressure", &Row::pressure),
-             PressureColumns(sheet, "total pressure", &Row::totalPressure),
-             {{"Tolerance \u00b1", kt, Tolerance}, {"Reading", kt, First}, {"Error", kt, Result}},
-             UncertaintyColumns(kt),
-             {VerdictRule, NoteRule}});
+        return Joined({{{ColumnId::Point, "Airspeed", kt, Point}},
+                       PressureColumns(sheet, "impact pressure", &Row::pressure),
+                       PressureColumns(sheet, "total pressure", &Row::totalPressure),
+                       {{ColumnId::Tolerance, "Tolerance \u00b1", kt, Tolerance},
+                        {ColumnId::FirstReading, "Reading", kt, First},
+                        {ColumnId::Result, "Error", kt, Result}},
+                       UncertaintyColumns(kt),
+                       {VerdictRule, NoteRule}});
     case Test::Leak:
         break;
     }
@@ -162,22 +178,22 @@ std::vector<ColumnRule> ColumnsOf(Test test, const Sheet& sheet)
     const int decimals = DecimalsOf(sheet.sections.front().rows.front().pressure->set);
     const std::string rateUnit = sheet.pressureUnitName + "/min";
     return Joined(
-        {{{"Test altitude", ft, Point}},
+        {{{ColumnId::Point, "Test altitude", ft, Point}},
          pressure,
-         {{"At start", ft, First, true},
-          {"At end", ft, Second, true},
-          {"Loss", perMinute,
+         {{ColumnId::FirstReading, "At start", ft, First, true},
+          {ColumnId::SecondReading, "At end", ft, Second, true},
+          {ColumnId::Loss, "Loss", perMinute,
            [=](const Row& row) {
                return row.result ? FigureText(*row.result + setLeak) : std::string();
            }},
-          {"Net loss", perMinute,
+          {ColumnId::NetLoss, "Net loss", perMinute,
            [=](const Row& row) { return setLeak != 0.0 ? Result(row) : std::string(); }, true},
-          {"Loss rate", rateUnit,
+          {ColumnId::LossRate, "Loss rate", rateUnit,
            [=](const Row& row) {
                return row.pressureRate ? FixedText(*row.pressureRate, decimals) : std::string();
            }},
-          {"Allowed", perMinute, Tolerance},
-          {"Allowed rate", rateUnit,
+          {ColumnId::Tolerance, "Allowed", perMinute, Tolerance},
+          {ColumnId::AllowedRate, "Allowed rate", rateUnit,
            [&sheet, decimals](const Row&) { return FixedText(sheet.leak.allowedRate, decimals); }},
           VerdictRule}});
 }
@@ -186,8 +202,9 @@ std::string Procedure(Test test)
 {
     switch (test) {
     case Test::Scale:
-        return "Barometric scale at 29.92 inHg. Approach each altitude from below at a rate the "
-               "test set allows, hold it 1 to 10 minutes, then read. Error = reading - altitude.";
+        return "Barometric scale at " + FixedText(BaroReferenceSettingInHg, 2) +
+               " inHg. Approach each altitude from below at a rate the test set allows, hold it "
+               "1 to 10 minutes, then read. Error = reading - altitude.";
     case Test::Hysteresis:
         return "Within 15 minutes of reaching the top scale-error point, descend to each "
                "altitude; hold the first 5 to 15 minutes and the second 1 to 10 minutes, then "
@@ -199,12 +216,13 @@ std::string Procedure(Test test)
         return "Pressure falling steadily at about 750 ft/min; at each altitude read, vibrate "
                "the instrument, read again. Change = after - before.";
     case Test::CaseLeak:
-        return "Case at the pressure of 18000 ft. Change = reading after 1 minute - reading at "
-               "the start.";
+        return "Case at the pressure of " + FigureText(CaseLeakAltitudeFeet) +
+               " ft. Change = reading after 1 minute - reading at the start.";
     case Test::Baro:
         return "At constant atmospheric pressure, set the barometric scale to each setting; "
-               "the reading is the pointer's change from its reading at 29.92 inHg. Error = "
-               "reading - published difference.";
+               "the reading is the pointer's change from its reading at " +
+               FixedText(BaroReferenceSettingInHg, 2) +
+               " inHg. Error = reading - published difference.";
     case Test::Encoder:
         return "At the altitudes read, the encoder's output against the altimeter. Difference "
                "= encoder output - altimeter reading.";
@@ -231,17 +249,6 @@ std::string EmptyText(Test test)
     }
 }
 
-// Which reading a column shows: a window lets the technician type into exactly these.
-int ReadingOf(const ColumnRule& rule)
-{
-    using CellFunction = std::string (*)(const Row&);
-    const CellFunction* function = rule.cell.target<CellFunction>();
-    if (function == nullptr) {
-        return 0;
-    }
-    return *function == &First ? 1 : *function == &Second ? 2 : 0;
-}
-
 LaidSection LaySection(const Section& section, const Sheet& sheet)
 {
     const std::vector<ColumnRule> rules = ColumnsOf(section.test, sheet);
@@ -260,17 +267,16 @@ LaidSection LaySection(const Section& section, const Sheet& sheet)
     laid.title = SectionTitle(section.test);
     laid.procedure = Procedure(section.test);
     laid.overall = section.overall;
+    laid.hasVerdict = !section.rows.empty();
     laid.emptyText = EmptyText(section.test);
     for (std::size_t c = 0; c < rules.size(); ++c) {
         if (kept[c]) {
-            if (rules[c].name == VerdictRule.name) {
-                laid.verdictColumn = laid.columns.size();
-            }
-            laid.columns.push_back({rules[c].name, rules[c].unit, ReadingOf(rules[c])});
+            laid.columns.push_back({rules[c].id, rules[c].name, rules[c].unit});
         }
     }
     for (std::size_t r = 0; r < section.rows.size(); ++r) {
         LaidRow row;
+        row.point = section.rows[r].point;
         for (std::size_t c = 0; c < rules.size(); ++c) {
             if (kept[c]) {
                 row.cells.push_back(std::move(cells[r][c]));
@@ -416,6 +422,71 @@ bool ValidSequence(std::string_view bytes)
     return true;
 }
 
+// The sheet's own rows: an encoder section only with the rows that were read.
+LaidSheet LaidAsGraded(const Sheet& sheet)
+{
+    LaidSheet laid;
+    laid.title = SheetTitle(sheet.kind);
+    laid.record = RecordLines(sheet);
+    laid.conditions = ConditionLines(sheet);
+    laid.overall = sheet.overall;
+    for (const Section& section : sheet.sections) {
+        laid.sections.push_back(LaySection(section, sheet));
+    }
+    laid.warnings = Warnings(sheet);
+    return laid;
+}
+
+// Every reading of the sheet in, so that every reading's row and column shows.
+Sheet WithEveryReading(Sheet sheet)
+{
+    Readings readings;
+    for (const Section& section : sheet.sections) {
+        if (section.test == Test::Leak && sheet.leak.givenLossFeet) {
+            continue; // the loss is given, so nothing is read
+        }
+        for (const Row* row : PointsFor(sheet, section.test)) {
+            Reading reading;
+            if (HasSecondReading(section.test)) {
+                reading.second = 0.0;
+            }
+            readings[{section.test, row->point}] = reading;
+        }
+    }
+    Grade(sheet, std::move(readings));
+    return sheet;
+}
+
+// The row of point under columns: the graded row's cells where section has that row, else
+// only the point and the verdict of no reading.
+LaidRow FormRow(const LaidSection& section, const std::string& point,
+                const std::vector<LaidColumn>& columns)
+{
+    const auto graded = std::find_if(section.rows.begin(), section.rows.end(),
+                                     [&](const LaidRow& row) { return row.point == point; });
+    LaidRow row;
+    row.point = point;
+    for (const LaidColumn& column : columns) {
+        if (graded == section.rows.end()) {
+            row.cells.push_back(column.id == ColumnId::Point     ? point
+                                : column.id == ColumnId::Verdict ? std::string(VerdictWord({}))
+                                                                 : std::string());
+            continue;
+        }
+        const auto at = std::find_if(section.columns.begin(), section.columns.end(),
+                                     [&](const LaidColumn& each) { return each.id == column.id; });
+        row.cells.push_back(
+            at == section.columns.end()
+                ? std::string()
+                : graded->cells[static_cast<std::size_t>(at - section.columns.begin())]);
+    }
+    if (graded != section.rows.end()) {
+        row.verdict = graded->verdict;
+        row.warning = graded->warning;
+    }
+    return row;
+}
+
 } // namespace
 
 std::string CleanText(std::string_view text)
@@ -443,17 +514,30 @@ std::string CleanText(std::string_view text)
     return clean;
 }
 
+int ReadingOf(ColumnId id)
+{
+    return id == ColumnId::FirstReading ? 1 : id == ColumnId::SecondReading ? 2 : 0;
+}
+
 LaidSheet LayOut(const Sheet& sheet)
 {
-    LaidSheet laid;
-    laid.title = SheetTitle(sheet.kind);
-    laid.record = RecordLines(sheet);
-    laid.conditions = ConditionLines(sheet);
-    laid.overall = sheet.overall;
-    for (const Section& section : sheet.sections) {
-        laid.sections.push_back(LaySection(section, sheet));
+    return sheet.readings.empty() ? LayOutForm(sheet) : LaidAsGraded(sheet);
+}
+
+LaidSheet LayOutForm(const Sheet& sheet)
+{
+    LaidSheet laid = LaidAsGraded(sheet);
+    const LaidSheet shape = LaidAsGraded(WithEveryReading(sheet));
+    for (std::size_t s = 0; s < laid.sections.size(); ++s) {
+        LaidSection& section = laid.sections[s];
+        const LaidSection& full = shape.sections[s];
+        std::vector<LaidRow> rows;
+        for (const LaidRow& fullRow : full.rows) {
+            rows.push_back(FormRow(section, fullRow.point, full.columns));
+        }
+        section.columns = full.columns;
+        section.rows = std::move(rows);
     }
-    laid.warnings = Warnings(sheet);
     return laid;
 }
 

@@ -16,15 +16,43 @@ struct LaidLine
     std::string text;
 };
 
+// What a column shows, whatever its caption says in this section.
+enum class ColumnId
+{
+    Point,
+    Target,
+    ToSet,
+    TotalTarget,
+    TotalToSet,
+    Published,
+    FirstReading,
+    SecondReading,
+    Compared, // hysteresis: the scale-error reading at the same altitude
+    Result,
+    Loss,
+    NetLoss,
+    LossRate,
+    Tolerance,
+    AllowedRate,
+    Uncertainty,
+    Ratio,
+    Verdict,
+    Note,
+};
+
+// Which reading a column takes: 1 the first, 2 the second, 0 none.
+int ReadingOf(ColumnId id);
+
 struct LaidColumn
 {
+    ColumnId id;
     std::string name;
     std::string unit; // empty for a ratio, a verdict or a note
-    int reading = 0;  // 1 for the column of the first reading, 2 for the second's, else 0
 };
 
 struct LaidRow
 {
+    std::string point;              // the row's key text, empty for a test of one row
     std::vector<std::string> cells; // one per column
     Verdict verdict = Verdict::None;
     bool warning = false; // the test uncertainty ratio is below the least one
@@ -36,9 +64,9 @@ struct LaidSection
     std::string title;
     std::string procedure; // how the readings are taken and the figure is made
     Overall overall = Overall::Incomplete;
+    bool hasVerdict = false; // false while the section has no rows of its own
     std::vector<LaidColumn> columns;
     std::vector<LaidRow> rows;
-    std::size_t verdictColumn = 0;
     std::string emptyText; // stands in for the rows when there are none
 };
 
@@ -52,7 +80,13 @@ struct LaidSheet
     std::vector<std::string> warnings;
 };
 
+// A sheet without any reading is laid out as the form to fill in (LayOutForm), so that a blank
+// sheet printed from any front end has a place for every reading.
 LaidSheet LayOut(const Sheet& sheet);
+// The sheet with a row and a column for every reading it takes, read yet or not: a reading's
+// column shows even while no row has it, and the encoder section lists every altitude it may
+// be read at. A row not read yet shows only its point and the verdict of no reading.
+LaidSheet LayOutForm(const Sheet& sheet);
 
 // text as valid UTF-8 without control characters: each bad byte or control becomes U+FFFD,
 // a tab or line end a blank. Every user text passes through it before it is laid out.

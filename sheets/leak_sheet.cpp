@@ -19,7 +19,6 @@ bool Within(double value, double low, double high)
 
 void CheckSettings(const LeakSettings& settings)
 {
-    CheckSetup(settings.setup);
     if (!Within(settings.elevationFeet, LowestElevationFeet, HighestElevationFeet)) {
         throw SettingError("the elevation must lie from " + FigureText(LowestElevationFeet) +
                            " to " + FigureText(HighestElevationFeet) + " ft");
@@ -52,7 +51,7 @@ double TestAltitudeFeet(const LeakSettings& settings)
     if (!settings.cabinDifferentialPsi) {
         return settings.elevationFeet + LeakTestHeightFeet;
     }
-    const CalculatorFigures psi(PressureUnitIndex("psi"));
+    const CalculatorFigures psi(PressureUnitIndex("psi").value());
     const double pressure =
         psi.StaticPressure(settings.elevationFeet) - *settings.cabinDifferentialPsi;
     // To the foot, as the altimeter is read; a foot moves the pressure by far less than the set
@@ -70,7 +69,7 @@ double TestAltitudeFeet(const LeakSettings& settings)
 
 std::optional<double> DifferentialAltitudeFeet(double cabinDifferentialPsi)
 {
-    const CalculatorFigures psi(PressureUnitIndex("psi"));
+    const CalculatorFigures psi(PressureUnitIndex("psi").value());
     const double pressure = psi.StaticPressure(0.0) - cabinDifferentialPsi;
     if (!(pressure > 0.0)) {
         return std::nullopt;
@@ -88,11 +87,13 @@ double AllowedLeakLossFeet(std::optional<double> differentialAltitudeFeet)
     return std::max(LeakLossFeet, share);
 }
 
-Sheet LeakSheet(const LeakSettings& settings)
+Sheet LeakSheet(const SheetDocument& document)
 {
+    const LeakSettings& settings = document.leak;
+    CheckSetup(document.setup);
     CheckSettings(settings);
-    const CalculatorFigures calc(settings.setup.pressureUnit);
-    Sheet sheet = NewSheet(SheetKind::Leak, settings.record, settings.setup, calc);
+    const CalculatorFigures calc(document.setup.pressureUnit);
+    Sheet sheet = NewSheet(SheetKind::Leak, document.record, document.setup, calc);
     LeakFigures& leak = sheet.leak;
     leak.elevationFeet = settings.elevationFeet;
     leak.cabinDifferentialPsi = settings.cabinDifferentialPsi;
@@ -101,7 +102,8 @@ Sheet LeakSheet(const LeakSettings& settings)
         if (!leak.differentialAltitudeFeet) {
             throw SettingError(
                 "the cabin differential must be less than sea-level pressure, " +
-                FixedText(CalculatorFigures(PressureUnitIndex("psi")).StaticPressure(0.0), 3) +
+                FixedText(CalculatorFigures(PressureUnitIndex("psi").value()).StaticPressure(0.0),
+                          3) +
                 " psi");
         }
     }
@@ -111,7 +113,7 @@ Sheet LeakSheet(const LeakSettings& settings)
 
     const double testAltitude = TestAltitudeFeet(settings);
     Row row = StaticRow(testAltitude, AllowedLeakLossFeet(leak.differentialAltitudeFeet), calc,
-                        settings.setup);
+                        document.setup);
     leak.pressurePerFoot = StaticPressurePerFoot(calc, testAltitude);
     leak.allowedRate = row.tolerance * leak.pressurePerFoot;
     sheet.sections = {Section{Test::Leak, {std::move(row)}}};

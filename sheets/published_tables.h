@@ -27,8 +27,8 @@ inline constexpr std::array<ScalePoint, 23> ScaleErrorTable = {{
 inline constexpr double CaseLeakAltitudeFeet = 18000;
 inline constexpr double CaseLeakToleranceFeet = 100;
 inline constexpr double HysteresisToleranceFeet = 75;
-inline constexpr double HysteresisFirstShare = 0.5; // of the maximum altitude tested
-inline constexpr double HysteresisSecondShare = 0.4;
+inline constexpr int HysteresisFirstPercent = 50; // of the maximum altitude tested
+inline constexpr int HysteresisSecondPercent = 40;
 inline constexpr double AfterEffectToleranceFeet = 30;
 
 struct FrictionPoint

@@ -49,16 +49,11 @@ std::string Lower(std::string_view text)
 
 std::vector<std::string_view> Fields(std::string_view line)
 {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = line.find(',', start);
-        fields.push_back(Trimmed(line.substr(start, comma - start)));
-        if (comma == std::string_view::npos) {
-            return fields;
-        }
-        start = comma + 1;
+    std::vector<std::string_view> fields = core::ListItems(line);
+    for (std::string_view& field : fields) {
+        field = Trimmed(field);
     }
+    return fields;
 }
 
 std::string FieldCount(std::size_t count)
@@ -121,15 +116,17 @@ public:
         if (field.empty()) {
             Fail("the " + std::string(what) + " is missing");
         }
-        const std::optional<double> value = core::StrictNumber(field);
-        if (!value) {
+        const TypedReading reading = ReadingFromText(field);
+        switch (reading.fault) {
+        case ReadingFault::NotANumber:
             Fail("the " + std::string(what) + " " + Quoted(field) + " is not a number");
-        }
-        if (!(std::fabs(*value) <= LargestReading)) {
+        case ReadingFault::TooLarge:
             Fail("the " + std::string(what) + " " + Quoted(field) + " is beyond " +
                  core::NumberText(LargestReading) + " in size");
+        case ReadingFault::None:
+            break;
         }
-        return *value;
+        return *reading.value;
     }
 
 private:
@@ -228,6 +225,23 @@ std::string_view SecondMeaning(Test test)
 }
 
 } // namespace
+
+TypedReading ReadingFromText(std::string_view text)
+{
+    const std::optional<double> value = core::StrictNumber(text);
+    if (!value) {
+        return {std::nullopt, ReadingFault::NotANumber};
+    }
+    if (!IsReadingSize(*value)) {
+        return {std::nullopt, ReadingFault::TooLarge};
+    }
+    return {value, ReadingFault::None};
+}
+
+bool IsReadingSize(double value)
+{
+    return std::fabs(value) <= LargestReading;
+}
 
 Readings ReadReadings(std::istream& in, std::string_view name, const Sheet& sheet)
 {

@@ -7,21 +7,39 @@
 #include "sheets/sheet.h"
 
 #include <iosfwd>
-#include <stdexcept>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 namespace sheets {
 
 // what() is "NAME line N: fault".
-class ReadError : public std::runtime_error
+class ReadError : public InputError
 {
 public:
-    using std::runtime_error::runtime_error;
+    using InputError::InputError;
 };
 
 // The greatest size of a reading, in feet or knots.
 inline constexpr double LargestReading = 1e6;
+
+// Why a typed reading is refused.
+enum class ReadingFault
+{
+    None,
+    NotANumber,
+    TooLarge,
+};
+// A reading as typed, outer blanks aside: one number in the strict form ("," may group the
+// digits) of at most LargestReading in size. The value is set exactly when fault is None.
+struct TypedReading
+{
+    std::optional<double> value;
+    ReadingFault fault = ReadingFault::None;
+};
+TypedReading ReadingFromText(std::string_view text);
+// A reading's value from anywhere else (a sheet file): within LargestReading in size.
+bool IsReadingSize(double value);
 
 // Lines "test,point,reading,second" after a header line of those four names; blank lines and
 // lines starting with # are skipped, a UTF-8 byte order mark and CR line ends are allowed.

@@ -7,16 +7,15 @@
 #include "sheets/calculator_figures.h"
 #include "sheets/sheet.h"
 
-#include <stdexcept>
 #include <string>
 
 namespace sheets {
 
 // A setting the sheet cannot be built with; the message names it for the user.
-class SettingError : public std::runtime_error
+class SettingError : public InputError
 {
 public:
-    using std::runtime_error::runtime_error;
+    using InputError::InputError;
 };
 
 // Limits of the set-up, so that messages and checks agree.

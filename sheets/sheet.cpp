@@ -3,6 +3,7 @@
 #include "core/number_text.h"
 
 #include <array>
+#include <cassert>
 #include <utility>
 
 namespace sheets {
@@ -82,17 +83,31 @@ std::string_view OverallWord(Overall overall)
     return "INCOMPLETE";
 }
 
+const SheetKindFacts& FactsOf(SheetKind kind)
+{
+    const auto index = static_cast<std::size_t>(kind);
+    assert(index < SheetKinds.size() && SheetKinds[index].kind == kind);
+    return SheetKinds[index];
+}
+
+std::string_view KindName(SheetKind kind)
+{
+    return FactsOf(kind).name;
+}
+
+std::optional<SheetKind> KindNamed(std::string_view name)
+{
+    for (const SheetKindFacts& facts : SheetKinds) {
+        if (facts.name == name) {
+            return facts.kind;
+        }
+    }
+    return std::nullopt;
+}
+
 std::string_view SheetTitle(SheetKind kind)
 {
-    switch (kind) {
-    case SheetKind::Leak:
-        return "Static system leak test";
-    case SheetKind::Airspeed:
-        return "Airspeed indicator test";
-    case SheetKind::Altimeter:
-        break;
-    }
-    return "Altimeter system test";
+    return FactsOf(kind).title;
 }
 
 std::string_view SectionTitle(Test test)

@@ -5,13 +5,23 @@
 // window can change a setting or a reading and simply build and grade again.
 #pragma once
 
+#include <array>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace sheets {
+
+// A fault in what the user gave a sheet (a setting, a readings file, a sheet file); what() says
+// it in one line for the user.
+class InputError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
 
 enum class SheetKind
 {
@@ -19,6 +29,23 @@ enum class SheetKind
     Leak,
     Airspeed,
 };
+
+// The kinds of sheet, in the order a user is offered them.
+struct SheetKindFacts
+{
+    SheetKind kind;
+    std::string_view title; // "Altimeter system test"
+    std::string_view name;  // on the command line and in sheet files: "altimeter"
+};
+inline constexpr std::array<SheetKindFacts, 3> SheetKinds = {{
+    {SheetKind::Altimeter, "Altimeter system test", "altimeter"},
+    {SheetKind::Leak, "Static system leak test", "leak"},
+    {SheetKind::Airspeed, "Airspeed indicator test", "airspeed"},
+}};
+const SheetKindFacts& FactsOf(SheetKind kind);
+// The name of a kind ("altimeter"), and back.
+std::string_view KindName(SheetKind kind);
+std::optional<SheetKind> KindNamed(std::string_view name);
 
 // The tests, each one section of a sheet and one name in a readings file.
 enum class Test

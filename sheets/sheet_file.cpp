@@ -6,7 +6,7 @@
 #include "sheets/set_points.h"
 
 #include <algorithm>
-#include <array>
+#include <cassert>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <span>
@@ -21,18 +21,6 @@ using OrderedJson = nlohmann::ordered_json;
 // Beyond any altitude, speed, pressure or minute a sheet takes: a figure this large can only
 // come from a damaged file.
 constexpr double LargestFileNumber = 1e7;
-
-struct KindFacts
-{
-    SheetKind kind;
-    std::string_view name;
-};
-
-constexpr std::array<KindFacts, 3> Kinds = {{
-    {SheetKind::Altimeter, "altimeter"},
-    {SheetKind::Leak, "leak"},
-    {SheetKind::Airspeed, "airspeed"},
-}};
 
 [[noreturn]] void Damaged(const std::string& fault)
 {
@@ -148,43 +136,44 @@ OrderedJson RecordJson(const Record& record)
 OrderedJson SetupJson(const Setup& setup)
 {
     const std::span<const core::UnitRow> units = PressureUnitRows();
-    const auto unit = static_cast<std::size_t>(
-        std::clamp(setup.pressureUnit, 0, static_cast<int>(units.size()) - 1));
-    return {{"pressureUnit", std::string(units[unit].option)},
-            {"headHeightFeet", setup.headHeightFeet},
-            {"hoseTemperatureCelsius", setup.hoseTemperatureCelsius},
-            {"setUncertainty", Optional(setup.setUncertainty)}};
+    // A document's set-up holds one of the table's units: the reader and the form take no other.
+    assert(setup.pressureUnit >= 0 && static_cast<std::size_t>(setup.pressureUnit) < units.size());
+    return {
+        {"pressureUnit", std::string(units[static_cast<std::size_t>(setup.pressureUnit)].option)},
+        {"headHeightFeet", setup.headHeightFeet},
+        {"hoseTemperatureCelsius", setup.hoseTemperatureCelsius},
+        {"setUncertainty", Optional(setup.setUncertainty)}};
 }
 
-OrderedJson AltimeterJson(const AltimeterChoices& choices)
+OrderedJson AltimeterJson(const AltimeterSettings& settings)
 {
     OrderedJson range;
-    if (choices.baroRange) {
-        range = {{"lowInHg", choices.baroRange->lowInHg},
-                 {"highInHg", choices.baroRange->highInHg}};
+    if (settings.baroRange) {
+        range = {{"lowInHg", settings.baroRange->lowInHg},
+                 {"highInHg", settings.baroRange->highInHg}};
     }
-    return {{"maxAltitudeFeet", choices.maxAltitudeFeet}, {"baroRange", range}};
+    return {{"maxAltitudeFeet", settings.maxAltitudeFeet}, {"baroRange", range}};
 }
 
-OrderedJson LeakJson(const LeakChoices& choices)
+OrderedJson LeakJson(const LeakSettings& settings)
 {
-    return {{"elevationFeet", choices.elevationFeet},
-            {"testAltitudeFeet", Optional(choices.testAltitudeFeet)},
-            {"cabinDifferentialPsi", Optional(choices.cabinDifferentialPsi)},
-            {"minutes", choices.minutes},
-            {"setLeakFeetPerMinute", choices.setLeakFeetPerMinute},
-            {"lossFeet", Optional(choices.lossFeet)}};
+    return {{"elevationFeet", settings.elevationFeet},
+            {"testAltitudeFeet", Optional(settings.testAltitudeFeet)},
+            {"cabinDifferentialPsi", Optional(settings.cabinDifferentialPsi)},
+            {"minutes", settings.minutes},
+            {"setLeakFeetPerMinute", settings.setLeakFeetPerMinute},
+            {"lossFeet", Optional(settings.lossFeet)}};
 }
 
-OrderedJson AirspeedJson(const AirspeedChoices& choices)
+OrderedJson AirspeedJson(const AirspeedSettings& settings)
 {
     OrderedJson tolerances = OrderedJson::array();
-    for (const ToleranceStep& step : choices.tolerances) {
+    for (const ToleranceStep& step : settings.tolerances) {
         tolerances.push_back(
             {{"fromKnots", step.fromKnots}, {"toleranceKnots", step.toleranceKnots}});
     }
-    return {{"pointsKnots", choices.pointsKnots},
-            {"altitudeFeet", choices.altitudeFeet},
+    return {{"pointsKnots", settings.pointsKnots},
+            {"altitudeFeet", settings.altitudeFeet},
             {"tolerances", std::move(tolerances)}};
 }
 
@@ -228,63 +217,56 @@ Setup ReadSetup(const Json& object)
     return setup;
 }
 
-AltimeterChoices ReadAltimeter(const Json& object)
+AltimeterSettings ReadAltimeter(const Json& object)
 {
     const std::string where = "altimeter";
-    AltimeterChoices choices;
-    choices.maxAltitudeFeet = NumberMember(object, "maxAltitudeFeet", where);
+    AltimeterSettings settings;
+    settings.maxAltitudeFeet = NumberMember(object, "maxAltitudeFeet", where);
     const Json& range = Member(object, "baroRange", where);
     if (!range.is_null()) {
         if (!range.is_object()) {
             Damaged("\"altimeter.baroRange\" must be an object or null");
         }
         const std::string rangeWhere = "altimeter.baroRange";
-        choices.baroRange = BaroRange{NumberMember(range, "lowInHg", rangeWhere),
-                                      NumberMember(range, "highInHg", rangeWhere)};
+        settings.baroRange = BaroRange{NumberMember(range, "lowInHg", rangeWhere),
+                                       NumberMember(range, "highInHg", rangeWhere)};
     }
-    return choices;
+    return settings;
 }
 
-LeakChoices ReadLeak(const Json& object)
+LeakSettings ReadLeak(const Json& object)
 {
     const std::string where = "leak";
-    LeakChoices choices;
-    choices.elevationFeet = NumberMember(object, "elevationFeet", where);
-    choices.testAltitudeFeet = OptionalNumberMember(object, "testAltitudeFeet", where);
-    choices.cabinDifferentialPsi = OptionalNumberMember(object, "cabinDifferentialPsi", where);
-    choices.minutes = NumberMember(object, "minutes", where);
-    choices.setLeakFeetPerMinute = NumberMember(object, "setLeakFeetPerMinute", where);
-    choices.lossFeet = OptionalNumberMember(object, "lossFeet", where);
-    return choices;
+    LeakSettings settings;
+    settings.elevationFeet = NumberMember(object, "elevationFeet", where);
+    settings.testAltitudeFeet = OptionalNumberMember(object, "testAltitudeFeet", where);
+    settings.cabinDifferentialPsi = OptionalNumberMember(object, "cabinDifferentialPsi", where);
+    settings.minutes = NumberMember(object, "minutes", where);
+    settings.setLeakFeetPerMinute = NumberMember(object, "setLeakFeetPerMinute", where);
+    settings.lossFeet = OptionalNumberMember(object, "lossFeet", where);
+    return settings;
 }
 
-AirspeedChoices ReadAirspeed(const Json& object)
+AirspeedSettings ReadAirspeed(const Json& object)
 {
     const std::string where = "airspeed";
-    AirspeedChoices choices;
+    AirspeedSettings settings;
     const Json& points = ArrayMember(object, "pointsKnots", where, MostAirspeedPoints);
     for (std::size_t i = 0; i < points.size(); ++i) {
-        choices.pointsKnots.push_back(
+        settings.pointsKnots.push_back(
             NumberOf(points[i], Item("airspeed.pointsKnots", i), LargestFileNumber));
     }
-    choices.altitudeFeet = NumberMember(object, "altitudeFeet", where);
+    settings.altitudeFeet = NumberMember(object, "altitudeFeet", where);
     const Json& steps = ArrayMember(object, "tolerances", where, MostAirspeedPoints);
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const std::string stepWhere = Item("airspeed.tolerances", i);
         if (!steps[i].is_object()) {
             Damaged("\"" + stepWhere + "\" must be an object");
         }
-        choices.tolerances.push_back({NumberMember(steps[i], "fromKnots", stepWhere),
-                                      NumberMember(steps[i], "toleranceKnots", stepWhere)});
+        settings.tolerances.push_back({NumberMember(steps[i], "fromKnots", stepWhere),
+                                       NumberMember(steps[i], "toleranceKnots", stepWhere)});
     }
-    return choices;
-}
-
-bool OnSheet(const ReadingKey& key, const Sheet& sheet)
-{
-    const std::vector<const Row*> rows = PointsFor(sheet, key.test);
-    return std::any_of(rows.begin(), rows.end(),
-                       [&](const Row* row) { return row->point == key.point; });
+    return settings;
 }
 
 EnteredReadings ReadReadingList(const Json& object, const Sheet& sheet)
@@ -344,76 +326,6 @@ void CheckFormat(const Json& file)
 }
 
 } // namespace
-
-std::string_view KindName(SheetKind kind)
-{
-    for (const KindFacts& facts : Kinds) {
-        if (facts.kind == kind) {
-            return facts.name;
-        }
-    }
-    return Kinds.front().name;
-}
-
-std::optional<SheetKind> KindNamed(std::string_view name)
-{
-    for (const KindFacts& facts : Kinds) {
-        if (facts.name == name) {
-            return facts.kind;
-        }
-    }
-    return std::nullopt;
-}
-
-Sheet BuildSheet(const SheetDocument& document)
-{
-    switch (document.kind) {
-    case SheetKind::Leak: {
-        const LeakChoices& choices = document.leak;
-        return LeakSheet({document.record, document.setup, choices.elevationFeet,
-                          choices.testAltitudeFeet, choices.cabinDifferentialPsi, choices.minutes,
-                          choices.setLeakFeetPerMinute, choices.lossFeet});
-    }
-    case SheetKind::Airspeed: {
-        const AirspeedChoices& choices = document.airspeed;
-        return AirspeedSheet({document.record, document.setup, choices.pointsKnots,
-                              choices.altitudeFeet, choices.tolerances});
-    }
-    case SheetKind::Altimeter:
-        break;
-    }
-    return AltimeterSheet({document.record, document.setup, document.altimeter.maxAltitudeFeet,
-                           document.altimeter.baroRange});
-}
-
-Sheet GradedSheet(const SheetDocument& document)
-{
-    Sheet sheet = BuildSheet(document);
-    Grade(sheet, ReadingsToGrade(document.readings));
-    return sheet;
-}
-
-Readings ReadingsToGrade(const EnteredReadings& readings)
-{
-    Readings graded;
-    for (const auto& [key, entered] : readings) {
-        if (entered.first) {
-            graded[key] = Reading{*entered.first, entered.second};
-        }
-    }
-    return graded;
-}
-
-std::vector<ReadingKey> ReadingsOffSheet(const EnteredReadings& readings, const Sheet& sheet)
-{
-    std::vector<ReadingKey> off;
-    for (const auto& entry : readings) {
-        if (!OnSheet(entry.first, sheet)) {
-            off.push_back(entry.first);
-        }
-    }
-    return off;
-}
 
 std::string WriteSheetFile(const SheetDocument& document)
 {

@@ -60,7 +60,7 @@ QString Lines(const std::vector<sheets::LaidLine>& lines)
 QString SectionHtml(const sheets::LaidSection& section)
 {
     QString html = QStringLiteral("<h3>") + Html(section.title);
-    if (!section.rows.empty()) {
+    if (section.hasVerdict) {
         html += QStringLiteral(": ") + Html(std::string(sheets::OverallWord(section.overall)));
     }
     html += QStringLiteral("</h3><p>") + Html(section.procedure) + QStringLiteral("</p>");
@@ -80,7 +80,7 @@ QString SectionHtml(const sheets::LaidSection& section)
     for (const sheets::LaidRow& row : section.rows) {
         html += QStringLiteral("<tr>");
         for (std::size_t c = 0; c < row.cells.size(); ++c) {
-            const bool verdict = c == section.verdictColumn;
+            const bool verdict = section.columns[c].id == sheets::ColumnId::Verdict;
             html += verdict ? QStringLiteral("<td align=\"center\" bgcolor=\"") +
                                   VerdictColour(row.verdict) + QStringLiteral("\"><b>")
                             : QStringLiteral("<td align=\"right\">");

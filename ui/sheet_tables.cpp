@@ -1,6 +1,5 @@
 #include "ui/sheet_tables.h"
 
-#include "sheets/grading.h"
 #include "sheets/layout.h"
 #include "ui/accessibility.h"
 #include "ui/sheet_looks.h"
@@ -53,26 +52,6 @@ private:
     std::function<void()> m_onEnter;
 };
 
-// Every reading of the sheet in: the reading columns all show, whatever has been typed.
-sheets::Sheet WithEveryReading(sheets::Sheet sheet)
-{
-    sheets::Readings readings;
-    for (const sheets::Section& section : sheet.sections) {
-        if (section.test == sheets::Test::Leak && sheet.leak.givenLossFeet) {
-            continue; // the loss is given, so nothing is read
-        }
-        for (const sheets::Row* row : sheets::PointsFor(sheet, section.test)) {
-            sheets::Reading reading;
-            if (sheets::HasSecondReading(section.test)) {
-                reading.second = 0.0;
-            }
-            readings[{section.test, row->point}] = reading;
-        }
-    }
-    sheets::Grade(sheet, std::move(readings));
-    return sheet;
-}
-
 std::vector<std::string> WindowPoints(const sheets::Sheet& sheet, sheets::Test test)
 {
     std::vector<std::string> points;
@@ -102,10 +81,10 @@ QString CellName(const sheets::ReadingKey& key, const sheets::Sheet& sheet, cons
 
 QString ColumnWords(const sheets::LaidColumn& column)
 {
-    if (column.reading == 1) {
+    if (sheets::ReadingOf(column.id) == 1) {
         return QStringLiteral("reading");
     }
-    if (column.reading == 2) {
+    if (sheets::ReadingOf(column.id) == 2) {
         return QStringLiteral("second reading");
     }
     QString name = Text(column.name);
@@ -197,8 +176,7 @@ void SheetTables::Rebuild(const sheets::Sheet& graded, const std::vector<Reading
 {
     m_filling = true;
     Clear();
-    const sheets::Sheet full = WithEveryReading(graded);
-    const sheets::LaidSheet laid = sheets::LayOut(full);
+    const sheets::LaidSheet laid = sheets::LayOutForm(graded);
     for (const sheets::LaidSection& section : laid.sections) {
         SectionView view;
         view.test = section.test;
@@ -241,10 +219,10 @@ void SheetTables::Rebuild(const sheets::Sheet& graded, const std::vector<Reading
                 const sheets::LaidColumn& column = view.columns[static_cast<std::size_t>(c)];
                 auto* item = new QTableWidgetItem;
                 Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-                if (column.reading != 0) {
+                if (const int which = sheets::ReadingOf(column.id); which != 0) {
                     flags |= Qt::ItemIsEditable;
                     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                    m_slots.push_back({key, column.reading});
+                    m_slots.push_back({key, which});
                 }
                 item->setFlags(flags);
                 item->setData(Qt::AccessibleTextRole, CellName(key, graded, ColumnWords(column)));
@@ -310,14 +288,14 @@ void SheetTables::Refresh(const sheets::Sheet& graded)
             const std::size_t laidRow = static_cast<std::size_t>(row - section->rows.begin());
             for (int c = 0; c < view.table->columnCount(); ++c) {
                 const sheets::LaidColumn& column = view.columns[static_cast<std::size_t>(c)];
-                if (column.reading != 0) {
+                if (sheets::ReadingOf(column.id) != 0) {
                     continue;
                 }
                 QTableWidgetItem* item = view.table->item(r, c);
                 if (row == section->rows.end()) {
                     // An encoder row nobody has read yet: only its altitude.
                     item->setText(c == 0 ? Text(point) : QString());
-                    if (column.name == "Verdict") {
+                    if (column.id == sheets::ColumnId::Verdict) {
                         ShowVerdict(item, sheets::Verdict::None);
                     }
                     continue;
@@ -325,10 +303,10 @@ void SheetTables::Refresh(const sheets::Sheet& graded)
                 const auto at =
                     std::find_if(laidSection->columns.begin(), laidSection->columns.end(),
                                  [&](const sheets::LaidColumn& laidColumn) {
-                                     return laidColumn.name == column.name;
+                                     return laidColumn.id == column.id;
                                  });
                 const auto k = static_cast<std::size_t>(at - laidSection->columns.begin());
-                if (k == laidSection->verdictColumn && at != laidSection->columns.end()) {
+                if (at != laidSection->columns.end() && at->id == sheets::ColumnId::Verdict) {
                     ShowVerdict(item, row->verdict);
                     continue;
                 }
@@ -530,7 +508,7 @@ std::optional<ReadingSlot> SheetTables::SlotAt(const SectionView& view, int row,
         column >= static_cast<int>(view.columns.size())) {
         return std::nullopt;
     }
-    const int which = view.columns[static_cast<std::size_t>(column)].reading;
+    const int which = sheets::ReadingOf(view.columns[static_cast<std::size_t>(column)].id);
     if (which == 0) {
         return std::nullopt;
     }
@@ -540,7 +518,7 @@ std::optional<ReadingSlot> SheetTables::SlotAt(const SectionView& view, int row,
 int SheetTables::ColumnOf(const SectionView& view, int which) const
 {
     for (std::size_t c = 0; c < view.columns.size(); ++c) {
-        if (view.columns[c].reading == which) {
+        if (sheets::ReadingOf(view.columns[c].id) == which) {
             return static_cast<int>(c);
         }
     }

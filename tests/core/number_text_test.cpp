@@ -273,6 +273,15 @@ TEST(FormatPattern, NonNumbersAndUnknownPatternsGiveTheEmptyText)
     EXPECT_EQ(FormatPattern(1.0, "0.0.0"), "");
 }
 
+TEST(ListItems, EveryPlaceBetweenCommasIsAnItem)
+{
+    using Items = std::vector<std::string_view>;
+    EXPECT_EQ(ListItems("60,80, 100"), (Items{"60", "80", " 100"}));
+    EXPECT_EQ(ListItems("60"), (Items{"60"}));
+    EXPECT_EQ(ListItems(""), (Items{""}));
+    EXPECT_EQ(ListItems("1,,2,"), (Items{"1", "", "2", ""}));
+}
+
 TEST(FitRight, ExactlyNColumnsRightAligned)
 {
     struct

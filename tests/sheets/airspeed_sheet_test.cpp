@@ -9,10 +9,11 @@ namespace {
 
 TEST(AirspeedSheet, EachPointTakesTheToleranceOfTheStepAtOrBelowIt)
 {
-    sheets::AirspeedSettings settings;
-    settings.pointsKnots = {40, 99.5, 100, 250};
-    settings.tolerances = {{40, 4}, {100, 3}, {200, 5}};
-    const sheets::Sheet sheet = sheets::AirspeedSheet(settings);
+    sheets::SheetDocument document;
+    document.kind = sheets::SheetKind::Airspeed;
+    document.airspeed.pointsKnots = {40, 99.5, 100, 250};
+    document.airspeed.tolerances = {{40, 4}, {100, 3}, {200, 5}};
+    const sheets::Sheet sheet = sheets::BuildSheet(document);
     std::vector<double> tolerances;
     for (const sheets::Row& row : sheet.sections.front().rows) {
         tolerances.push_back(row.tolerance);
@@ -22,11 +23,12 @@ TEST(AirspeedSheet, EachPointTakesTheToleranceOfTheStepAtOrBelowIt)
 
 TEST(AirspeedSheet, PressuresAreTheWindowsForTheAirspeedAtTheAltitude)
 {
-    sheets::AirspeedSettings settings;
-    settings.pointsKnots = {250};
-    settings.altitudeFeet = 10000;
-    settings.tolerances = {{0, 3}};
-    const sheets::Sheet sheet = sheets::AirspeedSheet(settings);
+    sheets::SheetDocument document;
+    document.kind = sheets::SheetKind::Airspeed;
+    document.airspeed.pointsKnots = {250};
+    document.airspeed.altitudeFeet = 10000;
+    document.airspeed.tolerances = {{0, 3}};
+    const sheets::Sheet sheet = sheets::BuildSheet(document);
     const sheets::Row& row = sheet.sections.front().rows.front();
     // The main window after 10000 ft and 250 kt are typed: Pdin 3.1002, Ptot 23.6772 inHg.
     EXPECT_EQ(row.pressure->set, "3.1002");
@@ -52,10 +54,11 @@ TEST(AirspeedSheet, RefusesSettingsOutOfBounds)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        sheets::AirspeedSettings settings;
-        settings.pointsKnots = row.points;
-        settings.tolerances = row.tolerances;
-        EXPECT_THROW(sheets::AirspeedSheet(settings), sheets::SettingError);
+        sheets::SheetDocument document;
+        document.kind = sheets::SheetKind::Airspeed;
+        document.airspeed.pointsKnots = row.points;
+        document.airspeed.tolerances = row.tolerances;
+        EXPECT_THROW(sheets::BuildSheet(document), sheets::SettingError);
     }
 }
 

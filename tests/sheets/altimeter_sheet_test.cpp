@@ -37,9 +37,10 @@ std::vector<std::string> Names(const std::vector<Point>& points)
 
 sheets::Sheet SheetTo(double maxAltitudeFeet)
 {
-    sheets::AltimeterSettings settings;
-    settings.maxAltitudeFeet = maxAltitudeFeet;
-    return sheets::AltimeterSheet(settings);
+    sheets::SheetDocument document;
+    document.kind = sheets::SheetKind::Altimeter;
+    document.altimeter.maxAltitudeFeet = maxAltitudeFeet;
+    return sheets::BuildSheet(document);
 }
 
 TEST(AltimeterSheet, SectionsComeInTheirOrder)
@@ -113,10 +114,11 @@ TEST(AltimeterSheet, LowMaximumLeavesNoFrictionPoint)
 
 TEST(AltimeterSheet, BaroRangeKeepsTheSettingsWithinIt)
 {
-    sheets::AltimeterSettings settings;
-    settings.maxAltitudeFeet = 10000;
-    settings.baroRange = sheets::BaroRange{28.5, 30.9}; // both ends included
-    EXPECT_EQ(Names(PointsOf(sheets::AltimeterSheet(settings), sheets::Test::Baro)),
+    sheets::SheetDocument document;
+    document.kind = sheets::SheetKind::Altimeter;
+    document.altimeter.maxAltitudeFeet = 10000;
+    document.altimeter.baroRange = sheets::BaroRange{28.5, 30.9}; // both ends included
+    EXPECT_EQ(Names(PointsOf(sheets::BuildSheet(document), sheets::Test::Baro)),
               (std::vector<std::string>{"28.50", "29.00", "29.50", "29.92", "30.50", "30.90"}));
 }
 
@@ -137,11 +139,12 @@ TEST(AltimeterSheet, RefusesSettingsOutOfBounds)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        sheets::AltimeterSettings settings;
-        settings.maxAltitudeFeet = row.maxAltitudeFeet;
-        settings.baroRange = row.baroRange;
-        settings.setup.pressureUnit = row.pressureUnit;
-        EXPECT_THROW(sheets::AltimeterSheet(settings), sheets::SettingError);
+        sheets::SheetDocument document;
+        document.kind = sheets::SheetKind::Altimeter;
+        document.altimeter.maxAltitudeFeet = row.maxAltitudeFeet;
+        document.altimeter.baroRange = row.baroRange;
+        document.setup.pressureUnit = row.pressureUnit;
+        EXPECT_THROW(sheets::BuildSheet(document), sheets::SettingError);
     }
 }
 

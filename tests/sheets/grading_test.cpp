@@ -20,9 +20,10 @@ sheets::Sheet Graded(sheets::Sheet sheet, const std::string& lines)
 
 sheets::Sheet AltimeterTo(double maxAltitudeFeet, const std::string& lines)
 {
-    sheets::AltimeterSettings settings;
-    settings.maxAltitudeFeet = maxAltitudeFeet;
-    return Graded(sheets::AltimeterSheet(settings), lines);
+    sheets::SheetDocument document;
+    document.kind = sheets::SheetKind::Altimeter;
+    document.altimeter.maxAltitudeFeet = maxAltitudeFeet;
+    return Graded(sheets::BuildSheet(document), lines);
 }
 
 const sheets::Row& RowAt(const sheets::Sheet& sheet, sheets::Test test, const std::string& point)
@@ -117,9 +118,10 @@ TEST(Grade, HysteresisWaitsForTheScaleReadingAtItsAltitude)
 TEST(Grade, EveryRowReadAndWithinMakesAPass)
 {
     std::string lines;
-    sheets::AltimeterSettings settings;
-    settings.maxAltitudeFeet = 1000;
-    const sheets::Sheet blank = sheets::AltimeterSheet(settings);
+    sheets::SheetDocument document;
+    document.kind = sheets::SheetKind::Altimeter;
+    document.altimeter.maxAltitudeFeet = 1000;
+    const sheets::Sheet blank = sheets::BuildSheet(document);
     for (const sheets::Section& section : blank.sections) {
         for (const sheets::Row& row : section.rows) {
             const std::string reading = section.test == T::Baro ? std::to_string(*row.published)
@@ -169,13 +171,14 @@ TEST(Grade, LeakLossPerMinuteLessTheSetsOwnLeak)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        sheets::LeakSettings settings;
-        settings.elevationFeet = 500;
-        settings.cabinDifferentialPsi = row.differentialPsi;
-        settings.minutes = row.minutes;
-        settings.setLeakFeetPerMinute = row.setLeak;
-        settings.lossFeet = row.loss;
-        const sheets::Sheet sheet = Graded(sheets::LeakSheet(settings), row.lines);
+        sheets::SheetDocument document;
+        document.kind = sheets::SheetKind::Leak;
+        document.leak.elevationFeet = 500;
+        document.leak.cabinDifferentialPsi = row.differentialPsi;
+        document.leak.minutes = row.minutes;
+        document.leak.setLeakFeetPerMinute = row.setLeak;
+        document.leak.lossFeet = row.loss;
+        const sheets::Sheet sheet = Graded(sheets::BuildSheet(document), row.lines);
         const sheets::Row& leak = sheet.sections.front().rows.front();
         EXPECT_EQ(leak.result, row.result);
         EXPECT_EQ(leak.verdict, row.verdict);

@@ -16,11 +16,12 @@ namespace {
 
 sheets::Sheet FailedSheet(const std::string& aircraft)
 {
-    sheets::AltimeterSettings settings;
-    settings.maxAltitudeFeet = 20000;
-    settings.record.aircraft = aircraft;
-    settings.record.date = "2024-05-02";
-    sheets::Sheet sheet = sheets::AltimeterSheet(settings);
+    sheets::SheetDocument document;
+    document.kind = sheets::SheetKind::Altimeter;
+    document.altimeter.maxAltitudeFeet = 20000;
+    document.record.aircraft = aircraft;
+    document.record.date = "2024-05-02";
+    sheets::Sheet sheet = sheets::BuildSheet(document);
     using sheets::Test;
     sheets::Grade(sheet, {{{Test::Scale, "0"}, {5, {}}},
                           {{Test::Scale, "8000"}, {8100, {}}}, // fails
@@ -98,9 +99,10 @@ TEST(ErrorChart, KeepsToSvgTinyAndMarksEachReading)
 
 TEST(ErrorChart, BandStepsAtEachPointToItsTolerance)
 {
-    sheets::AltimeterSettings settings;
-    settings.maxAltitudeFeet = 1000;
-    const std::string svg = sheets::ErrorChart(sheets::AltimeterSheet(settings));
+    sheets::SheetDocument document;
+    document.kind = sheets::SheetKind::Altimeter;
+    document.altimeter.maxAltitudeFeet = 1000;
+    const std::string svg = sheets::ErrorChart(sheets::BuildSheet(document));
     // Points -1000, 0, 400, 500, 1000 ft, all with 20 ft: the upper edge is flat, so each of
     // its corners shares one y.
     const std::size_t start = svg.find("<polygon points=\"") + 17;

@@ -59,11 +59,12 @@ TEST(LeakSheet, TestAltitudeIsTheElevationPlus1000FeetOrTheDifferentialsPressure
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        sheets::LeakSettings settings;
-        settings.elevationFeet = row.elevationFeet;
-        settings.cabinDifferentialPsi = row.differentialPsi;
-        settings.testAltitudeFeet = row.testAltitudeFeet;
-        const sheets::Sheet sheet = sheets::LeakSheet(settings);
+        sheets::SheetDocument document;
+        document.kind = sheets::SheetKind::Leak;
+        document.leak.elevationFeet = row.elevationFeet;
+        document.leak.cabinDifferentialPsi = row.differentialPsi;
+        document.leak.testAltitudeFeet = row.testAltitudeFeet;
+        const sheets::Sheet sheet = sheets::BuildSheet(document);
         const sheets::Row& leak = sheet.sections.front().rows.front();
         EXPECT_NEAR(leak.pointValue, core::ParseNumber(row.point), 2.0);
         EXPECT_EQ(leak.tolerance, row.allowedFeet);
@@ -77,23 +78,25 @@ TEST(LeakSheet, RefusesSettingsOutOfBounds)
     const struct
     {
         const char* name;
-        void (*change)(sheets::LeakSettings&);
+        void (*change)(sheets::SheetDocument&);
     } rows[] = {
-        {"differential of sea-level pressure", [](auto& s) { s.cabinDifferentialPsi = 14.7; }},
-        {"differential of 0", [](auto& s) { s.cabinDifferentialPsi = 0; }},
-        {"no minutes", [](auto& s) { s.minutes = 0; }},
-        {"more than an hour", [](auto& s) { s.minutes = 61; }},
-        {"elevation on a mountain top", [](auto& s) { s.elevationFeet = 29000; }},
-        {"test altitude beyond the calculator's", [](auto& s) { s.testAltitudeFeet = 130000; }},
+        {"differential of sea-level pressure", [](auto& s) { s.leak.cabinDifferentialPsi = 14.7; }},
+        {"differential of 0", [](auto& s) { s.leak.cabinDifferentialPsi = 0; }},
+        {"no minutes", [](auto& s) { s.leak.minutes = 0; }},
+        {"more than an hour", [](auto& s) { s.leak.minutes = 61; }},
+        {"elevation on a mountain top", [](auto& s) { s.leak.elevationFeet = 29000; }},
+        {"test altitude beyond the calculator's",
+         [](auto& s) { s.leak.testAltitudeFeet = 130000; }},
         {"hose temperature", [](auto& s) { s.setup.hoseTemperatureCelsius = 80; }},
         {"head height", [](auto& s) { s.setup.headHeightFeet = -1001; }},
         {"set uncertainty", [](auto& s) { s.setup.setUncertainty = 0; }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        sheets::LeakSettings settings;
-        row.change(settings);
-        EXPECT_THROW(sheets::LeakSheet(settings), sheets::SettingError);
+        sheets::SheetDocument document;
+        document.kind = sheets::SheetKind::Leak;
+        row.change(document);
+        EXPECT_THROW(sheets::BuildSheet(document), sheets::SettingError);
     }
 }
 

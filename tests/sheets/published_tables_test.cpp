@@ -10,9 +10,10 @@ namespace {
 
 sheets::Sheet SheetTo50000()
 {
-    sheets::AltimeterSettings settings;
-    settings.maxAltitudeFeet = 50000;
-    return sheets::AltimeterSheet(settings);
+    sheets::SheetDocument document;
+    document.kind = sheets::SheetKind::Altimeter;
+    document.altimeter.maxAltitudeFeet = 50000;
+    return sheets::BuildSheet(document);
 }
 
 const sheets::Row* RowAt(const sheets::Sheet& sheet, sheets::Test test, const std::string& point)

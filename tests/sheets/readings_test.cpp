@@ -12,9 +12,10 @@ namespace {
 
 sheets::Sheet SheetTo41000()
 {
-    sheets::AltimeterSettings settings;
-    settings.maxAltitudeFeet = 41000;
-    return sheets::AltimeterSheet(settings);
+    sheets::SheetDocument document;
+    document.kind = sheets::SheetKind::Altimeter;
+    document.altimeter.maxAltitudeFeet = 41000;
+    return sheets::BuildSheet(document);
 }
 
 sheets::Readings Read(const std::string& text, const sheets::Sheet& sheet)
@@ -129,6 +130,31 @@ std::string ToleranceFault(const std::string& text)
         return e.what();
     }
     return "no fault";
+}
+
+TEST(ReadingFromText, TakesOneNumberWithinTheLargestReading)
+{
+    using F = sheets::ReadingFault;
+    const struct
+    {
+        const char* text;
+        std::optional<double> value;
+        F fault;
+    } rows[] = {
+        {" 10020 ", 10020, F::None},
+        {"-5", -5, F::None},
+        {"1,000,000", 1e6, F::None}, // grouped, and just at the largest
+        {"1000000.001", std::nullopt, F::TooLarge},
+        {"1e999", std::nullopt, F::TooLarge},
+        {"10O20", std::nullopt, F::NotANumber},
+        {"", std::nullopt, F::NotANumber},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        const sheets::TypedReading reading = sheets::ReadingFromText(row.text);
+        EXPECT_EQ(reading.value, row.value);
+        EXPECT_EQ(reading.fault, row.fault);
+    }
 }
 
 TEST(ReadTolerances, TakesRisingSpeedsAndNamesEachFault)

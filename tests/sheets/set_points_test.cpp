@@ -48,27 +48,29 @@ TEST(HeadCorrection, AddsTheWeightOfTheHoseAirToThePressure)
 
 TEST(HeadCorrection, SheetShowsTheTargetAndTheCorrectedPressureToSet)
 {
-    sheets::AltimeterSettings settings;
-    settings.maxAltitudeFeet = 1000;
-    settings.setup.headHeightFeet = 10;
-    const sheets::Sheet sheet = sheets::AltimeterSheet(settings);
+    sheets::SheetDocument document;
+    document.kind = sheets::SheetKind::Altimeter;
+    document.altimeter.maxAltitudeFeet = 1000;
+    document.setup.headHeightFeet = 10;
+    const sheets::Sheet sheet = sheets::BuildSheet(document);
     const sheets::Pressures& pressures = *RowAt(sheet, sheets::Test::Scale, "0").pressure;
     EXPECT_EQ(pressures.target, "29.9213");
     EXPECT_EQ(pressures.set, "29.9321"); // + 0.0108
 
-    settings.setup.headHeightFeet = 0;
-    const sheets::Sheet level = sheets::AltimeterSheet(settings);
+    document.setup.headHeightFeet = 0;
+    const sheets::Sheet level = sheets::BuildSheet(document);
     const sheets::Pressures& same = *RowAt(level, sheets::Test::Scale, "0").pressure;
     EXPECT_EQ(same.set, same.target);
 }
 
 TEST(HeadCorrection, ImpactPressureScalesWithItsLinesNotTwice)
 {
-    sheets::AirspeedSettings settings;
-    settings.pointsKnots = {250};
-    settings.tolerances = {{0, 3}};
-    settings.setup.headHeightFeet = 10;
-    const sheets::Sheet sheet = sheets::AirspeedSheet(settings);
+    sheets::SheetDocument document;
+    document.kind = sheets::SheetKind::Airspeed;
+    document.airspeed.pointsKnots = {250};
+    document.airspeed.tolerances = {{0, 3}};
+    document.setup.headHeightFeet = 10;
+    const sheets::Sheet sheet = sheets::BuildSheet(document);
     const sheets::Row& row = sheet.sections.front().rows.front();
     const double factor = sheets::HeadCorrectedPressure(1.0, 10, 15);
     const double impact = core::ParseNumber(row.pressure->target);
@@ -82,10 +84,11 @@ TEST(HeadCorrection, ImpactPressureScalesWithItsLinesNotTwice)
 
 TEST(SetUncertainty, ShowsAsFeetAndRatioAtEachPointAndFlagsRatiosBelowFour)
 {
-    sheets::AltimeterSettings settings;
-    settings.maxAltitudeFeet = 50000;
-    settings.setup.setUncertainty = 0.02; // inHg
-    sheets::Sheet sheet = sheets::AltimeterSheet(settings);
+    sheets::SheetDocument document;
+    document.kind = sheets::SheetKind::Altimeter;
+    document.altimeter.maxAltitudeFeet = 50000;
+    document.setup.setUncertainty = 0.02; // inHg
+    sheets::Sheet sheet = sheets::BuildSheet(document);
     // By hand: the pressure falls by rho g per metre of height; 0.02 inHg over it, in feet.
     const struct
     {
@@ -113,11 +116,12 @@ TEST(SetUncertainty, ShowsAsFeetAndRatioAtEachPointAndFlagsRatiosBelowFour)
 
 TEST(SetUncertainty, AirspeedRowsShowItInKnots)
 {
-    sheets::AirspeedSettings settings;
-    settings.pointsKnots = {100};
-    settings.tolerances = {{0, 5}};
-    settings.setup.setUncertainty = 0.01;
-    const sheets::Sheet sheet = sheets::AirspeedSheet(settings);
+    sheets::SheetDocument document;
+    document.kind = sheets::SheetKind::Airspeed;
+    document.airspeed.pointsKnots = {100};
+    document.airspeed.tolerances = {{0, 5}};
+    document.setup.setUncertainty = 0.01;
+    const sheets::Sheet sheet = sheets::BuildSheet(document);
     const sheets::Row& row = sheet.sections.front().rows.front();
     // By hand from q = p0 ((1 + 0.2 (V / a0)^2)^3.5 - 1), p0 101325 Pa, a0 661.48 kt: at
     // 100 kt q rises 32.79 Pa = 0.009683 inHg per kt.

@@ -1,0 +1,96 @@
+// The sheet document: everything a technician sets and types for one test sheet (its kind, the
+// record, the set-up, the settings of each kind and the readings as entered), with one set of
+// defaults, and the one function that builds and grades a sheet from it. The window edits a
+// document, the command line fills one from its options and readings file, and the sheet file
+// stores one, so every front end shows the same sheet for the same document.
+#pragma once
+
+#include "sheets/sheet.h"
+
+#include <map>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace sheets {
+
+struct BaroRange
+{
+    double lowInHg;
+    double highInHg;
+
+    bool operator==(const BaroRange&) const = default;
+};
+
+// The settings of each kind, kept whichever kind the sheet is, so that a technician who
+// switches the kind and back finds them as they were.
+struct AltimeterSettings
+{
+    double maxAltitudeFeet = 20000;
+    std::optional<BaroRange> baroRange; // the settings the barometric scale reaches
+
+    bool operator==(const AltimeterSettings&) const = default;
+};
+
+struct LeakSettings
+{
+    double elevationFeet = 0.0;
+    // Without it: the elevation plus 1000 ft, or for a pressurized airplane the altitude
+    // whose static pressure is the elevation's less the cabin differential.
+    std::optional<double> testAltitudeFeet;
+    std::optional<double> cabinDifferentialPsi; // a pressurized airplane
+    double minutes = 1.0;                       // between the two readings
+    double setLeakFeetPerMinute = 0.0;          // the test set's own, taken off the measured
+    std::optional<double> lossFeet;             // in 1 minute, instead of two readings
+
+    bool operator==(const LeakSettings&) const = default;
+};
+
+struct AirspeedSettings
+{
+    std::vector<double> pointsKnots;
+    double altitudeFeet = 0.0;
+    std::vector<ToleranceStep> tolerances; // rising speeds; one step from 0 for a single one
+
+    bool operator==(const AirspeedSettings&) const = default;
+};
+
+// What is typed for one (test, point): either reading may come first at the bench.
+struct EnteredReading
+{
+    std::optional<double> first;
+    std::optional<double> second;
+
+    bool operator==(const EnteredReading&) const = default;
+};
+using EnteredReadings = std::map<ReadingKey, EnteredReading>;
+
+struct SheetDocument
+{
+    SheetKind kind = SheetKind::Altimeter;
+    Record record;
+    Setup setup;
+    AltimeterSettings altimeter;
+    LeakSettings leak;
+    AirspeedSettings airspeed;
+    EnteredReadings readings;
+
+    bool operator==(const SheetDocument&) const = default;
+};
+
+// The sheet of the document's kind without readings. Throws SettingError for settings out of
+// bounds, naming the setting.
+Sheet BuildSheet(const SheetDocument& document);
+// That sheet graded from the readings that have a first value.
+Sheet GradedSheet(const SheetDocument& document);
+// The readings that have a first value, as grading takes them.
+Readings ReadingsToGrade(const EnteredReadings& readings);
+// Readings as entered: what a readings file gives, each with its first value.
+EnteredReadings EnteredFrom(const Readings& readings);
+
+// The document's readings whose point is not on sheet: those a change of setting would drop.
+std::vector<ReadingKey> ReadingsOffSheet(const EnteredReadings& readings, const Sheet& sheet);
+// Whether key names one of the sheet's readings.
+bool OnSheet(const ReadingKey& key, const Sheet& sheet);
+
+} // namespace sheets
