@@ -11,6 +11,7 @@
 #include "ui/accessibility.h"
 #include "ui/sheet_dialogs.h"
 #include "ui/sheet_looks.h"
+#include "ui/sheet_names.h"
 #include "ui/sheet_print.h"
 #include "ui/sheet_store.h"
 #include "ui/sheet_tables.h"
@@ -39,9 +40,6 @@
 namespace ui {
 
 namespace {
-
-const QString ProgramTitle = QStringLiteral("Velmora Test Sheet");
-const QString SheetSuffix = QStringLiteral(".velmora-sheet");
 
 QString Text(std::string_view text)
 {
@@ -528,8 +526,9 @@ void SheetWindow::LoadDocument(const sheets::SheetDocument& document, const QStr
     if (!m_filePath.isEmpty() && !m_store.LockSheetFile(m_filePath)) {
         m_dialogs.ShowWarning(
             QStringLiteral("\"") + QFileInfo(m_filePath).fileName() +
-            QStringLiteral("\" is open in another Velmora Test Sheet window too. This window "
-                           "asks before it saves over changes saved there."));
+            QStringLiteral("\" is open in another ") + SheetProgramTitle +
+            QStringLiteral(" window too. This window asks before it saves over changes saved "
+                           "there."));
     }
     if (modified) {
         Changed();
@@ -870,7 +869,8 @@ QString SheetWindow::ShownName() const
 
 void SheetWindow::UpdateTitle()
 {
-    setWindowTitle(ProgramTitle + QStringLiteral(" \u2014 ") + ShownName() + QStringLiteral("[*]"));
+    setWindowTitle(SheetProgramTitle + QStringLiteral(" \u2014 ") + ShownName() +
+                   QStringLiteral("[*]"));
     setWindowModified(m_modified);
 }
 
@@ -921,9 +921,9 @@ bool SheetWindow::SaveTo(const QString& path)
         if (fault.isEmpty() && onDisk != m_diskBytes &&
             !m_dialogs.AskOverwrite(QStringLiteral("\"") + name +
                                     QStringLiteral("\" has changed on disk since this window "
-                                                   "read or saved it, perhaps in another "
-                                                   "Velmora Test Sheet window. Save over those "
-                                                   "changes?"))) {
+                                                   "read or saved it, perhaps in another ") +
+                                    SheetProgramTitle +
+                                    QStringLiteral(" window. Save over those changes?"))) {
             return false;
         }
     }
@@ -938,9 +938,9 @@ bool SheetWindow::SaveTo(const QString& path)
     }
     if (!same && !m_store.LockSheetFile(absolute)) {
         m_dialogs.ShowWarning(QStringLiteral("\"") + name +
-                              QStringLiteral("\" is open in another Velmora Test Sheet window "
-                                             "too. This window asks before it saves over "
-                                             "changes saved there."));
+                              QStringLiteral("\" is open in another ") + SheetProgramTitle +
+                              QStringLiteral(" window too. This window asks before it saves "
+                                             "over changes saved there."));
     }
     m_filePath = absolute;
     m_diskBytes = bytes;
