@@ -542,19 +542,16 @@ void SheetWindow::ShowDocument(const sheets::SheetDocument& document)
     m_document = document;
     m_built = sheets::BuildSheet(m_document);
     GradeReadings();
-    std::vector<ReadingSlot> filled;
-    std::vector<QString> texts;
+    std::vector<ReadingText> typed;
     for (const auto& [key, entered] : m_document.readings) {
         if (entered.first) {
-            filled.push_back({key, 1});
-            texts.push_back(Number(*entered.first));
+            typed.push_back({{key, 1}, Number(*entered.first)});
         }
         if (entered.second) {
-            filled.push_back({key, 2});
-            texts.push_back(Number(*entered.second));
+            typed.push_back({{key, 2}, Number(*entered.second)});
         }
     }
-    m_tables->Rebuild(m_sheet, filled, texts);
+    m_tables->Rebuild(m_sheet, typed);
     FillForm();
     Regraded();
 }
