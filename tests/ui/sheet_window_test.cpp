@@ -734,7 +734,7 @@ private Q_SLOTS:
         PutReading(bench.window, Slot(Test::Scale, "0"), QStringLiteral("25"));
         const QString html = FilePath("report.html");
         QVERIFY(bench.window.ExportHtml(html));
-        QCOMPARE(Bytes(html), QByteArray::fromStdString(sheets::HtmlReport(bench.window.Graded())));
+        QCOMPARE(Bytes(html), QByteArray::fromStdString(sheets::HtmlReport(bench.window.GradedSheet())));
         // A4 is 595 by 842 points, Letter 612 by 792.
         const struct
         {
