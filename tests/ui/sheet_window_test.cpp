@@ -358,6 +358,11 @@ private Q_SLOTS:
         QVERIFY(window.findChild<QLineEdit*>(QStringLiteral("tolerances"))->isVisibleTo(&window));
         EditSetting(window, "points", QStringLiteral("60, 100"));
         QCOMPARE(window.Document().kind, sheets::SheetKind::Altimeter);
+        // The message follows what is still missing.
+        QVERIFY2(!message->isHidden() && message->text().startsWith(QStringLiteral(
+                                             "The airspeed indicator test needs its settings: give "
+                                             "the tolerance, from the instrument's manual.")),
+                 qPrintable(message->text()));
         EditSetting(window, "tolerances", QStringLiteral("3"));
         QCOMPARE(window.Document().kind, sheets::SheetKind::Airspeed);
         QCOMPARE(kind->currentIndex(), 2);
@@ -734,7 +739,8 @@ private Q_SLOTS:
         PutReading(bench.window, Slot(Test::Scale, "0"), QStringLiteral("25"));
         const QString html = FilePath("report.html");
         QVERIFY(bench.window.ExportHtml(html));
-        QCOMPARE(Bytes(html), QByteArray::fromStdString(sheets::HtmlReport(bench.window.GradedSheet())));
+        QCOMPARE(Bytes(html),
+                 QByteArray::fromStdString(sheets::HtmlReport(bench.window.GradedSheet())));
         // A4 is 595 by 842 points, Letter 612 by 792.
         const struct
         {
