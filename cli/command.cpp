@@ -71,21 +71,18 @@ CLI::Option* AddUnitOption(CLI::App& app, const std::string& name, std::string& 
                            core::UnitCategory category, const std::string& what)
 {
     const std::vector<std::string> options = UnitOptions(category);
-    std::string shown;
+    std::vector<std::string> shown;
     std::string aliases;
-    const std::span<const core::UnitRow> units = core::UnitsOf(category);
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        shown += (i == 0                  ? ""
-                  : i + 1 == units.size() ? " or "
-                                          : ", ") +
-                 std::string(units[i].shown);
-        if (!units[i].alias.empty()) {
-            aliases += "; " + std::string(units[i].alias) + " is " + std::string(units[i].option);
+    for (const core::UnitRow& unit : core::UnitsOf(category)) {
+        shown.emplace_back(unit.shown);
+        if (!unit.alias.empty()) {
+            aliases += "; " + std::string(unit.alias) + " is " + std::string(unit.option);
         }
     }
     return app
         .add_option(name, target,
-                    what + ", shown as " + shown + aliases + " (default " + target + ")")
+                    what + ", shown as " + core::SpokenList(shown, "or") + aliases + " (default " +
+                        target + ")")
         ->type_name(Listed(options))
         ->transform(OneOf(options));
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -154,6 +155,33 @@ std::string RenderMarkdown(const Table& table)
     return text;
 }
 
+// Written by hand rather than through a JSON library: its numbers are doubles, which would
+// drop the trailing zeros of "20.5770" that the window shows.
+std::string RenderJson(const Table& table)
+{
+    std::string text = "{\n  \"units\": {";
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        const Column& column = table.columns[i];
+        text += (i == 0 ? "\n    " : ",\n    ") + JsonString(column.name) + ": " +
+                (column.unit.empty() ? std::string("null") : JsonString(column.unit));
+    }
+    text += table.columns.empty() ? "},\n  \"rows\": [" : "\n  },\n  \"rows\": [";
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        const auto& row = table.rows[r];
+        text += r == 0 ? "\n    {" : ",\n    {";
+        for (std::size_t i = 0; i < table.columns.size(); ++i) {
+            const std::string cell = i < row.size() ? row[i] : std::string();
+            text += (i == 0 ? "\n      " : ",\n      ") + JsonString(table.columns[i].name) + ": " +
+                    JsonValue(cell);
+        }
+        text += table.columns.empty() ? "}" : "\n    }";
+    }
+    text += table.rows.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    return text;
+}
+
+} // namespace
+
 std::string JsonString(const std::string& text)
 {
     // Typed texts may hold any byte; a replaced one is better than a thrown exception.
@@ -214,35 +242,14 @@ std::optional<std::string> JsonNumber(std::string_view text)
     return number;
 }
 
-// Written by hand rather than through a JSON library: its numbers are doubles, which would
-// drop the trailing zeros of "20.5770" that the window shows.
-std::string RenderJson(const Table& table)
+std::string JsonValue(const std::string& cell)
 {
-    std::string text = "{\n  \"units\": {";
-    for (std::size_t i = 0; i < table.columns.size(); ++i) {
-        const Column& column = table.columns[i];
-        text += (i == 0 ? "\n    " : ",\n    ") + JsonString(column.name) + ": " +
-                (column.unit.empty() ? std::string("null") : JsonString(column.unit));
+    if (cell.empty()) {
+        return "null";
     }
-    text += table.columns.empty() ? "},\n  \"rows\": [" : "\n  },\n  \"rows\": [";
-    for (std::size_t r = 0; r < table.rows.size(); ++r) {
-        const auto& row = table.rows[r];
-        text += r == 0 ? "\n    {" : ",\n    {";
-        for (std::size_t i = 0; i < table.columns.size(); ++i) {
-            const std::string cell = i < row.size() ? row[i] : std::string();
-            const std::optional<std::string> number = JsonNumber(cell);
-            text += (i == 0 ? "\n      " : ",\n      ") + JsonString(table.columns[i].name) + ": " +
-                    (cell.empty() ? std::string("null")
-                     : number     ? *number
-                                  : JsonString(cell));
-        }
-        text += table.columns.empty() ? "}" : "\n    }";
-    }
-    text += table.rows.empty() ? "]\n}\n" : "\n  ]\n}\n";
-    return text;
+    const std::optional<std::string> number = JsonNumber(cell);
+    return number ? *number : JsonString(cell);
 }
-
-} // namespace
 
 TableBuilder::TableBuilder(std::vector<Field> fields, bool withReference)
     : m_fields(std::move(fields)), m_withReference(withReference)
@@ -320,6 +327,24 @@ std::string Render(const Table& table, Format format)
         break;
     }
     return RenderText(table);
+}
+
+void RefuseOutputOverInput(const std::string& output, const std::vector<InputFile>& inputs)
+{
+    if (output.empty()) {
+        return;
+    }
+    for (const InputFile& input : inputs) {
+        if (input.path.empty()) {
+            continue;
+        }
+        std::error_code fault;
+        // A path that names no file yet cannot be an input that was read.
+        if (input.path == output || std::filesystem::equivalent(input.path, output, fault)) {
+            throw UsageError("-o " + output + " is the file of " + input.option +
+                             "; give another output file");
+        }
+    }
 }
 
 int Deliver(const std::string& text, const std::string& path, std::ostream& out, std::ostream& err)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -90,6 +91,25 @@ const std::vector<std::string>& FormatNames();
 Format FormatNamed(std::string_view name);
 
 std::string Render(const Table& table, Format format);
+
+// JSON texts written by hand, so that a figure keeps the digits shown: a text as a JSON string
+// (any byte a user typed is replaced rather than refused); a plain number in JSON's spelling,
+// every digit after the first significant one kept ("+.50" gives "0.50"), or nothing for any
+// other text; and a table cell as null when empty, else as a number when it is one, else a
+// string.
+std::string JsonString(const std::string& text);
+std::optional<std::string> JsonNumber(std::string_view text);
+std::string JsonValue(const std::string& cell);
+
+// A file a command reads, by the option that names it ("--readings").
+struct InputFile
+{
+    std::string option;
+    std::string path;
+};
+// Throws UsageError when output is one of inputs, by device and inode or by the same path, so
+// that a command never writes over what it reads.
+void RefuseOutputOverInput(const std::string& output, const std::vector<InputFile>& inputs);
 
 // Writes text to the file at path, or to out when path is empty. A failure is named on err
 // and gives WriteFailureStatus; success gives 0.

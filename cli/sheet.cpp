@@ -18,7 +18,6 @@
 #include <ctime>
 #include <fstream>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <ostream>
 
 namespace cli {
@@ -325,45 +324,79 @@ std::string RenderCsv(const sheets::LaidSheet& laid)
     return text;
 }
 
+// A JSON object or array of entries, each already written for depth + 1, laid out as a JSON
+// library indents by two.
+std::string JsonBlock(const char* ends, const std::vector<std::string>& entries, int depth)
+{
+    if (entries.empty()) {
+        return {ends[0], ends[1]};
+    }
+    std::string text(1, ends[0]);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        text += (i == 0 ? "\n" : ",\n") + std::string(2 * (depth + 1), ' ') + entries[i];
+    }
+    return text + "\n" + std::string(2 * depth, ' ') + ends[1];
+}
+
+std::string JsonMember(const std::string& key, const std::string& value)
+{
+    return JsonString(key) + ": " + value;
+}
+
+// Written by hand as the tables are, so that a figure is a number with the digits shown and an
+// empty cell null; the record, the conditions and every word stay texts.
 std::string RenderJson(const sheets::LaidSheet& laid)
 {
-    using Json = nlohmann::ordered_json;
     const auto lines = [](const std::vector<sheets::LaidLine>& from) {
-        Json object = Json::object();
+        std::vector<std::string> members;
         for (const sheets::LaidLine& line : from) {
-            object[line.label] = line.text;
+            members.push_back(JsonMember(line.label, JsonString(line.text)));
         }
-        return object;
+        return JsonBlock("{}", members, 1);
     };
-    Json sections = Json::array();
+    std::vector<std::string> sections;
     for (const sheets::LaidSection& section : laid.sections) {
-        Json units = Json::object();
+        std::vector<std::string> units;
         for (const sheets::LaidColumn& column : section.columns) {
-            units[column.name] = column.unit.empty() ? Json() : Json(column.unit);
+            units.push_back(JsonMember(column.name, column.unit.empty() ? std::string("null")
+                                                                        : JsonString(column.unit)));
         }
-        Json rows = Json::array();
+        std::vector<std::string> rows;
         for (const sheets::LaidRow& row : section.rows) {
-            Json object = Json::object();
+            std::vector<std::string> cells;
             for (std::size_t i = 0; i < section.columns.size(); ++i) {
-                object[section.columns[i].name] = row.cells[i];
+                const sheets::LaidColumn& column = section.columns[i];
+                const bool word =
+                    column.id == sheets::ColumnId::Verdict || column.id == sheets::ColumnId::Note;
+                cells.push_back(JsonMember(column.name, word && !row.cells[i].empty()
+                                                            ? JsonString(row.cells[i])
+                                                            : JsonValue(row.cells[i])));
             }
-            rows.push_back(std::move(object));
+            rows.push_back(JsonBlock("{}", cells, 4));
         }
         const std::string verdict = SectionVerdict(section);
-        sections.push_back({{"test", std::string(sheets::TestName(section.test))},
-                            {"title", section.title},
-                            {"verdict", verdict.empty() ? Json() : Json(verdict)},
-                            {"units", std::move(units)},
-                            {"rows", std::move(rows)}});
+        sections.push_back(
+            JsonBlock("{}",
+                      {JsonMember("test", JsonString(std::string(sheets::TestName(section.test)))),
+                       JsonMember("title", JsonString(section.title)),
+                       JsonMember("verdict", verdict.empty() ? "null" : JsonString(verdict)),
+                       JsonMember("units", JsonBlock("{}", units, 3)),
+                       JsonMember("rows", JsonBlock("[]", rows, 3))},
+                      2));
     }
-    Json document;
-    document["sheet"] = laid.title;
-    document["verdict"] = std::string(OverallWord(laid.overall));
-    document["record"] = lines(laid.record);
-    document["conditions"] = lines(laid.conditions);
-    document["sections"] = std::move(sections);
-    document["warnings"] = laid.warnings;
-    return document.dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
+    std::vector<std::string> warnings;
+    for (const std::string& warning : laid.warnings) {
+        warnings.push_back(JsonString(warning));
+    }
+    return JsonBlock("{}",
+                     {JsonMember("sheet", JsonString(laid.title)),
+                      JsonMember("verdict", JsonString(std::string(OverallWord(laid.overall)))),
+                      JsonMember("record", lines(laid.record)),
+                      JsonMember("conditions", lines(laid.conditions)),
+                      JsonMember("sections", JsonBlock("[]", sections, 1)),
+                      JsonMember("warnings", JsonBlock("[]", warnings, 1))},
+                     0) +
+           '\n';
 }
 
 std::string RenderSheet(const sheets::Sheet& sheet, const std::string& format)
@@ -395,6 +428,8 @@ int RunSheet(const SheetOptions& options, const std::string& command, std::ostre
         return UsageStatus;
     };
     try {
+        RefuseOutputOverInput(
+            options.file, {{"--readings", options.readings}, {"--tolerances", options.tolerances}});
         const sheets::Sheet sheet = sheets::GradedSheet(DocumentOf(options));
         text = RenderSheet(sheet, options.format);
         failed = sheet.overall == sheets::Overall::Fail;
@@ -681,16 +716,12 @@ void AddSheetCommand(CLI::App& app, Invocation& invocation)
 {
     const auto fill = [&invocation](CLI::App* sheet) {
         sheet->require_subcommand(1);
-        std::string runs;
-        for (std::size_t i = 0; i < sheets::SheetKinds.size(); ++i) {
-            runs += (i == 0                               ? "Run "
-                     : i + 1 == sheets::SheetKinds.size() ? " or "
-                                                          : ", ") +
-                    std::string("'velmora-cli sheet ") + std::string(sheets::SheetKinds[i].name) +
-                    " --help'";
-            AddSheetKind(*sheet, invocation, sheets::SheetKinds[i].kind);
+        std::vector<std::string> helps;
+        for (const sheets::SheetKindFacts& facts : sheets::SheetKinds) {
+            helps.push_back("'velmora-cli sheet " + std::string(facts.name) + " --help'");
+            AddSheetKind(*sheet, invocation, facts.kind);
         }
-        sheet->footer(Wrapped(runs +
+        sheet->footer(Wrapped("Run " + core::SpokenList(helps, "or") +
                               " for their sections, options and readings.\n"
                               "\n"
                               "Example:\n"

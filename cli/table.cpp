@@ -84,24 +84,16 @@ std::vector<std::string> PointTexts(const TableOptions& options)
         }
         return texts;
     }
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = options.points.find(',', start);
-        const std::string item = options.points.substr(
-            start, comma == std::string::npos ? std::string::npos : comma - start);
+    for (std::string_view item : core::ListItems(options.points)) {
         if (!NumberArgument(item)) {
-            throw UsageError("--points: \"" + item +
+            throw UsageError("--points: \"" + std::string(item) +
                              "\" is not a number (give numbers separated by commas, or "
                              "altimeter)");
         }
         if (texts.size() == MostRows) {
             throw UsageError("--points gives more than " + std::to_string(MostRows) + " rows");
         }
-        texts.push_back(item);
-        if (comma == std::string::npos) {
-            break;
-        }
-        start = comma + 1;
+        texts.emplace_back(item);
     }
     return texts;
 }

@@ -480,6 +480,18 @@ std::vector<std::string_view> ListItems(std::string_view text)
     }
 }
 
+std::string SpokenList(const std::vector<std::string>& names, std::string_view conjunction)
+{
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) {
+            list += i + 1 == names.size() ? " " + std::string(conjunction) + " " : ", ";
+        }
+        list += names[i];
+    }
+    return list;
+}
+
 bool SameIgnoringCase(std::string_view a, std::string_view b)
 {
     const auto lower = [](char c) {

@@ -42,6 +42,9 @@ std::string FixedText(double value, int decimals);
 // text without a comma, an empty item for each empty place ("1,,2" has three).
 std::vector<std::string_view> ListItems(std::string_view text);
 
+// Names as a sentence lists them: "a, b or c" with conjunction "or".
+std::string SpokenList(const std::vector<std::string>& names, std::string_view conjunction);
+
 // Equal when ASCII letters are compared without regard to case; unit and format names.
 bool SameIgnoringCase(std::string_view a, std::string_view b);
 

@@ -45,7 +45,7 @@ std::string Result(const Row& row)
 
 std::string Tolerance(const Row& row)
 {
-    return FigureText(row.tolerance);
+    return LimitText(row.tolerance);
 }
 
 std::string Point(const Row& row)
@@ -194,7 +194,9 @@ std::vector<ColumnRule> ColumnsOf(Test test, const Sheet& sheet)
            }},
           {ColumnId::Tolerance, "Allowed", perMinute, Tolerance},
           {ColumnId::AllowedRate, "Allowed rate", rateUnit,
-           [&sheet, decimals](const Row&) { return FixedText(sheet.leak.allowedRate, decimals); }},
+           [&sheet, decimals](const Row&) {
+               return FixedText(LimitDown(sheet.leak.allowedRate, decimals), decimals);
+           }},
           VerdictRule}});
 }
 

@@ -82,9 +82,8 @@ double AllowedLeakLossFeet(std::optional<double> differentialAltitudeFeet)
     if (!differentialAltitudeFeet) {
         return LeakLossFeet;
     }
-    // To a tenth of a foot: a finer figure would claim more than an altimeter shows.
-    const double share = std::round(LeakPressurizedShare * *differentialAltitudeFeet * 10.0) / 10.0;
-    return std::max(LeakLossFeet, share);
+    // Unrounded: a loss is graded against the rule itself, and only the shown figure is rounded.
+    return std::max(LeakLossFeet, LeakPressurizedShare * *differentialAltitudeFeet);
 }
 
 Sheet LeakSheet(const SheetDocument& document)

@@ -16,9 +16,9 @@ inline constexpr double MostMinutes = 60;
 // for a leak document. Throws SettingError for settings out of bounds.
 Sheet LeakSheet(const SheetDocument& document);
 
-// The loss allowed in 1 minute: 100 ft, or for a pressurized airplane the greater of 100 ft
-// and 2 % of differentialAltitudeFeet, the pressure altitude whose static pressure is standard
-// sea-level pressure less the cabin differential.
+// The loss allowed in 1 minute, unrounded: 100 ft, or for a pressurized airplane the greater of
+// 100 ft and 2 % of differentialAltitudeFeet, the pressure altitude whose static pressure is
+// standard sea-level pressure less the cabin differential.
 double AllowedLeakLossFeet(std::optional<double> differentialAltitudeFeet);
 
 // That pressure altitude for a cabin differential in psi; nullopt when the differential

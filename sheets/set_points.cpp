@@ -61,10 +61,10 @@ void AddUncertainty(Row& row, double pressurePerUnit, const Setup& setup)
         return;
     }
     const double uncertainty = *setup.setUncertainty / std::fabs(pressurePerUnit);
-    // Rounded as shown, so that a ratio shown as 4.00 is never flagged.
-    const double ratio = std::round(row.tolerance / uncertainty * 100.0) / 100.0;
+    const double ratio = row.tolerance / uncertainty;
     row.uncertainty = uncertainty;
-    row.ratio = ratio;
+    // Shown rounded down, so that a ratio just below the least one never shows as that one.
+    row.ratio = LimitDown(ratio, 2);
     row.lowRatio = ratio < LeastTestUncertaintyRatio;
 }
 
@@ -97,6 +97,21 @@ double StaticPressurePerFoot(const CalculatorFigures& calc, double altitudeFeet)
     constexpr double half = 50.0;
     return (calc.StaticPressure(altitudeFeet - half) - calc.StaticPressure(altitudeFeet + half)) /
            (2.0 * half);
+}
+
+double LimitDown(double value, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    const double scaled = value * scale;
+    const double nearest = std::round(scaled);
+    // Far below any figure a sheet shows, far above a double's rounding of one.
+    constexpr double hair = 1e-6;
+    return (std::fabs(scaled - nearest) < hair ? nearest : std::floor(scaled)) / scale;
+}
+
+std::string LimitText(double value)
+{
+    return FigureText(LimitDown(value, 3));
 }
 
 std::string FigureText(double value)

@@ -39,8 +39,8 @@ double HeadCorrectedPressure(double target, double headHeightFeet, double hoseTe
 Pressures PressuresToSet(const std::string& targetText, const Setup& setup);
 
 // The set's uncertainty at a point where the pressure changes by pressurePerUnit per foot (or
-// knot): the uncertainty in feet (knots), the ratio tolerance / uncertainty (to two decimals)
-// and whether that ratio is below the least one.
+// knot): the uncertainty in feet (knots), the ratio tolerance / uncertainty (rounded down to two
+// decimals) and whether the ratio itself is below the least one.
 void AddUncertainty(Row& row, double pressurePerUnit, const Setup& setup);
 
 // A sheet of kind with its record, set-up and the calculator's unit names; no sections yet.
@@ -56,6 +56,12 @@ double StaticPressurePerFoot(const CalculatorFigures& calc, double altitudeFeet)
 
 // A figure as a sheet shows it: at most three decimals, no trailing zeros, no "-0".
 std::string FigureText(double value);
+// A limit as a sheet shows it: rounded down at decimals places, so that the shown figure never
+// allows more than the rule. A value a hair below its decimal figure only through binary
+// rounding (0.3 held as 0.29999999999999998) keeps that figure.
+double LimitDown(double value, int decimals);
+// A tolerance or an allowed loss: LimitDown to three decimals, as FigureText.
+std::string LimitText(double value);
 using core::FixedText; // value to exactly decimals places
 // The places after the decimal point of a number text.
 int DecimalsOf(const std::string& text);

@@ -1,5 +1,6 @@
 #include "sheets/sheet_file.h"
 
+#include "core/number_text.h"
 #include "core/units.h"
 #include "sheets/grading.h"
 #include "sheets/readings.h"
@@ -208,7 +209,11 @@ Setup ReadSetup(const Json& object)
     const auto found = std::find_if(units.begin(), units.end(),
                                     [&](const core::UnitRow& row) { return row.option == unit; });
     if (found == units.end()) {
-        Damaged("\"setup.pressureUnit\" must be one of inHg, psi, hPa, mmHg");
+        std::string names;
+        for (const core::UnitRow& row : units) {
+            names += (names.empty() ? "" : ", ") + std::string(row.option);
+        }
+        Damaged("\"setup.pressureUnit\" must be one of " + names);
     }
     setup.pressureUnit = static_cast<int>(found - units.begin());
     setup.headHeightFeet = NumberMember(object, "headHeightFeet", where);
@@ -361,7 +366,11 @@ SheetDocument ReadSheetFile(std::string_view text)
         const std::optional<SheetKind> kind =
             KindNamed(TextMember(file, "kind", "", LongestRecordText));
         if (!kind) {
-            Damaged("\"kind\" must be altimeter, leak or airspeed");
+            std::vector<std::string> names;
+            for (const SheetKindFacts& facts : SheetKinds) {
+                names.emplace_back(facts.name);
+            }
+            Damaged("\"kind\" must be " + core::SpokenList(names, "or"));
         }
         document.kind = *kind;
         document.record = ReadRecord(ObjectMember(file, "record", ""));

@@ -60,13 +60,12 @@ TEST(SheetCommand, PressuresToSetAreTheTableCommandsPstatInEveryUnit)
 {
     for (const std::string unit : {"inHg", "psi", "hPa", "mmHg"}) {
         SCOPED_TRACE(unit);
-        const nlohmann::json sheet =
-            Json(Cli({"sheet", "altimeter", "--max-altitude", "50000", "--pressure-unit", unit,
-                      "--date", "d", "--format", "json"}));
+        const CliRun sheetRun = Cli({"sheet", "altimeter", "--max-altitude", "50000",
+                                     "--pressure-unit", unit, "--date", "d", "--format", "json"});
+        const nlohmann::json sheet = Json(sheetRun);
         const nlohmann::json table = Json(Cli({"table", "altitude", "--points", "altimeter",
                                                "--pressure-unit", unit, "--format", "json"}));
-        // The table writes its figures as JSON numbers, the sheet as the texts shown; both
-        // carry the same digits.
+        // Both write their figures as JSON numbers with the digits the window shows.
         const CliRun csv = Cli({"table", "altitude", "--points", "altimeter", "--pressure-unit",
                                 unit, "--format", "csv"});
         std::istringstream lines(csv.out);
@@ -79,7 +78,10 @@ TEST(SheetCommand, PressuresToSetAreTheTableCommandsPstatInEveryUnit)
             const std::size_t first = line.find(',');
             const std::size_t second = line.find(',', first + 1);
             const std::size_t third = line.find(',', second + 1);
-            EXPECT_EQ(rows[i]["Pressure to set"], line.substr(second + 1, third - second - 1));
+            const std::string shown = line.substr(second + 1, third - second - 1);
+            EXPECT_EQ(rows[i]["Pressure to set"], table["rows"][i]["Pstat"]);
+            EXPECT_NE(sheetRun.out.find("\"Pressure to set\": " + shown + ","), std::string::npos)
+                << shown;
         }
         EXPECT_EQ(Section(sheet, "scale")["units"]["Pressure to set"], table["units"]["Pstat"]);
     }
@@ -142,6 +144,8 @@ TEST_F(SheetFiles, EachFaultGivesOneMessageStatus2AndNoFile)
         {{"airspeed", "--points", "50", "--tolerance", "3", "--tolerances", falling},
          "--tolerance and --tolerances can't be given together"},
         {{}, "velmora-cli sheet: give a command: altimeter, leak or airspeed"},
+        {{"altimeter", "--max-altitude", "2000", "--readings", report, "-o", report},
+         "-o " + report + " is the file of --readings; give another output file"},
     };
     for (const auto& row : rows) {
         std::vector<std::string> args = {"sheet"};
@@ -158,6 +162,43 @@ TEST_F(SheetFiles, EachFaultGivesOneMessageStatus2AndNoFile)
             EXPECT_FALSE(std::filesystem::exists(report));
         }
     }
+}
+
+TEST_F(SheetFiles, AnOutputThatIsAnInputIsRefusedAndTheInputKept)
+{
+    const std::string text = "test,point,reading,second\nscale,1000,1010\n";
+    const std::string readings = File("r.csv", text);
+    const std::string tolerances = File("t.csv", "0,3\n");
+    std::filesystem::create_hard_link(readings, Path("linked.csv"));
+    std::filesystem::create_symlink(tolerances, Path("symlinked.csv"));
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string output;
+        std::string option;
+    } rows[] = {
+        {{"altimeter", "--max-altitude", "30000", "--readings", readings}, readings, "--readings"},
+        {{"altimeter", "--max-altitude", "30000", "--readings", readings},
+         Path("sub/../r.csv"),
+         "--readings"},
+        {{"altimeter", "--max-altitude", "30000", "--readings", readings},
+         Path("linked.csv"),
+         "--readings"},
+        {{"airspeed", "--points", "100", "--tolerances", tolerances},
+         Path("symlinked.csv"),
+         "--tolerances"},
+    };
+    std::filesystem::create_directories(Path("sub"));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.output);
+        std::vector<std::string> args = {"sheet"};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        args.insert(args.end(), {"--format", "csv", "-o", row.output});
+        ExpectRefused(args, "-o " + row.output + " is the file of " + row.option +
+                                "; give another output file");
+    }
+    std::ifstream in(readings, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
 }
 
 TEST_F(SheetFiles, EveryFormatCarriesTheSameSheet)
@@ -183,7 +224,10 @@ TEST_F(SheetFiles, EveryFormatCarriesTheSameSheet)
     EXPECT_EQ(json["sections"].size(), 7u);
     EXPECT_EQ(Section(json, "scale")["verdict"], "FAIL");
     EXPECT_EQ(Section(json, "encoder")["verdict"], nullptr); // no rows
-    EXPECT_EQ(Section(json, "after-effect")["rows"][0]["Difference"], "10");
+    const nlohmann::json& afterEffect = Section(json, "after-effect")["rows"][0];
+    EXPECT_EQ(afterEffect["Difference"], 10);                      // a figure is a number
+    EXPECT_EQ(afterEffect["Verdict"], "PASS");                     // a verdict a word
+    EXPECT_EQ(Section(json, "scale")["rows"][0]["Note"], nullptr); // an empty cell null
 
     const std::string csv = run("csv");
     EXPECT_EQ(csv.rfind("Field,Value\nSheet,Altimeter system test\n", 0), 0u);

@@ -168,6 +168,14 @@ TEST(Grade, LeakLossPerMinuteLessTheSetsOwnLeak)
         {"pressurized, 8.6 psi: 448.4 ft", 8.6, 1, 0, 448.4, "", 448.4, Verdict::Pass},
         {"pressurized, just over", 8.6, 1, 0, 448.5, "", 448.5, Verdict::Fail},
         {"a rise is no loss", {}, 1, 0, {}, "leak,,1500,1600\n", -100, Verdict::Pass},
+        // 2 % of the unrounded equivalent altitude, not of a limit rounded to a tenth: 3 psi is
+        // 6183 ft by hand, so 123.66 ft; 4.9 psi is 10802 ft, so 216.04 ft.
+        {"3 psi: over the limit a tenth would round to", 3, 1, 0, 123.68, "", 123.68,
+         Verdict::Fail},
+        {"3 psi: within", 3, 1, 0, 123.65, "", 123.65, Verdict::Pass},
+        {"4.9 psi: under the limit a tenth would round to", 4.9, 1, 0, 216.03, "", 216.03,
+         Verdict::Pass},
+        {"4.9 psi: over", 4.9, 1, 0, 216.05, "", 216.05, Verdict::Fail},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

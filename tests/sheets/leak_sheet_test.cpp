@@ -67,7 +67,7 @@ TEST(LeakSheet, TestAltitudeIsTheElevationPlus1000FeetOrTheDifferentialsPressure
         const sheets::Sheet sheet = sheets::BuildSheet(document);
         const sheets::Row& leak = sheet.sections.front().rows.front();
         EXPECT_NEAR(leak.pointValue, core::ParseNumber(row.point), 2.0);
-        EXPECT_EQ(leak.tolerance, row.allowedFeet);
+        EXPECT_NEAR(leak.tolerance, row.allowedFeet, 0.05); // 2 % of the altitude to 2.5 ft
         // The allowance as a pressure rate: the loss times the fall of pressure per foot.
         EXPECT_NEAR(sheet.leak.allowedRate, leak.tolerance * sheet.leak.pressurePerFoot, 1e-12);
     }

@@ -114,6 +114,37 @@ TEST(SetUncertainty, ShowsAsFeetAndRatioAtEachPointAndFlagsRatiosBelowFour)
     EXPECT_EQ(RowAt(sheet, sheets::Test::Scale, "0").verdict, sheets::Verdict::Pass);
 }
 
+TEST(SetUncertainty, ARatioJustBelowFourShowsBelowItAndIsFlagged)
+{
+    sheets::SheetDocument document;
+    document.altimeter.maxAltitudeFeet = 1000;
+    document.setup.setUncertainty = 0.02;
+    const double feetPerSetUncertainty =
+        *RowAt(sheets::BuildSheet(document), sheets::Test::Scale, "0").uncertainty / 0.02;
+    // The set's uncertainty that makes the 20 ft tolerance at 0 ft 3.996 times it.
+    document.setup.setUncertainty = 20.0 / 3.996 / feetPerSetUncertainty;
+    const sheets::Row& row = RowAt(sheets::BuildSheet(document), sheets::Test::Scale, "0");
+    EXPECT_DOUBLE_EQ(*row.ratio, 3.99);
+    EXPECT_TRUE(row.lowRatio);
+}
+
+TEST(LimitText, RoundsDownButKeepsADecimalFigure)
+{
+    const struct
+    {
+        double value;
+        const char* shown;
+    } rows[] = {
+        {100, "100"},           {0.3, "0.3"}, // held a hair below 0.3
+        {123.66349, "123.663"},               // nearer 123.664 would allow more
+        {216.0399, "216.039"},  {2.9999999, "2.999"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.shown);
+        EXPECT_EQ(sheets::LimitText(row.value), row.shown);
+    }
+}
+
 TEST(SetUncertainty, AirspeedRowsShowItInKnots)
 {
     sheets::SheetDocument document;
