@@ -486,7 +486,12 @@ void AddCommonOptions(CLI::App& sub, SheetOptions& options)
         ->type_name("TEXT");
     sub.add_option("--technician", options.record.technician, "Technician")->type_name("TEXT");
     sub.add_option("--date", options.record.date, "Date of the test (default today)")
-        ->type_name("TEXT");
+        ->type_name("YYYY-MM-DD")
+        ->check([](const std::string& text) {
+            return sheets::IsCalendarDate(text)
+                       ? std::string()
+                       : "\"" + text + "\" is not a date; give a calendar date as YYYY-MM-DD";
+        });
     sub.add_option("--format", options.format, "Output format (default text)")
         ->type_name("text|csv|json|markdown|html")
         ->transform(OneOf(SheetFormatNames()));
@@ -502,7 +507,9 @@ void AddCommonOptions(CLI::App& sub, SheetOptions& options)
 std::string SheetHelp()
 {
     return "Readings (--readings FILE): a CSV file, UTF-8, with the header line "
-           "test,point,reading,second; blank lines and lines starting with # are skipped. test "
+           "test,point,reading,second; blank lines and lines starting with # are skipped, and "
+           "fields "
+           "may be quoted as spreadsheets write them. test "
            "is one of the sheet's tests, point the row's point as the sheet shows it (a test of "
            "one row may leave it empty), reading the instrument's reading and second the second "
            "reading of the tests that have one. An unknown test, a point not on the sheet, a "

@@ -30,9 +30,15 @@ void CheckSettings(const AirspeedSettings& settings)
                                FigureText(knots));
         }
         for (std::size_t j = 0; j < i; ++j) {
-            if (settings.pointsKnots[j] == knots) {
+            const double earlier = settings.pointsKnots[j];
+            if (earlier == knots) {
                 throw SettingError("the airspeed point " + FigureText(knots) +
                                    " kt is given twice");
+            }
+            if (SamePoint(knots, earlier) || SamePoint(earlier, knots)) {
+                throw SettingError("the airspeed points " + PointText(earlier) + " and " +
+                                   PointText(knots) +
+                                   " kt are too close for a reading to tell them apart");
             }
         }
     }

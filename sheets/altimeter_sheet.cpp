@@ -7,6 +7,7 @@
 #include "sheets/set_points.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace sheets {
 
@@ -42,6 +43,11 @@ void CheckSettings(const AltimeterSettings& settings)
         throw SettingError("the maximum altitude must be above 0 ft and at most " +
                            FigureText(HighestMaxAltitudeFeet) +
                            " ft, the last scale-error test point");
+    }
+    // A fraction of a foot would add a row a reading could not tell from its neighbour.
+    if (settings.maxAltitudeFeet != std::round(settings.maxAltitudeFeet)) {
+        throw SettingError("the maximum altitude must be in whole feet, not " +
+                           PointText(settings.maxAltitudeFeet));
     }
     if (settings.baroRange) {
         const BaroRange& range = *settings.baroRange;

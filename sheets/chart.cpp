@@ -1,5 +1,6 @@
 #include "sheets/chart.h"
 
+#include "sheets/published_tables.h"
 #include "sheets/set_points.h"
 
 #include <algorithm>
@@ -177,7 +178,9 @@ void DrawLegend(Svg& svg, bool hysteresis)
     if (hysteresis) {
         x += 130;
         svg.Diamond(x + 6, y - 3, HysteresisColour);
-        svg.Text(x + 18, y + 1, "hysteresis reading (way down)", "start");
+        svg.Text(x + 18, y + 1,
+                 "hysteresis: down - up, band \u00b1" + FigureText(HysteresisToleranceFeet),
+                 "start");
     }
 }
 
@@ -192,18 +195,29 @@ std::vector<Mark> ReadingMarks(const std::vector<const Row*>& rows)
     return marks;
 }
 
+// A hysteresis reading is graded as its difference from the scale-error reading on the way up,
+// so that difference is what is drawn, against the hysteresis band, not the scale error's.
 std::vector<Mark> HysteresisMarks(const Sheet& sheet)
 {
     std::vector<Mark> marks;
     if (const Section* section = FindSection(sheet, Test::Hysteresis)) {
         for (const Row& row : section->rows) {
-            if (row.reading) {
-                marks.push_back({row.pointValue, row.reading->first - row.pointValue,
-                                 row.verdict == Verdict::Fail});
+            if (row.result) {
+                marks.push_back({row.pointValue, *row.result, row.verdict == Verdict::Fail});
             }
         }
     }
     return marks;
+}
+
+// The hysteresis band: the same tolerance at every altitude, outlined across the whole plot.
+void DrawHysteresisBand(Svg& svg, const Plot& plot)
+{
+    const double top = plot.Y(HysteresisToleranceFeet);
+    svg.Raw("<rect x=\"" + N(Left) + "\" y=\"" + N(top) + "\" width=\"" + N(Width - Left - Right) +
+            "\" height=\"" + N(plot.Y(-HysteresisToleranceFeet) - top) +
+            "\" fill=\"none\" stroke=\"" + HysteresisColour +
+            "\" stroke-width=\"1.2\" stroke-dasharray=\"6,4\"/>\n");
 }
 
 } // namespace
@@ -224,7 +238,7 @@ std::string ErrorChart(const Sheet& sheet)
     const std::vector<Mark> readings = ReadingMarks(rows);
     const std::vector<Mark> hysteresis = HysteresisMarks(sheet);
 
-    double extent = 0.0;
+    double extent = altimeter ? HysteresisToleranceFeet : 0.0;
     for (const Row* row : rows) {
         extent = std::max(extent, row->tolerance);
     }
@@ -254,10 +268,16 @@ std::string ErrorChart(const Sheet& sheet)
     svg.Raw("<desc>The error of each reading against its test point, inside the tolerance band "
             "(a step envelope: between points the tolerance of the point below holds); dots "
             "pass, crosses fail" +
-            std::string(altimeter ? "; diamonds are the hysteresis readings" : "") + ".</desc>\n");
+            std::string(altimeter ? "; diamonds are the hysteresis readings' differences from the "
+                                    "readings on the way up, inside the dashed hysteresis band"
+                                  : "") +
+            ".</desc>\n");
     svg.Raw("<rect x=\"0\" y=\"0\" width=\"" + N(Width) + "\" height=\"" + N(Height) +
             "\" fill=\"#ffffff\"/>\n");
     DrawBand(svg, rows, plot);
+    if (altimeter) {
+        DrawHysteresisBand(svg, plot);
+    }
     DrawAxes(svg, plot, (altimeter ? "Altitude (" : "Airspeed (") + unit + ")",
              "Error (" + unit + ")");
     for (const Mark& mark : hysteresis) {

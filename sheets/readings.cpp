@@ -47,24 +47,15 @@ std::string Lower(std::string_view text)
     return lower;
 }
 
-std::vector<std::string_view> Fields(std::string_view line)
-{
-    std::vector<std::string_view> fields = core::ListItems(line);
-    for (std::string_view& field : fields) {
-        field = Trimmed(field);
-    }
-    return fields;
-}
-
 std::string FieldCount(std::size_t count)
 {
     return std::to_string(count) + (count == 1 ? " field" : " fields");
 }
 
-std::string JoinedHeader(const std::vector<std::string_view>& fields)
+std::string JoinedHeader(const std::vector<std::string>& fields)
 {
     std::string joined;
-    for (std::string_view field : fields) {
+    for (const std::string& field : fields) {
         if (!joined.empty()) {
             joined += ',';
         }
@@ -73,29 +64,22 @@ std::string JoinedHeader(const std::vector<std::string_view>& fields)
     return joined;
 }
 
-// The lines of a hand-written CSV file that carry data, with their numbers.
+// The records of a small CSV file that carry data, with the line each starts on. Fields are
+// split at commas and trimmed of blanks; a field in double quotes may hold commas, line ends and
+// doubled quotes, as spreadsheets write them. LF, CRLF and a lone CR each end a line.
 class LineReader
 {
 public:
     LineReader(std::istream& in, std::string_view name) : m_in(in), m_name(name) {}
 
-    // The next line that is neither blank nor a comment, split into fields; false at the end.
-    bool Next(std::vector<std::string_view>& fields)
+    // The next record that is neither blank nor a comment, split into fields; false at the end.
+    bool Next(std::vector<std::string>& fields)
     {
-        while (std::getline(m_in, m_line)) {
-            ++m_number;
-            if (m_number == 1 && m_line.starts_with("\xEF\xBB\xBF")) {
-                m_line.erase(0, 3);
+        while (ReadRecord(fields)) {
+            const bool blank = fields.size() == 1 && fields.front().empty() && !m_quoted;
+            if (!blank && !m_comment) {
+                return true;
             }
-            if (!m_line.empty() && m_line.back() == '\r') {
-                m_line.pop_back();
-            }
-            const std::string_view content = Trimmed(m_line);
-            if (content.empty() || content.front() == '#') {
-                continue;
-            }
-            fields = Fields(m_line);
-            return true;
         }
         if (m_in.bad()) {
             throw ReadError(std::string(m_name) + ": cannot be read");
@@ -130,10 +114,121 @@ public:
     }
 
 private:
+    // The next character, with CRLF and a lone CR read as LF; false at the end of the file.
+    bool Get(char& c)
+    {
+        if (!m_pending.empty()) {
+            c = m_pending.front();
+            m_pending.erase(0, 1);
+            return true;
+        }
+        if (!m_in.get(c)) {
+            return false;
+        }
+        if (c == '\r') {
+            if (m_in.peek() == '\n') {
+                m_in.get();
+            }
+            c = '\n';
+        }
+        return true;
+    }
+
+    // A UTF-8 byte order mark at the start of the file is no text of it.
+    void SkipByteOrderMark()
+    {
+        for (const char mark : std::string_view("\xEF\xBB\xBF")) {
+            if (m_in.peek() != static_cast<unsigned char>(mark)) {
+                return; // the bytes taken so far are text after all
+            }
+            m_pending += static_cast<char>(m_in.get());
+        }
+        m_pending.clear();
+    }
+
+    // One record: fields up to the end of a line that is not inside quotes. A line whose first
+    // character other than a blank is # is a comment, read whole whatever it holds.
+    bool ReadRecord(std::vector<std::string>& fields)
+    {
+        fields.assign(1, std::string());
+        m_quoted = false;
+        m_comment = false;
+        m_number = m_nextLine;
+        if (!m_started) {
+            m_started = true;
+            SkipByteOrderMark();
+        }
+        char c = 0;
+        if (!Get(c)) {
+            return false;
+        }
+        bool inQuotes = false;
+        bool afterQuotes = false; // the field's closing quote has been read
+        std::string raw;          // an unquoted field as typed
+        const auto endField = [&] {
+            if (!afterQuotes) {
+                fields.back() = Trimmed(raw);
+            }
+            raw.clear();
+            afterQuotes = false;
+        };
+        do {
+            if (inQuotes) {
+                if (c != '"') {
+                    m_nextLine += c == '\n' ? 1 : 0;
+                    fields.back() += c;
+                } else if (m_in.peek() == '"') {
+                    m_in.get();
+                    fields.back() += '"';
+                } else {
+                    inQuotes = false;
+                    afterQuotes = true;
+                }
+                continue;
+            }
+            const bool fieldStart = !afterQuotes && Trimmed(raw).empty();
+            if (c == '\n') {
+                ++m_nextLine;
+                endField();
+                return true;
+            }
+            if (c == '#' && fieldStart && fields.size() == 1) {
+                m_comment = true;
+                while (Get(c) && c != '\n') {
+                }
+                ++m_nextLine;
+                return true;
+            }
+            if (c == ',') {
+                endField();
+                fields.emplace_back();
+            } else if (afterQuotes) {
+                if (c != ' ' && c != '\t') {
+                    Fail("text after the closing quote of a field; a quote inside a quoted "
+                         "field is written twice");
+                }
+            } else if (c == '"' && fieldStart) {
+                inQuotes = true;
+                m_quoted = true;
+            } else {
+                raw += c;
+            }
+        } while (Get(c));
+        if (inQuotes) {
+            Fail("a quoted field is not closed");
+        }
+        endField();
+        return true;
+    }
+
     std::istream& m_in;
     std::string_view m_name;
-    std::string m_line;
-    int m_number = 0;
+    std::string m_pending; // bytes read ahead that are text after all
+    int m_number = 0;      // the line the record read last starts on
+    int m_nextLine = 1;    // the line the next record starts on
+    bool m_started = false;
+    bool m_quoted = false; // the record read last has a quoted field
+    bool m_comment = false;
 };
 
 std::vector<Test> TestsOf(const Sheet& sheet)
@@ -167,11 +262,6 @@ Test TestOf(const LineReader& reader, std::string_view field, const Sheet& sheet
                     " test is not on this sheet; its tests are " + TestList(sheet));
     }
     return *test;
-}
-
-bool SamePoint(double a, double b)
-{
-    return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b));
 }
 
 // The row a point names: by its number, or by nothing for a test of one row.
@@ -246,7 +336,7 @@ bool IsReadingSize(double value)
 Readings ReadReadings(std::istream& in, std::string_view name, const Sheet& sheet)
 {
     LineReader reader(in, name);
-    std::vector<std::string_view> fields;
+    std::vector<std::string> fields;
     if (!reader.Next(fields)) {
         throw ReadError(std::string(name) + ": no header line " + std::string(ReadingsHeader));
     }
@@ -287,7 +377,7 @@ std::vector<ToleranceStep> ReadTolerances(std::istream& in, std::string_view nam
 {
     LineReader reader(in, name);
     std::vector<ToleranceStep> steps;
-    std::vector<std::string_view> fields;
+    std::vector<std::string> fields;
     bool first = true;
     while (reader.Next(fields)) {
         if (first && JoinedHeader(fields) == TolerancesHeader) {

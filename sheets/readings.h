@@ -42,7 +42,8 @@ TypedReading ReadingFromText(std::string_view text);
 bool IsReadingSize(double value);
 
 // Lines "test,point,reading,second" after a header line of those four names; blank lines and
-// lines starting with # are skipped, a UTF-8 byte order mark and CR line ends are allowed.
+// lines starting with # are skipped, a UTF-8 byte order mark is allowed, LF, CRLF and a lone CR
+// each end a line, and fields may be quoted as spreadsheets write them (RFC 4180).
 // Every test must be one of the sheet's, every point one of its rows (a test of one row may
 // leave it empty), each key given once; reading always, second exactly for the tests that have
 // one. name is what messages call the file.

@@ -2,8 +2,10 @@
 
 #include "core/number_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
+#include <cmath>
 #include <utility>
 
 namespace sheets {
@@ -155,6 +157,38 @@ std::string PointUnit(const Sheet& sheet, Test test)
 std::string PointText(double value)
 {
     return core::NumberText(value);
+}
+
+bool IsCalendarDate(std::string_view text)
+{
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
+        return false;
+    }
+    int parts[3] = {0, 0, 0};
+    int part = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i == 4 || i == 7) {
+            ++part;
+        } else if (text[i] >= '0' && text[i] <= '9') {
+            parts[part] = parts[part] * 10 + (text[i] - '0');
+        } else {
+            return false;
+        }
+    }
+    const int year = parts[0];
+    const int month = parts[1];
+    const int day = parts[2];
+    if (year < 1 || month < 1 || month > 12 || day < 1) {
+        return false;
+    }
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    constexpr int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return day <= days[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+bool SamePoint(double read, double point)
+{
+    return std::fabs(read - point) <= 1e-9 * std::max(1.0, std::fabs(point));
 }
 
 } // namespace sheets

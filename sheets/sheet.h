@@ -114,6 +114,9 @@ struct Record
     bool operator==(const Record&) const = default;
 };
 
+// Whether text is a real calendar date written YYYY-MM-DD ("2024-02-29", not "2023-02-29").
+bool IsCalendarDate(std::string_view text);
+
 // What every sheet is set up with: the pressure unit (the calculator's index), the height of
 // the instrument's port above the test set's pressure reference, the air temperature in the
 // hose, and the test set's uncertainty in the pressure unit.
@@ -222,6 +225,10 @@ std::vector<const Row*> PointsFor(const Sheet& sheet, Test test);
 
 // The key text of a point: the shortest decimal text of the value ("16493.6", "-1000").
 std::string PointText(double value);
+// Whether a point read from a file names the point of a row: equal but for the last digits a
+// double cannot hold, so "16400.0" and "1.64e4" name the row 16400. Two points of a sheet that
+// are the same point by this cannot be told apart by a reading.
+bool SamePoint(double read, double point);
 
 // The unit a point of test is named in: inHg for a barometric setting, the sheet's airspeed
 // unit for an airspeed, its altitude unit for the rest.

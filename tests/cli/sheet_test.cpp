@@ -60,8 +60,9 @@ TEST(SheetCommand, PressuresToSetAreTheTableCommandsPstatInEveryUnit)
 {
     for (const std::string unit : {"inHg", "psi", "hPa", "mmHg"}) {
         SCOPED_TRACE(unit);
-        const CliRun sheetRun = Cli({"sheet", "altimeter", "--max-altitude", "50000",
-                                     "--pressure-unit", unit, "--date", "d", "--format", "json"});
+        const CliRun sheetRun =
+            Cli({"sheet", "altimeter", "--max-altitude", "50000", "--pressure-unit", unit, "--date",
+                 "2024-05-02", "--format", "json"});
         const nlohmann::json sheet = Json(sheetRun);
         const nlohmann::json table = Json(Cli({"table", "altitude", "--points", "altimeter",
                                                "--pressure-unit", unit, "--format", "json"}));
@@ -92,7 +93,7 @@ TEST_F(SheetFiles, StatusTellsFailFromIncompleteAndTheOutputIsWrittenEither)
     const std::string failing = File("r.csv", "test,point,reading,second\nscale,1000,1100\n");
     const std::string report = Path("report.html");
     const CliRun failed = Cli({"sheet", "altimeter", "--max-altitude", "2000", "--readings",
-                               failing, "--format", "html", "-o", report, "--date", "d"});
+                               failing, "--format", "html", "-o", report, "--date", "2024-05-02"});
     EXPECT_EQ(failed.status, 3);
     EXPECT_EQ(failed.err, "velmora-cli sheet altimeter: the verdict is FAIL\n");
     EXPECT_TRUE(std::filesystem::exists(report));
@@ -144,6 +145,13 @@ TEST_F(SheetFiles, EachFaultGivesOneMessageStatus2AndNoFile)
         {{"airspeed", "--points", "50", "--tolerance", "3", "--tolerances", falling},
          "--tolerance and --tolerances can't be given together"},
         {{}, "velmora-cli sheet: give a command: altimeter, leak or airspeed"},
+        {{"altimeter", "--max-altitude", "2000", "--date", "2025-13-45"},
+         "--date: \"2025-13-45\" is not a date; give a calendar date as YYYY-MM-DD"},
+        {{"altimeter", "--max-altitude", "2000.0000001"},
+         "the maximum altitude must be in whole feet, not 2000.0000001"},
+        {{"airspeed", "--points", "100,100.0000001", "--tolerance", "3"},
+         "the airspeed points 100 and 100.0000001 kt are too close for a reading to tell them "
+         "apart"},
         {{"altimeter", "--max-altitude", "2000", "--readings", report, "-o", report},
          "-o " + report + " is the file of --readings; give another output file"},
     };

@@ -116,6 +116,41 @@ TEST(ErrorChart, BandStepsAtEachPointToItsTolerance)
     EXPECT_EQ(heights.size(), 2u); // +20 and -20
 }
 
+TEST(ErrorChart, HysteresisDifferenceSitsInItsOwnBand)
+{
+    // To 24000 ft the hysteresis points are 12000 and 9600 ft. At 12000 ft the way up reads
+    // 12080 and the way down 12135: 135 ft off the altitude, beyond the scale band (90), but
+    // 55 ft from the way up, inside the hysteresis band (75), so it passes.
+    sheets::SheetDocument document;
+    document.altimeter.maxAltitudeFeet = 24000;
+    document.readings[{sheets::Test::Scale, "12000"}] = {12080.0, {}};
+    document.readings[{sheets::Test::Hysteresis, "12000"}] = {12135.0, {}};
+    const std::string svg = sheets::ErrorChart(sheets::GradedSheet(document));
+
+    const std::smatch band = [&] {
+        std::smatch match;
+        const std::regex dashed("<rect x=\"[0-9.]+\" y=\"([0-9.]+)\" width=\"[0-9.]+\" "
+                                "height=\"([0-9.]+)\"[^>]*stroke-dasharray");
+        EXPECT_TRUE(std::regex_search(svg, match, dashed));
+        return match;
+    }();
+    const double top = std::stod(band[1]);
+    const double bottom = top + std::stod(band[2]);
+    // The plotted diamond (the legend's sits above the plot): its top corner, 6.5 above its
+    // middle.
+    const std::regex diamond("<path d=\"M([0-9.]+) ([0-9.]+)L[^\"]*Z\" fill=\"#ffffff\"");
+    std::vector<double> middles;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), diamond);
+         it != std::sregex_iterator(); ++it) {
+        middles.push_back(std::stod((*it)[2]) + 6.5);
+    }
+    ASSERT_EQ(middles.size(), 2u);
+    const double plotted = std::max(middles[0], middles[1]);
+    EXPECT_GT(plotted, top);
+    EXPECT_LT(plotted, (top + bottom) / 2); // above zero: a positive difference
+    EXPECT_EQ(svg.find("stroke=\"#c0281c\" stroke-width=\"2\""), std::string::npos); // passes
+}
+
 TEST(CleanText, ReplacesWhatXmlCannotHold)
 {
     const struct

@@ -63,6 +63,28 @@ TEST(ReadReadings, TakesWhatAHandWrittenFileHolds)
     }
 }
 
+TEST(ReadReadings, TakesQuotedFieldsAndEveryLineEnd)
+{
+    const sheets::Sheet sheet = SheetTo41000();
+    // As a spreadsheet writes it: every field quoted, a quote doubled, a comma and a line end
+    // inside quotes; lines ended by CRLF, LF and a lone CR.
+    const sheets::Readings readings = Read("\"test\",\"point\",\"reading\",\"second\"\r\n"
+                                           "\"scale\",\"500\",\"485\"\n"
+                                           "scale, \"1,000\" ,1012\r"
+                                           "# a comment with an \"unclosed quote, read whole\r"
+                                           "friction,5000,\"5000\",\"4990\"\r\n"
+                                           "\"case-leak\",\"\",\"18090\",18030",
+                                           sheet);
+    using sheets::Test;
+    const std::map<sheets::ReadingKey, sheets::Reading> expected = {
+        {{Test::Scale, "500"}, {485, {}}},
+        {{Test::Scale, "1000"}, {1012, {}}},
+        {{Test::Friction, "5000"}, {5000, 4990}},
+        {{Test::CaseLeak, "18000"}, {18090, 18030}},
+    };
+    EXPECT_EQ(readings, expected);
+}
+
 TEST(ReadReadings, NamesEachFaultWithItsLine)
 {
     const sheets::Sheet sheet = SheetTo41000();
@@ -111,6 +133,15 @@ TEST(ReadReadings, NamesEachFaultWithItsLine)
          "r.csv line 2: the encoder output \"-\" is not a number"},
         {"too many fields", header + "case-leak,18000,18000,17990,x\n",
          "r.csv line 2: a line holds test,point,reading,second; this one has 5 fields"},
+        {"a lone CR ends a line", header + "scale,1000,1010\rscale,1000,1011\n",
+         "r.csv line 3: the scale test at 1000 is already given on line 2"},
+        {"a quote left open", header + "scale,1000,\"1010\nscale,500,510\n",
+         "r.csv line 2: a quoted field is not closed"},
+        {"text after a closing quote", header + "scale,1000,\"10\"10\n",
+         "r.csv line 2: text after the closing quote of a field; a quote inside a quoted field "
+         "is written twice"},
+        {"a line end inside quotes stays in the field", header + "scale,\"1000\n\",1010\n",
+         "r.csv line 2: the point \"1000?\" is not a number"},
         {"control bytes quoted safely", header + "sc\x01\xff,0,5\n",
          "r.csv line 2: unknown test \"sc??\"; this sheet's tests are scale, hysteresis, "
          "after-effect, friction, case-leak, baro, encoder"},
