@@ -1,4 +1,5 @@
 #include "ui/sheet_dialogs.h"
+#include "ui/sheet_names.h"
 #include "ui/sheet_store.h"
 #include "ui/sheet_window.h"
 
@@ -9,8 +10,8 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("velmora-sheet"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Velmora Test Sheet"));
+    QApplication::setApplicationName(ui::SheetProgramName);
+    QApplication::setApplicationDisplayName(ui::SheetProgramTitle);
     ui::SystemSheetDialogs dialogs;
     ui::SheetStore store;
     ui::SheetWindow window(dialogs, store);

@@ -1,5 +1,7 @@
 #include "ui/sheet_dialogs.h"
 
+#include "ui/sheet_names.h"
+
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -9,22 +11,16 @@
 
 namespace ui {
 
-namespace {
-
-const QString Title = QStringLiteral("Velmora Test Sheet");
-
-} // namespace
-
 QString SheetFileFilter()
 {
-    return QStringLiteral("Test sheets (*.velmora-sheet);;All files (*)");
+    return QStringLiteral("Test sheets (*") + SheetSuffix + QStringLiteral(");;All files (*)");
 }
 
 SaveAnswer SystemSheetDialogs::AskSaveChanges(const QString& text)
 {
     const auto answer = QMessageBox::warning(
-        m_parent, Title, text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
-        QMessageBox::Save);
+        m_parent, SheetProgramTitle, text,
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     return answer == QMessageBox::Save      ? SaveAnswer::Save
            : answer == QMessageBox::Discard ? SaveAnswer::Discard
                                             : SaveAnswer::Cancel;
@@ -32,13 +28,15 @@ SaveAnswer SystemSheetDialogs::AskSaveChanges(const QString& text)
 
 bool SystemSheetDialogs::AskDropReadings(const QString& text)
 {
-    return QMessageBox::question(m_parent, Title, text, QMessageBox::Ok | QMessageBox::Cancel,
+    return QMessageBox::question(m_parent, SheetProgramTitle, text,
+                                 QMessageBox::Ok | QMessageBox::Cancel,
                                  QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
 RestoreAnswer SystemSheetDialogs::OfferRestore(const QString& text)
 {
-    QMessageBox box(QMessageBox::Question, Title, text, QMessageBox::NoButton, m_parent);
+    QMessageBox box(QMessageBox::Question, SheetProgramTitle, text, QMessageBox::NoButton,
+                    m_parent);
     QPushButton* restore = box.addButton(QStringLiteral("&Restore"), QMessageBox::AcceptRole);
     QPushButton* discard = box.addButton(QStringLiteral("&Discard"), QMessageBox::DestructiveRole);
     box.addButton(QStringLiteral("&Later"), QMessageBox::RejectRole);
@@ -51,18 +49,19 @@ RestoreAnswer SystemSheetDialogs::OfferRestore(const QString& text)
 
 bool SystemSheetDialogs::AskOverwrite(const QString& text)
 {
-    return QMessageBox::warning(m_parent, Title, text, QMessageBox::Save | QMessageBox::Cancel,
+    return QMessageBox::warning(m_parent, SheetProgramTitle, text,
+                                QMessageBox::Save | QMessageBox::Cancel,
                                 QMessageBox::Cancel) == QMessageBox::Save;
 }
 
 void SystemSheetDialogs::ShowError(const QString& text)
 {
-    QMessageBox::critical(m_parent, Title, text);
+    QMessageBox::critical(m_parent, SheetProgramTitle, text);
 }
 
 void SystemSheetDialogs::ShowWarning(const QString& text)
 {
-    QMessageBox::warning(m_parent, Title, text);
+    QMessageBox::warning(m_parent, SheetProgramTitle, text);
 }
 
 QString SystemSheetDialogs::ChooseOpenFile(const QString& folder)

@@ -3,6 +3,7 @@
 #include "sheets/chart.h"
 #include "sheets/layout.h"
 #include "ui/sheet_looks.h"
+#include "ui/sheet_names.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -157,7 +158,7 @@ QByteArray PdfReport(const sheets::Sheet& sheet, QPageSize::PageSizeId pageSize)
         QPdfWriter writer(&buffer);
         writer.setPageSize(QPageSize(pageSize));
         writer.setTitle(QString::fromStdString(std::string(sheets::SheetTitle(sheet.kind))));
-        writer.setCreator(QStringLiteral("Velmora Test Sheet"));
+        writer.setCreator(SheetProgramTitle);
         PrintReport(sheet, writer);
     } // the writer finishes the file as it goes
     return bytes;

@@ -1,6 +1,7 @@
 #include "ui/sheet_store.h"
 
 #include "sheets/sheet_file.h"
+#include "ui/sheet_names.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -17,7 +18,6 @@ namespace ui {
 
 namespace {
 
-const QString SheetSuffix = QStringLiteral(".velmora-sheet");
 const QString SourceSuffix = QStringLiteral(".source");
 const QString LockSuffix = QStringLiteral(".lock");
 // Longer than any path: a recent-files list or a source note beyond it is not ours.

@@ -52,15 +52,6 @@ private:
     std::function<void()> m_onEnter;
 };
 
-std::vector<std::string> WindowPoints(const sheets::Sheet& sheet, sheets::Test test)
-{
-    std::vector<std::string> points;
-    for (const sheets::Row* row : sheets::PointsFor(sheet, test)) {
-        points.push_back(row->point);
-    }
-    return points;
-}
-
 QString PointWords(const sheets::ReadingKey& key, const sheets::Sheet& sheet)
 {
     if (key.point.empty()) {
@@ -128,6 +119,18 @@ void FitToRows(QTableWidget& table)
     table.setMinimumWidth(width);
 }
 
+// The cell of row in the column id of section; empty when the section has no such column.
+std::string CellOf(const sheets::LaidSection& section, const sheets::LaidRow& row,
+                   sheets::ColumnId id)
+{
+    for (std::size_t c = 0; c < section.columns.size() && c < row.cells.size(); ++c) {
+        if (section.columns[c].id == id) {
+            return row.cells[c];
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 QString SlotName(const ReadingSlot& slot, const sheets::Sheet& sheet)
@@ -171,65 +174,14 @@ void SheetTables::Clear()
     m_lastFocused = -1;
 }
 
-void SheetTables::Rebuild(const sheets::Sheet& graded, const std::vector<ReadingSlot>& filled,
-                          const std::vector<QString>& texts)
+void SheetTables::Rebuild(const sheets::Sheet& graded, const std::vector<ReadingText>& typed)
 {
     m_filling = true;
     Clear();
-    const sheets::LaidSheet laid = sheets::LayOutForm(graded);
-    for (const sheets::LaidSection& section : laid.sections) {
-        SectionView view;
-        view.test = section.test;
-        view.columns = section.columns;
-        view.points = WindowPoints(graded, section.test);
-        const QString name = Text(std::string(sheets::TestName(section.test)));
-        view.title = new QLabel(Text(section.title), this);
-        view.title->setObjectName(QStringLiteral("title_") + name);
-        QFont bold = view.title->font();
-        bold.setBold(true);
-        bold.setPixelSize(QFontInfo(bold).pixelSize() * 5 / 4);
-        view.title->setFont(bold);
-        view.message = new QLabel(this);
-        view.message->setObjectName(QStringLiteral("message_") + name);
-        view.message->setWordWrap(true);
-        view.message->setStyleSheet(
-            QStringLiteral("color: %1; font-weight: bold").arg(FailText.name()));
-        view.message->hide();
-        view.table = new ReadingTable(static_cast<int>(view.points.size()),
-                                      static_cast<int>(view.columns.size()), this);
-        view.table->setObjectName(QStringLiteral("table_") + name);
-        view.table->setAccessibleName(Text(section.title));
-        view.table->setEditTriggers(QAbstractItemView::AnyKeyPressed |
-                                    QAbstractItemView::DoubleClicked |
-                                    QAbstractItemView::EditKeyPressed);
-        view.table->setSelectionMode(QAbstractItemView::SingleSelection);
-        view.table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        view.table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        view.table->verticalHeader()->hide();
-        QStringList headers;
-        for (const sheets::LaidColumn& column : view.columns) {
-            headers << (column.unit.empty() ? Text(column.name)
-                                            : Text(column.name) + QStringLiteral("\n(") +
-                                                  Text(column.unit) + QLatin1Char(')'));
-        }
-        view.table->setHorizontalHeaderLabels(headers);
-        for (int r = 0; r < view.table->rowCount(); ++r) {
-            const sheets::ReadingKey key{section.test, view.points[static_cast<std::size_t>(r)]};
-            for (int c = 0; c < view.table->columnCount(); ++c) {
-                const sheets::LaidColumn& column = view.columns[static_cast<std::size_t>(c)];
-                auto* item = new QTableWidgetItem;
-                Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-                if (const int which = sheets::ReadingOf(column.id); which != 0) {
-                    flags |= Qt::ItemIsEditable;
-                    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                    m_slots.push_back({key, which});
-                }
-                item->setFlags(flags);
-                item->setData(Qt::AccessibleTextRole, CellName(key, graded, ColumnWords(column)));
-                view.table->setItem(r, c, item);
-            }
-        }
-        const int index = static_cast<int>(m_views.size());
+    for (const sheets::LaidSection& section : sheets::LayOutForm(graded).sections) {
+        m_views.push_back(MakeView(section, graded));
+        const int index = static_cast<int>(m_views.size()) - 1;
+        const SectionView& view = m_views.back();
         view.table->setItemDelegate(new ReadingDelegate(
             view.table, [this, index] { Advance(m_views[static_cast<std::size_t>(index)]); }));
         connect(view.table, &ReadingTable::EnterPressed, this,
@@ -252,67 +204,106 @@ void SheetTables::Rebuild(const sheets::Sheet& graded, const std::vector<Reading
         m_layout->addWidget(view.title);
         m_layout->addWidget(view.message);
         m_layout->addWidget(view.table);
-        m_views.push_back(std::move(view));
     }
-    for (std::size_t i = 0; i < filled.size() && i < texts.size(); ++i) {
-        if (QTableWidgetItem* item = ItemOf(filled[i])) {
-            item->setText(texts[i]);
+    for (const ReadingText& reading : typed) {
+        if (QTableWidgetItem* item = ItemOf(reading.slot)) {
+            item->setText(reading.text);
         }
     }
     m_filling = false;
     Refresh(graded);
 }
 
+SheetTables::SectionView SheetTables::MakeView(const sheets::LaidSection& section,
+                                               const sheets::Sheet& graded)
+{
+    SectionView view;
+    view.test = section.test;
+    view.columns = section.columns;
+    for (const sheets::LaidRow& row : section.rows) {
+        view.points.push_back(row.point);
+    }
+    const QString name = Text(std::string(sheets::TestName(section.test)));
+    view.title = new QLabel(Text(section.title), this);
+    view.title->setObjectName(QStringLiteral("title_") + name);
+    QFont bold = view.title->font();
+    bold.setBold(true);
+    bold.setPixelSize(QFontInfo(bold).pixelSize() * 5 / 4);
+    view.title->setFont(bold);
+    view.message = new QLabel(this);
+    view.message->setObjectName(QStringLiteral("message_") + name);
+    view.message->setWordWrap(true);
+    view.message->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: bold").arg(FailText.name()));
+    view.message->hide();
+    view.table = new ReadingTable(static_cast<int>(view.points.size()),
+                                  static_cast<int>(view.columns.size()), this);
+    view.table->setObjectName(QStringLiteral("table_") + name);
+    view.table->setAccessibleName(Text(section.title));
+    view.table->setEditTriggers(QAbstractItemView::AnyKeyPressed |
+                                QAbstractItemView::DoubleClicked |
+                                QAbstractItemView::EditKeyPressed);
+    view.table->setSelectionMode(QAbstractItemView::SingleSelection);
+    view.table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.table->verticalHeader()->hide();
+    QStringList headers;
+    for (const sheets::LaidColumn& column : view.columns) {
+        headers << (column.unit.empty() ? Text(column.name)
+                                        : Text(column.name) + QStringLiteral("\n(") +
+                                              Text(column.unit) + QLatin1Char(')'));
+    }
+    view.table->setHorizontalHeaderLabels(headers);
+    for (std::size_t r = 0; r < view.points.size(); ++r) {
+        const sheets::ReadingKey key{section.test, view.points[r]};
+        for (std::size_t c = 0; c < view.columns.size(); ++c) {
+            const sheets::LaidColumn& column = view.columns[c];
+            auto* item = new QTableWidgetItem;
+            Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+            if (const int which = sheets::ReadingOf(column.id); which != 0) {
+                flags |= Qt::ItemIsEditable;
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                m_slots.push_back({key, which});
+            }
+            item->setFlags(flags);
+            item->setData(Qt::AccessibleTextRole, CellName(key, graded, ColumnWords(column)));
+            view.table->setItem(static_cast<int>(r), static_cast<int>(c), item);
+        }
+    }
+    return view;
+}
+
 void SheetTables::Refresh(const sheets::Sheet& graded)
 {
     m_filling = true;
-    const sheets::LaidSheet laid = sheets::LayOut(graded);
+    const sheets::LaidSheet laid = sheets::LayOutForm(graded);
     for (SectionView& view : m_views) {
-        const sheets::Section* section = sheets::FindSection(graded, view.test);
-        const auto laidSection =
+        const auto section =
             std::find_if(laid.sections.begin(), laid.sections.end(),
                          [&](const sheets::LaidSection& s) { return s.test == view.test; });
-        if (section == nullptr || laidSection == laid.sections.end()) {
+        if (section == laid.sections.end()) {
             continue;
         }
-        const bool anyRow = !section->rows.empty();
-        view.title->setText(Text(laidSection->title) +
-                            (anyRow ? QStringLiteral(": ") +
-                                          Text(std::string(sheets::OverallWord(section->overall)))
-                                    : QString()));
-        for (int r = 0; r < view.table->rowCount(); ++r) {
-            const std::string& point = view.points[static_cast<std::size_t>(r)];
-            const auto row =
-                std::find_if(section->rows.begin(), section->rows.end(),
-                             [&](const sheets::Row& each) { return each.point == point; });
-            const std::size_t laidRow = static_cast<std::size_t>(row - section->rows.begin());
-            for (int c = 0; c < view.table->columnCount(); ++c) {
-                const sheets::LaidColumn& column = view.columns[static_cast<std::size_t>(c)];
-                if (sheets::ReadingOf(column.id) != 0) {
-                    continue;
+        view.title->setText(
+            Text(section->title) +
+            (section->hasVerdict
+                 ? QStringLiteral(": ") + Text(std::string(sheets::OverallWord(section->overall)))
+                 : QString()));
+        // Readings change no setting, so the form has the rows and columns it was made with.
+        Q_ASSERT(section->rows.size() == view.points.size());
+        for (std::size_t r = 0; r < view.points.size() && r < section->rows.size(); ++r) {
+            const sheets::LaidRow& row = section->rows[r];
+            for (std::size_t c = 0; c < view.columns.size(); ++c) {
+                const sheets::ColumnId id = view.columns[c].id;
+                if (sheets::ReadingOf(id) != 0) {
+                    continue; // what was typed stays as typed
                 }
-                QTableWidgetItem* item = view.table->item(r, c);
-                if (row == section->rows.end()) {
-                    // An encoder row nobody has read yet: only its altitude.
-                    item->setText(c == 0 ? Text(point) : QString());
-                    if (column.id == sheets::ColumnId::Verdict) {
-                        ShowVerdict(item, sheets::Verdict::None);
-                    }
-                    continue;
+                QTableWidgetItem* item = view.table->item(static_cast<int>(r), static_cast<int>(c));
+                if (id == sheets::ColumnId::Verdict) {
+                    ShowVerdict(item, row.verdict);
+                } else {
+                    item->setText(Text(CellOf(*section, row, id)));
                 }
-                const auto at =
-                    std::find_if(laidSection->columns.begin(), laidSection->columns.end(),
-                                 [&](const sheets::LaidColumn& laidColumn) {
-                                     return laidColumn.id == column.id;
-                                 });
-                const auto k = static_cast<std::size_t>(at - laidSection->columns.begin());
-                if (at != laidSection->columns.end() && at->id == sheets::ColumnId::Verdict) {
-                    ShowVerdict(item, row->verdict);
-                    continue;
-                }
-                item->setText(at == laidSection->columns.end()
-                                  ? QString()
-                                  : Text(laidSection->rows[laidRow].cells[k]));
             }
         }
         view.table->resizeColumnsToContents();

@@ -27,6 +27,13 @@ struct ReadingSlot
     bool operator==(const ReadingSlot&) const = default;
 };
 
+// A reading's cell and the text it shows.
+struct ReadingText
+{
+    ReadingSlot slot;
+    QString text;
+};
+
 // A table that reports Enter on a cell that is not being edited.
 class ReadingTable : public QTableWidget
 {
@@ -47,10 +54,9 @@ class SheetTables : public QWidget
 public:
     explicit SheetTables(QWidget* parent = nullptr);
 
-    // New tables for a newly built sheet: columns from the sheet laid out as if every reading
-    // were in, the readings' cells filled from texts.
-    void Rebuild(const sheets::Sheet& graded, const std::vector<ReadingSlot>& filled,
-                 const std::vector<QString>& texts);
+    // New tables for a newly built sheet, laid out as the form to fill in (a row and a column
+    // for every reading it takes), the readings' cells showing typed.
+    void Rebuild(const sheets::Sheet& graded, const std::vector<ReadingText>& typed);
     // The graded figures and verdicts; the reading cells keep what was typed.
     void Refresh(const sheets::Sheet& graded);
 
@@ -94,6 +100,8 @@ private:
     };
 
     void Clear();
+    // The widgets of one section, with a row per point and a column per column of its form.
+    SectionView MakeView(const sheets::LaidSection& section, const sheets::Sheet& graded);
     void Advance(const SectionView& view);
     void ShowCell(QTableWidget* table, int row, int column);
     void ShowRefusals(SectionView& view);

@@ -4,6 +4,7 @@
 // table cells it fills, the figures startup_sheet_bare copies.
 #include "bench/startup/first_paint.h"
 #include "ui/sheet_dialogs.h"
+#include "ui/sheet_names.h"
 #include "ui/sheet_store.h"
 #include "ui/sheet_window.h"
 
@@ -39,7 +40,8 @@ void PrintCensus(const QWidget& window)
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("velmora-sheet"));
+    QApplication::setApplicationName(ui::SheetProgramName);
+    QApplication::setApplicationDisplayName(ui::SheetProgramTitle);
     ui::SystemSheetDialogs dialogs;
     ui::SheetStore store;
     ui::SheetWindow window(dialogs, store);

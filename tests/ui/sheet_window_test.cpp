@@ -22,7 +22,10 @@
 
 #include <csignal>
 #include <cstdio>
+#include <grp.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -167,6 +170,60 @@ bool Root()
     return geteuid() == 0;
 }
 
+// The user the read-only test saves as when run as root, whom no folder of the test belongs to.
+constexpr uid_t Nobody = 65534;
+
+// The window's Save as user Nobody in a forked child, and what its dialogs were told ("saved"
+// when it saved). Forked without exec, so that nothing has to be loaded again from the build
+// folder, which that user may not reach; the child leaves by _exit, so that it removes nothing
+// of the parent's.
+QString SaveAsNobody(Bench& bench)
+{
+    int ends[2];
+    if (pipe(ends) != 0) {
+        return QStringLiteral("(no pipe)");
+    }
+    const pid_t child = fork();
+    if (child < 0) {
+        return QStringLiteral("(no fork)");
+    }
+    if (child == 0) {
+        close(ends[0]);
+        QByteArray said;
+        if (setgroups(0, nullptr) != 0 || setresgid(Nobody, Nobody, Nobody) != 0 ||
+            setresuid(Nobody, Nobody, Nobody) != 0) {
+            said = "(could not become user 65534)";
+        } else {
+            said = bench.window.Save() ? QByteArray("saved")
+                                       : bench.dialogs.asked.join(QLatin1Char('\n')).toUtf8();
+        }
+        for (qsizetype at = 0; at < said.size();) {
+            const ssize_t written =
+                write(ends[1], said.constData() + at, static_cast<std::size_t>(said.size() - at));
+            if (written <= 0) {
+                break;
+            }
+            at += written;
+        }
+        _exit(0);
+    }
+    close(ends[1]);
+    QByteArray said;
+    pollfd wait{ends[0], POLLIN, 0};
+    char buffer[4096];
+    while (poll(&wait, 1, 60000) > 0) {
+        const ssize_t got = read(ends[0], buffer, sizeof buffer);
+        if (got <= 0) {
+            break;
+        }
+        said.append(buffer, got);
+    }
+    close(ends[0]);
+    kill(child, SIGKILL); // gone already, unless it hung
+    waitpid(child, nullptr, 0);
+    return QString::fromUtf8(said);
+}
+
 } // namespace
 
 class SheetWindowTest : public QObject
@@ -301,6 +358,11 @@ private Q_SLOTS:
         QVERIFY(window.findChild<QLineEdit*>(QStringLiteral("tolerances"))->isVisibleTo(&window));
         EditSetting(window, "points", QStringLiteral("60, 100"));
         QCOMPARE(window.Document().kind, sheets::SheetKind::Altimeter);
+        // The message follows what is still missing.
+        QVERIFY2(!message->isHidden() && message->text().startsWith(QStringLiteral(
+                                             "The airspeed indicator test needs its settings: give "
+                                             "the tolerance, from the instrument's manual.")),
+                 qPrintable(message->text()));
         EditSetting(window, "tolerances", QStringLiteral("3"));
         QCOMPARE(window.Document().kind, sheets::SheetKind::Airspeed);
         QCOMPARE(kind->currentIndex(), 2);
@@ -559,22 +621,15 @@ private Q_SLOTS:
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner |
                                                   QFile::ReadGroup | QFile::ExeGroup |
                                                   QFile::ReadOther | QFile::ExeOther));
+        Bench bench(DataFolder());
+        QVERIFY(bench.window.OpenFile(path));
+        PutReading(bench.window, Slot(Test::Scale, "0"), QStringLiteral("5"));
         QString refusal;
         if (Root()) {
             // Root writes anywhere; a user without rights tries the save in a child.
             QVERIFY(QFile::setPermissions(m_dir->path(), QFile::Permissions(0x7777)));
-            QProcess child;
-            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            child.start(QStringLiteral("setpriv"),
-                        {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                         QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
-                         QStringLiteral("--child-save"), path, DataFolder()});
-            QVERIFY(child.waitForFinished(60000));
-            refusal = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+            refusal = SaveAsNobody(bench);
         } else {
-            Bench bench(DataFolder());
-            QVERIFY(bench.window.OpenFile(path));
-            PutReading(bench.window, Slot(Test::Scale, "0"), QStringLiteral("5"));
             QVERIFY(!bench.window.Save());
             refusal = bench.dialogs.asked.join(QLatin1Char('\n'));
         }
@@ -684,7 +739,8 @@ private Q_SLOTS:
         PutReading(bench.window, Slot(Test::Scale, "0"), QStringLiteral("25"));
         const QString html = FilePath("report.html");
         QVERIFY(bench.window.ExportHtml(html));
-        QCOMPARE(Bytes(html), QByteArray::fromStdString(sheets::HtmlReport(bench.window.Graded())));
+        QCOMPARE(Bytes(html),
+                 QByteArray::fromStdString(sheets::HtmlReport(bench.window.GradedSheet())));
         // A4 is 595 by 842 points, Letter 612 by 792.
         const struct
         {
@@ -727,20 +783,6 @@ int EnterReadingAndWait(const QString& dataFolder)
     return QApplication::exec();
 }
 
-// The far side of the read-only test, run as a user without rights there: open, type, save.
-int SaveAndReport(const QString& path, const QString& dataFolder)
-{
-    Bench bench(dataFolder);
-    if (!bench.window.OpenFile(path)) {
-        std::printf("could not open\n");
-        return 2;
-    }
-    PutReading(bench.window, Slot(Test::Scale, "0"), QStringLiteral("5"));
-    const bool saved = bench.window.Save();
-    std::printf("%s\n", saved ? "saved" : qPrintable(bench.dialogs.asked.join(QLatin1Char('\n'))));
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -749,9 +791,6 @@ int main(int argc, char** argv)
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() == 3 && arguments[1] == QStringLiteral("--child-enter-reading")) {
         return EnterReadingAndWait(arguments[2]);
-    }
-    if (arguments.size() == 4 && arguments[1] == QStringLiteral("--child-save")) {
-        return SaveAndReport(arguments[2], arguments[3]);
     }
     SheetWindowTest test;
     return QTest::qExec(&test, argc, argv);

@@ -1,0 +1,452 @@
+#include "ui/sheet_form.h"
+
+#include "core/number_text.h"
+#include "core/units.h"
+#include "sheets/airspeed_sheet.h"
+#include "sheets/set_points.h"
+#include "sheets/sheet_file.h"
+#include "ui/sheet_looks.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+QString Text(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string Utf8(const QString& text)
+{
+    return text.toStdString();
+}
+
+QString Number(double value)
+{
+    return Text(core::NumberText(value));
+}
+
+QString Optional(const std::optional<double>& value)
+{
+    return value ? Number(*value) : QString();
+}
+
+// A fault in one of the form's boxes, said to the user.
+struct FormFault
+{
+    QString text;
+};
+
+std::optional<double> NumberFrom(const QString& typed, const QString& what, bool required)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty()) {
+        if (required) {
+            throw FormFault{QStringLiteral("Give the ") + what + QLatin1Char('.')};
+        }
+        return std::nullopt;
+    }
+    const std::optional<double> value = core::StrictNumber(Utf8(text));
+    if (!value || !std::isfinite(*value)) {
+        throw FormFault{QStringLiteral("The ") + what + QStringLiteral(" \"") + text +
+                        QStringLiteral("\" is not a number.")};
+    }
+    return value;
+}
+
+std::optional<double> NumberIn(const QLineEdit* box, const QString& what, bool required)
+{
+    return NumberFrom(box->text(), what, required);
+}
+
+// The items of a comma list as typed; a place left empty, as after a last comma, is no item.
+std::vector<QString> ItemsOf(const QString& text)
+{
+    const std::string utf8 = Utf8(text);
+    std::vector<QString> items;
+    for (const std::string_view item : core::ListItems(utf8)) {
+        if (!item.empty()) {
+            items.push_back(Text(item));
+        }
+    }
+    return items;
+}
+
+std::vector<double> NumbersIn(const QString& text, const QString& what)
+{
+    std::vector<double> numbers;
+    for (const QString& item : ItemsOf(text)) {
+        const std::optional<double> value = core::StrictNumber(Utf8(item.trimmed()));
+        if (!value || !std::isfinite(*value)) {
+            throw FormFault{QStringLiteral("The ") + what + QStringLiteral(" \"") + item.trimmed() +
+                            QStringLiteral("\" is not a number; separate numbers by commas.")};
+        }
+        numbers.push_back(*value);
+        if (numbers.size() > sheets::MostAirspeedPoints) {
+            throw FormFault{QStringLiteral("Give at most ") +
+                            QString::number(sheets::MostAirspeedPoints) + QLatin1Char(' ') + what +
+                            QStringLiteral("s.")};
+        }
+    }
+    return numbers;
+}
+
+// "0: 3, 150: 4": each tolerance from its speed up; a lone number holds from 0.
+std::vector<sheets::ToleranceStep> TolerancesIn(const QString& text)
+{
+    std::vector<sheets::ToleranceStep> steps;
+    for (const QString& item : ItemsOf(text)) {
+        const QStringList parts = item.split(QLatin1Char(':'));
+        const QString what = QStringLiteral("tolerance");
+        if (parts.size() == 1) {
+            steps.push_back({0.0, *NumberFrom(parts[0], what, true)});
+        } else if (parts.size() == 2) {
+            const double from = *NumberFrom(parts[0], QStringLiteral("tolerance's speed"), true);
+            steps.push_back({from, *NumberFrom(parts[1], what, true)});
+        } else {
+            throw FormFault{QStringLiteral("Give the tolerances as speed: tolerance, e.g. "
+                                           "\"0: 3, 150: 4\".")};
+        }
+        if (steps.size() > sheets::MostAirspeedPoints) {
+            throw FormFault{QStringLiteral("Give fewer tolerance steps.")};
+        }
+    }
+    return steps;
+}
+
+QString TolerancesText(const std::vector<sheets::ToleranceStep>& steps)
+{
+    QStringList items;
+    for (const sheets::ToleranceStep& step : steps) {
+        items << Number(step.fromKnots) + QStringLiteral(": ") + Number(step.toleranceKnots);
+    }
+    return items.join(QStringLiteral(", "));
+}
+
+QString PointsText(const std::vector<double>& points)
+{
+    QStringList items;
+    for (double point : points) {
+        items << Number(point);
+    }
+    return items.join(QStringLiteral(", "));
+}
+
+sheets::SheetKind KindOf(const QComboBox& box, int index)
+{
+    return box.itemData(index).value<sheets::SheetKind>();
+}
+
+} // namespace
+
+SheetForm::SheetForm(const sheets::SheetDocument& document, QWidget* parent)
+    : QWidget(parent), m_document(document)
+{
+    MakeBoxes();
+}
+
+QLineEdit* SheetForm::AddField(QWidget* row, const QString& name, const QString& spoken,
+                               const QString& placeholder)
+{
+    auto* box = new QLineEdit(row);
+    box->setObjectName(name);
+    box->setPlaceholderText(placeholder);
+    auto* label = new QLabel(spoken + QLatin1Char(':'), row);
+    label->setBuddy(box);
+    box->setAccessibleName(spoken);
+    row->layout()->addWidget(label);
+    row->layout()->addWidget(box);
+    return box;
+}
+
+void SheetForm::MakeBoxes()
+{
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(0, 0, 0, 0);
+    const auto row = [&] {
+        auto* line = new QWidget(this);
+        auto* lineLayout = new QHBoxLayout(line);
+        lineLayout->setContentsMargins(0, 0, 0, 0);
+        rows->addWidget(line);
+        return line;
+    };
+
+    QWidget* record = row();
+    auto* kindLabel = new QLabel(QStringLiteral("Sheet:"), record);
+    m_kind = new QComboBox(record);
+    m_kind->setObjectName(QStringLiteral("kind"));
+    for (const sheets::SheetKindFacts& kind : sheets::SheetKinds) {
+        m_kind->addItem(Text(kind.title), QVariant::fromValue(kind.kind));
+    }
+    m_kind->setAccessibleName(QStringLiteral("Sheet"));
+    kindLabel->setBuddy(m_kind);
+    record->layout()->addWidget(kindLabel);
+    record->layout()->addWidget(m_kind);
+    m_aircraft = AddField(record, QStringLiteral("aircraft"), QStringLiteral("Aircraft"));
+    m_instrument = AddField(record, QStringLiteral("instrument"), QStringLiteral("Instrument"));
+    QWidget* people = row();
+    m_testSet = AddField(people, QStringLiteral("testSet"), QStringLiteral("Test set"));
+    m_technician = AddField(people, QStringLiteral("technician"), QStringLiteral("Technician"));
+    m_date = AddField(people, QStringLiteral("date"), QStringLiteral("Date"),
+                      QStringLiteral("YYYY-MM-DD"));
+
+    QWidget* setup = row();
+    auto* unitLabel = new QLabel(QStringLiteral("Pressure unit:"), setup);
+    m_unit = new QComboBox(setup);
+    m_unit->setObjectName(QStringLiteral("pressureUnit"));
+    for (const core::UnitRow& unit : core::UnitsOf(core::PressureUnits)) {
+        m_unit->addItem(Text(unit.shown));
+    }
+    m_unit->setAccessibleName(QStringLiteral("Pressure unit"));
+    unitLabel->setBuddy(m_unit);
+    setup->layout()->addWidget(unitLabel);
+    setup->layout()->addWidget(m_unit);
+    m_headHeight = AddField(setup, QStringLiteral("headHeight"),
+                            QStringLiteral("Head height, feet"), QStringLiteral("port above +"));
+    m_hoseTemperature = AddField(setup, QStringLiteral("hoseTemperature"),
+                                 QStringLiteral("Hose temperature, degrees Celsius"));
+    m_setUncertainty =
+        AddField(setup, QStringLiteral("setUncertainty"),
+                 QStringLiteral("Set uncertainty, pressure unit"), QStringLiteral("none"));
+
+    m_altimeterRow = row();
+    m_maxAltitude = AddField(m_altimeterRow, QStringLiteral("maxAltitude"),
+                             QStringLiteral("Maximum altitude, feet"));
+    m_baroRange = AddField(m_altimeterRow, QStringLiteral("baroRange"),
+                           QStringLiteral("Barometric range, inches of mercury"),
+                           QStringLiteral("LOW, HIGH"));
+
+    m_leakRow = row();
+    m_elevation =
+        AddField(m_leakRow, QStringLiteral("elevation"), QStringLiteral("Elevation, feet"));
+    m_testAltitude = AddField(m_leakRow, QStringLiteral("testAltitude"),
+                              QStringLiteral("Test altitude, feet"), QStringLiteral("default"));
+    m_cabinDifferential =
+        AddField(m_leakRow, QStringLiteral("cabinDifferential"),
+                 QStringLiteral("Cabin differential, psi"), QStringLiteral("unpressurized"));
+    m_minutes = AddField(m_leakRow, QStringLiteral("minutes"), QStringLiteral("Minutes"));
+    m_setLeak = AddField(m_leakRow, QStringLiteral("setLeak"),
+                         QStringLiteral("Test set leak, feet per minute"));
+    m_loss = AddField(m_leakRow, QStringLiteral("loss"), QStringLiteral("Loss in 1 minute, feet"),
+                      QStringLiteral("from readings"));
+
+    m_airspeedRow = row();
+    m_points = AddField(m_airspeedRow, QStringLiteral("points"),
+                        QStringLiteral("Airspeed points, knots"), QStringLiteral("60, 80, 100"));
+    m_airspeedAltitude = AddField(m_airspeedRow, QStringLiteral("airspeedAltitude"),
+                                  QStringLiteral("Altitude, feet"));
+    m_tolerances = AddField(m_airspeedRow, QStringLiteral("tolerances"),
+                            QStringLiteral("Tolerances from the manual, knots"),
+                            QStringLiteral("0: 3, 150: 4"));
+
+    m_message = new QLabel(this);
+    m_message->setObjectName(QStringLiteral("settingsMessage"));
+    m_message->setWordWrap(true);
+    m_message->setStyleSheet(QStringLiteral("color: %1; font-weight: bold").arg(FailText.name()));
+    m_message->hide();
+    rows->addWidget(m_message);
+
+    // Longer texts would be saved, then refused when the sheet is opened again. A box counts
+    // UTF-16 units, each at most 3 bytes of UTF-8.
+    const int longestRecord = static_cast<int>(sheets::LongestRecordText / 3);
+    for (QLineEdit* box : {m_aircraft, m_instrument, m_testSet, m_technician, m_date}) {
+        box->setMaxLength(longestRecord);
+        connect(box, &QLineEdit::textEdited, this, &SheetForm::RecordTyped);
+    }
+    for (QLineEdit* box : {m_headHeight, m_hoseTemperature, m_setUncertainty, m_maxAltitude,
+                           m_baroRange, m_elevation, m_testAltitude, m_cabinDifferential, m_minutes,
+                           m_setLeak, m_loss, m_points, m_airspeedAltitude, m_tolerances}) {
+        connect(box, &QLineEdit::editingFinished, this, &SheetForm::SettingTyped);
+    }
+    connect(m_unit, &QComboBox::currentIndexChanged, this, &SheetForm::SettingTyped);
+    connect(m_kind, &QComboBox::currentIndexChanged, this, &SheetForm::KindPicked);
+}
+
+void SheetForm::Show()
+{
+    if (m_waitingKind == m_document.kind) {
+        m_waitingKind.reset();
+    }
+    Fill();
+    ShowMessage(m_waitingKind ? WaitingMessage() : QString());
+}
+
+void SheetForm::Reset()
+{
+    m_waitingKind.reset();
+    Show();
+}
+
+void SheetForm::ShowMessage(const QString& text)
+{
+    m_message->setText(text);
+    m_message->setVisible(!text.isEmpty());
+}
+
+void SheetForm::Fill()
+{
+    m_filling = true;
+    const sheets::SheetDocument& d = m_document;
+    for (int index = 0; index < m_kind->count(); ++index) {
+        if (KindOf(*m_kind, index) == d.kind) {
+            m_kind->setCurrentIndex(index);
+        }
+    }
+    m_aircraft->setText(Text(d.record.aircraft));
+    m_instrument->setText(Text(d.record.instrument));
+    m_testSet->setText(Text(d.record.testSet));
+    m_technician->setText(Text(d.record.technician));
+    m_date->setText(Text(d.record.date));
+    m_unit->setCurrentIndex(d.setup.pressureUnit);
+    m_headHeight->setText(Number(d.setup.headHeightFeet));
+    m_hoseTemperature->setText(Number(d.setup.hoseTemperatureCelsius));
+    m_setUncertainty->setText(Optional(d.setup.setUncertainty));
+    m_maxAltitude->setText(Number(d.altimeter.maxAltitudeFeet));
+    m_baroRange->setText(d.altimeter.baroRange
+                             ? Number(d.altimeter.baroRange->lowInHg) + QStringLiteral(", ") +
+                                   Number(d.altimeter.baroRange->highInHg)
+                             : QString());
+    m_elevation->setText(Number(d.leak.elevationFeet));
+    m_testAltitude->setText(Optional(d.leak.testAltitudeFeet));
+    m_cabinDifferential->setText(Optional(d.leak.cabinDifferentialPsi));
+    m_minutes->setText(Number(d.leak.minutes));
+    m_setLeak->setText(Number(d.leak.setLeakFeetPerMinute));
+    m_loss->setText(Optional(d.leak.lossFeet));
+    m_points->setText(PointsText(d.airspeed.pointsKnots));
+    m_airspeedAltitude->setText(Number(d.airspeed.altitudeFeet));
+    m_tolerances->setText(TolerancesText(d.airspeed.tolerances));
+    const auto shown = [&](sheets::SheetKind kind) {
+        return d.kind == kind || m_waitingKind == kind;
+    };
+    m_altimeterRow->setVisible(shown(sheets::SheetKind::Altimeter));
+    m_leakRow->setVisible(shown(sheets::SheetKind::Leak));
+    m_airspeedRow->setVisible(shown(sheets::SheetKind::Airspeed));
+    m_filling = false;
+}
+
+void SheetForm::RecordTyped()
+{
+    if (m_filling) {
+        return;
+    }
+    sheets::Record record = m_document.record;
+    record.aircraft = Utf8(m_aircraft->text());
+    record.instrument = Utf8(m_instrument->text());
+    record.testSet = Utf8(m_testSet->text());
+    record.technician = Utf8(m_technician->text());
+    record.date = Utf8(m_date->text());
+    Q_EMIT RecordEdited(record);
+}
+
+std::optional<sheets::SheetDocument> SheetForm::TypedSettings()
+{
+    sheets::SheetDocument next = m_document;
+    // Filled with every pressure unit when made and never emptied, the box always has one
+    // chosen; were it not, the builder would refuse the unit, not take another.
+    Q_ASSERT(m_unit->currentIndex() >= 0);
+    next.setup.pressureUnit = m_unit->currentIndex();
+    try {
+        next.setup.headHeightFeet = *NumberIn(m_headHeight, QStringLiteral("head height"), true);
+        next.setup.hoseTemperatureCelsius =
+            *NumberIn(m_hoseTemperature, QStringLiteral("hose temperature"), true);
+        next.setup.setUncertainty =
+            NumberIn(m_setUncertainty, QStringLiteral("set uncertainty"), false);
+        next.altimeter.maxAltitudeFeet =
+            *NumberIn(m_maxAltitude, QStringLiteral("maximum altitude"), true);
+        const std::vector<double> range =
+            NumbersIn(m_baroRange->text(), QStringLiteral("barometric range"));
+        if (range.size() == 2) {
+            next.altimeter.baroRange = sheets::BaroRange{range[0], range[1]};
+        } else if (range.empty()) {
+            next.altimeter.baroRange.reset();
+        } else {
+            throw FormFault{QStringLiteral("Give the barometric range as LOW, HIGH.")};
+        }
+        next.leak.elevationFeet = *NumberIn(m_elevation, QStringLiteral("elevation"), true);
+        next.leak.testAltitudeFeet =
+            NumberIn(m_testAltitude, QStringLiteral("test altitude"), false);
+        next.leak.cabinDifferentialPsi =
+            NumberIn(m_cabinDifferential, QStringLiteral("cabin differential"), false);
+        next.leak.minutes = *NumberIn(m_minutes, QStringLiteral("minutes"), true);
+        next.leak.setLeakFeetPerMinute =
+            *NumberIn(m_setLeak, QStringLiteral("test set leak"), true);
+        next.leak.lossFeet = NumberIn(m_loss, QStringLiteral("loss"), false);
+        next.airspeed.pointsKnots = NumbersIn(m_points->text(), QStringLiteral("airspeed point"));
+        next.airspeed.altitudeFeet =
+            *NumberIn(m_airspeedAltitude, QStringLiteral("airspeed sheet's altitude"), true);
+        next.airspeed.tolerances = TolerancesIn(m_tolerances->text());
+    } catch (const FormFault& fault) {
+        ShowMessage(fault.text);
+        return std::nullopt;
+    }
+    return next;
+}
+
+void SheetForm::SettingTyped()
+{
+    if (m_filling) {
+        return;
+    }
+    std::optional<sheets::SheetDocument> next = TypedSettings();
+    if (!next) {
+        return;
+    }
+    if (m_waitingKind) {
+        // The settings of a kind the technician chose: that kind once they build.
+        sheets::SheetDocument wanted = *next;
+        wanted.kind = *m_waitingKind;
+        try {
+            sheets::BuildSheet(wanted);
+            next = wanted;
+        } catch (const sheets::SettingError& e) {
+            // Still short of something: the sheet keeps its kind, and the message says what
+            // the chosen one needs now.
+            m_waitingNeeds = Text(e.what());
+        }
+    }
+    if (*next == m_document) {
+        ShowMessage(m_waitingKind ? WaitingMessage() : QString());
+        return;
+    }
+    Q_EMIT SettingsEdited(*next);
+}
+
+void SheetForm::KindPicked(int index)
+{
+    if (m_filling || index < 0) {
+        return;
+    }
+    sheets::SheetDocument next = m_document;
+    next.kind = KindOf(*m_kind, index);
+    if (next.kind == m_document.kind) {
+        Reset(); // back to the sheet's own kind: nothing is waiting
+        return;
+    }
+    try {
+        sheets::BuildSheet(next);
+    } catch (const sheets::SettingError& e) {
+        m_waitingKind = next.kind;
+        m_waitingNeeds = Text(e.what());
+        Show(); // back to the sheet's kind, with the chosen kind's settings in view
+        return;
+    }
+    m_waitingKind.reset();
+    Q_EMIT SettingsEdited(next);
+}
+
+QString SheetForm::WaitingMessage() const
+{
+    return QStringLiteral("The ") + Text(sheets::FactsOf(*m_waitingKind).title).toLower() +
+           QStringLiteral(" needs its settings: ") + m_waitingNeeds +
+           QStringLiteral(". Fill them in below; the sheet changes once they are complete.");
+}
+
+} // namespace ui
