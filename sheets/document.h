@@ -66,6 +66,15 @@ struct EnteredReading
 };
 using EnteredReadings = std::map<ReadingKey, EnteredReading>;
 
+// One reading of the sheet: a test and point, and which of its readings (1 or 2).
+struct ReadingPlace
+{
+    ReadingKey key;
+    int which = 1;
+
+    bool operator==(const ReadingPlace&) const = default;
+};
+
 struct SheetDocument
 {
     SheetKind kind = SheetKind::Altimeter;
@@ -75,6 +84,8 @@ struct SheetDocument
     LeakSettings leak;
     AirspeedSettings airspeed;
     EnteredReadings readings;
+    // Where the technician was, so that an opened or restored sheet goes on there.
+    std::optional<ReadingPlace> current;
 
     bool operator==(const SheetDocument&) const = default;
 };
