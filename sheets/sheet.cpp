@@ -169,6 +169,17 @@ std::optional<double> EncoderPointValue(const std::string& point)
     return value;
 }
 
+std::string CalibrationWarning(const Record& record)
+{
+    // Written YYYY-MM-DD, dates compare as texts.
+    if (!IsCalendarDate(record.testSetDue) || !IsCalendarDate(record.date) ||
+        !(record.testSetDue < record.date)) {
+        return {};
+    }
+    return "The test set's calibration was due " + record.testSetDue + ", before the test date " +
+           record.date + ".";
+}
+
 bool IsCalendarDate(std::string_view text)
 {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-') {

@@ -13,7 +13,9 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace ui {
 
@@ -147,6 +149,33 @@ sheets::SheetKind KindOf(const QComboBox& box, int index)
 
 } // namespace
 
+namespace {
+
+struct RecordField
+{
+    std::string sheets::Record::*member;
+    const char* name;   // the box's object name
+    const char* spoken; // its label
+    bool date;          // a calendar date YYYY-MM-DD, or empty
+};
+
+// The record's boxes, three lines of them: the aircraft and instrument, the test set, the
+// technician and the day.
+constexpr RecordField RecordFields[] = {
+    {&sheets::Record::aircraft, "aircraft", "Aircraft", false},
+    {&sheets::Record::instrumentPart, "instrumentPart", "Instrument part number", false},
+    {&sheets::Record::instrumentSerial, "instrumentSerial", "Instrument serial number", false},
+    {&sheets::Record::testSet, "testSet", "Test set", false},
+    {&sheets::Record::testSetSerial, "testSetSerial", "Test set serial number", false},
+    {&sheets::Record::testSetDue, "testSetDue", "Calibration due", true},
+    {&sheets::Record::technician, "technician", "Technician", false},
+    {&sheets::Record::certificate, "certificate", "Certificate", false},
+    {&sheets::Record::date, "date", "Date", true},
+};
+constexpr std::size_t RecordLineStarts[] = {0, 3, 6};
+
+} // namespace
+
 SheetForm::SheetForm(const sheets::SheetDocument& document, QWidget* parent)
     : QWidget(parent), m_document(document)
 {
@@ -190,13 +219,24 @@ void SheetForm::MakeBoxes()
     kindLabel->setBuddy(m_kind);
     record->layout()->addWidget(kindLabel);
     record->layout()->addWidget(m_kind);
-    m_aircraft = AddField(record, QStringLiteral("aircraft"), QStringLiteral("Aircraft"));
-    m_instrument = AddField(record, QStringLiteral("instrument"), QStringLiteral("Instrument"));
-    QWidget* people = row();
-    m_testSet = AddField(people, QStringLiteral("testSet"), QStringLiteral("Test set"));
-    m_technician = AddField(people, QStringLiteral("technician"), QStringLiteral("Technician"));
-    m_date = AddField(people, QStringLiteral("date"), QStringLiteral("Date"),
-                      QStringLiteral("YYYY-MM-DD"));
+    QWidget* line = record;
+    for (std::size_t i = 0; i < std::size(RecordFields); ++i) {
+        if (i > 0 && std::find(std::begin(RecordLineStarts), std::end(RecordLineStarts), i) !=
+                         std::end(RecordLineStarts)) {
+            line = row();
+        }
+        const RecordField& field = RecordFields[i];
+        m_record.push_back(AddField(line, QString::fromLatin1(field.name),
+                                    QString::fromLatin1(field.spoken),
+                                    field.date ? QStringLiteral("YYYY-MM-DD") : QString()));
+    }
+    m_recordMessage = new QLabel(this);
+    m_recordMessage->setObjectName(QStringLiteral("recordMessage"));
+    m_recordMessage->setWordWrap(true);
+    m_recordMessage->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: bold").arg(FailText.name()));
+    m_recordMessage->hide();
+    rows->addWidget(m_recordMessage);
 
     QWidget* setup = row();
     auto* unitLabel = new QLabel(QStringLiteral("Pressure unit:"), setup);
@@ -257,9 +297,10 @@ void SheetForm::MakeBoxes()
     // Longer texts would be saved, then refused when the sheet is opened again. A box counts
     // UTF-16 units, each at most 3 bytes of UTF-8.
     const int longestRecord = static_cast<int>(sheets::LongestRecordText / 3);
-    for (QLineEdit* box : {m_aircraft, m_instrument, m_testSet, m_technician, m_date}) {
+    for (QLineEdit* box : m_record) {
         box->setMaxLength(longestRecord);
         connect(box, &QLineEdit::textEdited, this, &SheetForm::RecordTyped);
+        connect(box, &QLineEdit::editingFinished, this, &SheetForm::RecordLeft);
     }
     for (QLineEdit* box : {m_headHeight, m_hoseTemperature, m_setUncertainty, m_maxAltitude,
                            m_baroRange, m_elevation, m_testAltitude, m_cabinDifferential, m_minutes,
@@ -300,11 +341,10 @@ void SheetForm::Fill()
             m_kind->setCurrentIndex(index);
         }
     }
-    m_aircraft->setText(Text(d.record.aircraft));
-    m_instrument->setText(Text(d.record.instrument));
-    m_testSet->setText(Text(d.record.testSet));
-    m_technician->setText(Text(d.record.technician));
-    m_date->setText(Text(d.record.date));
+    for (std::size_t i = 0; i < m_record.size(); ++i) {
+        m_record[i]->setText(Text(d.record.*RecordFields[i].member));
+    }
+    ShowRecordMessage();
     m_unit->setCurrentIndex(d.setup.pressureUnit);
     m_headHeight->setText(Number(d.setup.headHeightFeet));
     m_hoseTemperature->setText(Number(d.setup.hoseTemperatureCelsius));
@@ -338,12 +378,46 @@ void SheetForm::RecordTyped()
         return;
     }
     sheets::Record record = m_document.record;
-    record.aircraft = Utf8(m_aircraft->text());
-    record.instrument = Utf8(m_instrument->text());
-    record.testSet = Utf8(m_testSet->text());
-    record.technician = Utf8(m_technician->text());
-    record.date = Utf8(m_date->text());
-    Q_EMIT RecordEdited(record);
+    for (std::size_t i = 0; i < m_record.size(); ++i) {
+        const std::string typed = Utf8(m_record[i]->text().trimmed());
+        // A date half typed is no date yet: the record keeps the last whole one.
+        if (!RecordFields[i].date || typed.empty() || sheets::IsCalendarDate(typed)) {
+            record.*RecordFields[i].member =
+                RecordFields[i].date ? typed : Utf8(m_record[i]->text());
+        }
+    }
+    if (record != m_document.record) {
+        Q_EMIT RecordEdited(record);
+    }
+    ShowRecordMessage();
+}
+
+void SheetForm::RecordLeft()
+{
+    ShowRecordMessage();
+}
+
+// A date box left with a text that is no date is refused beside the form; the record keeps the
+// last date it took. A calibration due before the test date is said in the same place.
+void SheetForm::ShowRecordMessage()
+{
+    QStringList lines;
+    for (std::size_t i = 0; i < m_record.size(); ++i) {
+        const QString typed = m_record[i]->text().trimmed();
+        if (RecordFields[i].date && !typed.isEmpty() && !sheets::IsCalendarDate(Utf8(typed)) &&
+            !m_record[i]->hasFocus()) {
+            lines << QStringLiteral("The ") +
+                         QString::fromLatin1(RecordFields[i].spoken).toLower() +
+                         QStringLiteral(" \"") + typed +
+                         QStringLiteral("\" is not a date; give a calendar date as YYYY-MM-DD.");
+        }
+    }
+    if (const std::string warning = sheets::CalibrationWarning(m_document.record);
+        !warning.empty()) {
+        lines << QStringLiteral("Warning: ") + Text(warning);
+    }
+    m_recordMessage->setText(lines.join(QLatin1Char('\n')));
+    m_recordMessage->setVisible(!lines.isEmpty());
 }
 
 std::optional<sheets::SheetDocument> SheetForm::TypedSettings()

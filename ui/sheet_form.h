@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -46,6 +47,8 @@ private:
     void MakeBoxes();
     void Fill();
     void RecordTyped();
+    void RecordLeft();
+    void ShowRecordMessage();
     void SettingTyped();
     void KindPicked(int index);
     // The document with the settings as typed; without one, the fault is shown.
@@ -57,11 +60,9 @@ private:
     QString m_waitingNeeds;                         // what they lack, as the builder says it
     bool m_filling = false;
 
-    QLineEdit* m_aircraft = nullptr;
-    QLineEdit* m_instrument = nullptr;
-    QLineEdit* m_testSet = nullptr;
-    QLineEdit* m_technician = nullptr;
-    QLineEdit* m_date = nullptr;
+    // One box per field of the record, in the order of RecordFields (sheet_form.cpp).
+    std::vector<QLineEdit*> m_record;
+    QLabel* m_recordMessage = nullptr; // a date that is none, a calibration out of date
     QComboBox* m_kind = nullptr;
     QComboBox* m_unit = nullptr;
     QLineEdit* m_headHeight = nullptr;

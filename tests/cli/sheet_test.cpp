@@ -275,7 +275,9 @@ TEST(SheetCommand, DateDefaultsToToday)
     char today[16];
     std::strftime(today, sizeof today, "%Y-%m-%d", &local);
     const CliRun run = Cli({"sheet", "leak", "--loss", "20"});
-    EXPECT_NE(run.out.find(std::string("Date:        ") + today), std::string::npos) << run.out;
+    const std::size_t date = run.out.find("\nDate:");
+    ASSERT_NE(date, std::string::npos) << run.out;
+    EXPECT_EQ(run.out.substr(run.out.find_first_not_of(' ', date + 6), 10), today);
 }
 
 TEST(SheetCommand, EveryKindExplainsItselfWithAnExample)

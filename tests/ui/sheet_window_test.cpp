@@ -393,7 +393,7 @@ private Q_SLOTS:
             Q_EMIT box->editingFinished();
         };
         type("aircraft", QStringLiteral("N123AB"));
-        type("instrument", QStringLiteral("Altimeter \"B\" <2>"));
+        type("instrumentPart", QStringLiteral("Altimeter \"B\" <2>"));
         type("testSet", QStringLiteral("Set 7"));
         type("technician", QStringLiteral("J. Smith"));
         type("date", QStringLiteral("2024-05-02"));
@@ -423,7 +423,7 @@ private Q_SLOTS:
         QCOMPARE(typed.setup.setUncertainty, 0.003);
         QCOMPARE(typed.leak.lossFeet, 40.0);
         QCOMPARE(typed.airspeed.tolerances.size(), 2u);
-        QCOMPARE(typed.record.instrument, std::string("Altimeter \"B\" <2>"));
+        QCOMPARE(typed.record.instrumentPart, std::string("Altimeter \"B\" <2>"));
         QCOMPARE(typed.readings.size(), 4u);
 
         const QString path = FilePath("n123ab.velmora-sheet");
@@ -506,7 +506,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         const std::string good = sheets::WriteSheetFile(sheets::SheetDocument{});
         QByteArray newer = QByteArray::fromStdString(good);
-        newer.replace("\"version\": 1", "\"version\": 3");
+        newer.replace("\"version\": 2", "\"version\": 3");
         QTest::newRow("cut short") << QByteArray::fromStdString(good.substr(0, 100))
                                    << QStringLiteral("the file is not JSON");
         QTest::newRow("newer") << newer
