@@ -12,6 +12,7 @@
 #include "sheets/published_tables.h"
 #include "sheets/readings.h"
 #include "sheets/set_points.h"
+#include "sheets/sheet_file.h"
 
 #include <CLI/CLI.hpp>
 #include <cassert>
@@ -63,6 +64,7 @@ const std::vector<std::string>& SheetFormatNames()
     static const std::vector<std::string> names = [] {
         std::vector<std::string> all = FormatNames();
         all.push_back("html");
+        all.push_back("sheet");
         return all;
     }();
     return names;
@@ -483,8 +485,11 @@ int RunSheet(const SheetOptions& options, const std::string& command, std::ostre
     try {
         RefuseOutputOverInput(
             options.file, {{"--readings", options.readings}, {"--tolerances", options.tolerances}});
-        const sheets::Sheet sheet = sheets::GradedSheet(DocumentOf(options));
-        text = RenderSheet(sheet, options.format);
+        const sheets::SheetDocument document = DocumentOf(options);
+        const sheets::Sheet sheet = sheets::GradedSheet(document);
+        // A lead prepares the sheet; the technician opens it at the bench.
+        text = options.format == "sheet" ? sheets::WriteSheetFile(document)
+                                         : RenderSheet(sheet, options.format);
         failed = sheet.overall == sheets::Overall::Fail;
         alerts = sheets::LayOut(sheet).alerts;
     } catch (const UsageError& e) {
@@ -560,7 +565,7 @@ void AddCommonOptions(CLI::App& sub, SheetOptions& options)
     text("--certificate", record.certificate, "Technician's certificate type and number");
     date("--date", record.date, "Date of the test (default today)");
     sub.add_option("--format", options.format, "Output format (default text)")
-        ->type_name("text|csv|json|markdown|html")
+        ->type_name("text|csv|json|markdown|html|sheet")
         ->transform(OneOf(SheetFormatNames()));
     sub.add_option("-o,--output", options.file,
                    "Write to FILE instead of standard output; it is written only when the "
@@ -595,8 +600,9 @@ std::string SheetHelp()
            " is a warning, never a failure.\n"
            "\n"
            "Verdict: PASS when every row has its readings and passes, FAIL when any row fails, "
-           "INCOMPLETE otherwise. Output: text, csv, json, markdown, or html (one "
-           "self-contained printable report with a chart of the errors). A sheet without "
+           "INCOMPLETE otherwise. Output: text, csv, json, markdown, html (one "
+           "self-contained printable report with a chart of the errors), or sheet (the sheet "
+           "file the test-sheet window opens, with any readings given). A sheet without "
            "readings is the blank form: a row and a column for every reading to write in.\n"
            "\n"
            "Exit status: 0 done (PASS or INCOMPLETE); 3 done, the verdict is FAIL; 2 bad "
