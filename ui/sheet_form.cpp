@@ -7,6 +7,7 @@
 #include "sheets/sheet_file.h"
 #include "ui/sheet_looks.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -182,6 +183,15 @@ SheetForm::SheetForm(const sheets::SheetDocument& document, QWidget* parent)
     MakeBoxes();
 }
 
+SheetForm::~SheetForm()
+{
+    // A box that has the focus loses it while the window closes, after this form's members are
+    // gone and some of its boxes too: none may report back.
+    for (QObject* child : findChildren<QObject*>()) {
+        child->disconnect(this);
+    }
+}
+
 QLineEdit* SheetForm::AddField(QWidget* row, const QString& name, const QString& spoken,
                                const QString& placeholder)
 {
@@ -263,6 +273,10 @@ void SheetForm::MakeBoxes()
     m_baroRange = AddField(m_altimeterRow, QStringLiteral("baroRange"),
                            QStringLiteral("Barometric range, inches of mercury"),
                            QStringLiteral("LOW, HIGH"));
+    m_encoder = new QCheckBox(QStringLiteral("Encoder tested"), m_altimeterRow);
+    m_encoder->setObjectName(QStringLiteral("encoder"));
+    m_encoder->setAccessibleName(QStringLiteral("Encoder tested"));
+    m_altimeterRow->layout()->addWidget(m_encoder);
 
     m_leakRow = row();
     m_elevation =
@@ -272,6 +286,8 @@ void SheetForm::MakeBoxes()
     m_cabinDifferential =
         AddField(m_leakRow, QStringLiteral("cabinDifferential"),
                  QStringLiteral("Cabin differential, psi"), QStringLiteral("unpressurized"));
+    m_fieldPressure = AddField(m_leakRow, QStringLiteral("fieldPressure"),
+                               QStringLiteral("Field pressure"), QStringLiteral("standard day"));
     m_minutes = AddField(m_leakRow, QStringLiteral("minutes"), QStringLiteral("Minutes"));
     m_setLeak = AddField(m_leakRow, QStringLiteral("setLeak"),
                          QStringLiteral("Test set leak, feet per minute"));
@@ -302,12 +318,14 @@ void SheetForm::MakeBoxes()
         connect(box, &QLineEdit::textEdited, this, &SheetForm::RecordTyped);
         connect(box, &QLineEdit::editingFinished, this, &SheetForm::RecordLeft);
     }
-    for (QLineEdit* box : {m_headHeight, m_hoseTemperature, m_setUncertainty, m_maxAltitude,
-                           m_baroRange, m_elevation, m_testAltitude, m_cabinDifferential, m_minutes,
-                           m_setLeak, m_loss, m_points, m_airspeedAltitude, m_tolerances}) {
+    for (QLineEdit* box :
+         {m_headHeight, m_hoseTemperature, m_setUncertainty, m_maxAltitude, m_baroRange,
+          m_elevation, m_testAltitude, m_cabinDifferential, m_fieldPressure, m_minutes, m_setLeak,
+          m_loss, m_points, m_airspeedAltitude, m_tolerances}) {
         connect(box, &QLineEdit::editingFinished, this, &SheetForm::SettingTyped);
     }
     connect(m_unit, &QComboBox::currentIndexChanged, this, &SheetForm::SettingTyped);
+    connect(m_encoder, &QCheckBox::toggled, this, &SheetForm::SettingTyped);
     connect(m_kind, &QComboBox::currentIndexChanged, this, &SheetForm::KindPicked);
 }
 
@@ -350,6 +368,7 @@ void SheetForm::Fill()
     m_hoseTemperature->setText(Number(d.setup.hoseTemperatureCelsius));
     m_setUncertainty->setText(Optional(d.setup.setUncertainty));
     m_maxAltitude->setText(Number(d.altimeter.maxAltitudeFeet));
+    m_encoder->setChecked(d.altimeter.encoder);
     m_baroRange->setText(d.altimeter.baroRange
                              ? Number(d.altimeter.baroRange->lowInHg) + QStringLiteral(", ") +
                                    Number(d.altimeter.baroRange->highInHg)
@@ -357,6 +376,7 @@ void SheetForm::Fill()
     m_elevation->setText(Number(d.leak.elevationFeet));
     m_testAltitude->setText(Optional(d.leak.testAltitudeFeet));
     m_cabinDifferential->setText(Optional(d.leak.cabinDifferentialPsi));
+    m_fieldPressure->setText(Optional(d.leak.fieldPressure));
     m_minutes->setText(Number(d.leak.minutes));
     m_setLeak->setText(Number(d.leak.setLeakFeetPerMinute));
     m_loss->setText(Optional(d.leak.lossFeet));
@@ -433,6 +453,7 @@ std::optional<sheets::SheetDocument> SheetForm::TypedSettings()
             *NumberIn(m_hoseTemperature, QStringLiteral("hose temperature"), true);
         next.setup.setUncertainty =
             NumberIn(m_setUncertainty, QStringLiteral("set uncertainty"), false);
+        next.altimeter.encoder = m_encoder->isChecked();
         next.altimeter.maxAltitudeFeet =
             *NumberIn(m_maxAltitude, QStringLiteral("maximum altitude"), true);
         const std::vector<double> range =
@@ -449,6 +470,8 @@ std::optional<sheets::SheetDocument> SheetForm::TypedSettings()
             NumberIn(m_testAltitude, QStringLiteral("test altitude"), false);
         next.leak.cabinDifferentialPsi =
             NumberIn(m_cabinDifferential, QStringLiteral("cabin differential"), false);
+        next.leak.fieldPressure =
+            NumberIn(m_fieldPressure, QStringLiteral("field pressure"), false);
         next.leak.minutes = *NumberIn(m_minutes, QStringLiteral("minutes"), true);
         next.leak.setLeakFeetPerMinute =
             *NumberIn(m_setLeak, QStringLiteral("test set leak"), true);

@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -26,6 +27,7 @@ public:
     // document is the window's, which outlives the form and changes only through the window;
     // the boxes are empty until Show.
     explicit SheetForm(const sheets::SheetDocument& document, QWidget* parent = nullptr);
+    ~SheetForm() override;
 
     // The document's values in the boxes. A chosen kind still waiting for its settings stays
     // in view, and its message with it, until the document is of that kind.
@@ -71,10 +73,12 @@ private:
     QWidget* m_altimeterRow = nullptr;
     QLineEdit* m_maxAltitude = nullptr;
     QLineEdit* m_baroRange = nullptr;
+    QCheckBox* m_encoder = nullptr;
     QWidget* m_leakRow = nullptr;
     QLineEdit* m_elevation = nullptr;
     QLineEdit* m_testAltitude = nullptr;
     QLineEdit* m_cabinDifferential = nullptr;
+    QLineEdit* m_fieldPressure = nullptr;
     QLineEdit* m_minutes = nullptr;
     QLineEdit* m_setLeak = nullptr;
     QLineEdit* m_loss = nullptr;
