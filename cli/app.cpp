@@ -48,6 +48,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     AddDeltaCommand(app, invocation);
     AddLeakCommand(app, invocation);
     AddSheetCommand(app, invocation);
+    AddRecordsCommand(app, invocation);
 
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed;

@@ -5,6 +5,7 @@
 
 #include "cli/calculator.h"
 #include "cli/output.h"
+#include "sheets/sheet.h"
 
 #include <functional>
 #include <iosfwd>
@@ -57,11 +58,17 @@ std::string Wrapped(std::string_view text);
 // computed from (referenceFrom completes "Reference columns take ..."), numbers, exit statuses.
 std::string OutputHelp(const std::string& referenceFrom);
 
+// The formats a sheet is written in: those of the tables, html and sheet (the sheet file).
+const std::vector<std::string>& SheetFormatNames();
+// A graded sheet in one of SheetFormatNames() other than sheet, as `sheet` writes it.
+std::string RenderSheet(const sheets::Sheet& sheet, const std::string& format);
+
 // The table-printing commands, each in its own file.
 void AddConvertCommand(CLI::App& app, Invocation& invocation);
 void AddTableCommand(CLI::App& app, Invocation& invocation);
 void AddDeltaCommand(CLI::App& app, Invocation& invocation);
 void AddLeakCommand(CLI::App& app, Invocation& invocation);
 void AddSheetCommand(CLI::App& app, Invocation& invocation);
+void AddRecordsCommand(CLI::App& app, Invocation& invocation);
 
 } // namespace cli

@@ -171,8 +171,10 @@ std::string RenderJson(const Table& table)
         text += r == 0 ? "\n    {" : ",\n    {";
         for (std::size_t i = 0; i < table.columns.size(); ++i) {
             const std::string cell = i < row.size() ? row[i] : std::string();
+            // A word column stays a string even when it reads as a number (a serial "4471").
+            const bool word = table.columns[i].text && !cell.empty();
             text += (i == 0 ? "\n      " : ",\n      ") + JsonString(table.columns[i].name) + ": " +
-                    JsonValue(cell);
+                    (word ? JsonString(cell) : JsonValue(cell));
         }
         text += table.columns.empty() ? "}" : "\n    }";
     }

@@ -28,7 +28,7 @@ struct Column
 {
     std::string name;
     std::string unit;  // empty for Mach, which has none
-    bool text = false; // words, not figures: aligned left where a format aligns
+    bool text = false; // words, not figures: aligned left where a format aligns, strings in JSON
 };
 
 struct Table

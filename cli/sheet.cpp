@@ -59,6 +59,8 @@ struct SheetOptions
     std::string tolerances;
 };
 
+} // namespace
+
 const std::vector<std::string>& SheetFormatNames()
 {
     static const std::vector<std::string> names = [] {
@@ -69,6 +71,8 @@ const std::vector<std::string>& SheetFormatNames()
     }();
     return names;
 }
+
+namespace {
 
 // An option's number; the option's own check has refused every text that is not one.
 std::optional<double> OptionalNumber(const std::string& text)
@@ -453,6 +457,8 @@ std::string RenderJson(const sheets::LaidSheet& laid)
            '\n';
 }
 
+} // namespace
+
 std::string RenderSheet(const sheets::Sheet& sheet, const std::string& format)
 {
     if (format == "html") {
@@ -471,6 +477,8 @@ std::string RenderSheet(const sheets::Sheet& sheet, const std::string& format)
     }
     return RenderText(laid);
 }
+
+namespace {
 
 int RunSheet(const SheetOptions& options, const std::string& command, std::ostream& out,
              std::ostream& err)

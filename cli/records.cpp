@@ -1,0 +1,619 @@
+// records add / list / show / due / verify / export: the archive of signed sheets, on the
+// SQLite file of this bench or a shop's PostgreSQL database.
+#include "cli/command.h"
+#include "records/archive.h"
+#include "records/chain.h"
+#include "records/due.h"
+#include "records/signing.h"
+#include "sheets/html_report.h"
+#include "sheets/set_points.h"
+#include "sheets/sheet_file.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <ostream>
+
+namespace cli {
+
+namespace {
+
+// verify found records that no longer match.
+constexpr int BrokenChainStatus = 1;
+
+struct RecordsOptions
+{
+    std::string archive;
+    std::string format = "text";
+    std::string file;
+    // add
+    std::string sheetFile;
+    std::string technician;
+    std::string supersedes;
+    std::string reason;
+    // list
+    records::Filter filter;
+    // show
+    std::string id;
+    // due
+    std::string on;
+    std::string within;
+    // verify
+    std::string head;
+};
+
+// What a command gives: the text to deliver and the status once it is delivered.
+struct Outcome
+{
+    std::string text;
+    int status = 0;
+    std::vector<std::string> warnings;
+};
+
+std::string Today()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    return std::string(text, std::strftime(text, sizeof text, "%Y-%m-%d", &local));
+}
+
+std::string ArchiveLocation(const RecordsOptions& options)
+{
+    if (!options.archive.empty()) {
+        return options.archive;
+    }
+    const char* shared = std::getenv("VELMORA_ARCHIVE");
+    if (shared != nullptr && shared[0] != '\0') {
+        return shared;
+    }
+    return records::DefaultLocation();
+}
+
+std::int64_t RecordId(const std::string& text, const std::string& what)
+{
+    std::int64_t id = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
+    if (error != std::errc() || end != text.data() + text.size() || id <= 0) {
+        throw UsageError(what + " \"" + text + "\" is not a record number (1, 2, 3 ...)");
+    }
+    return id;
+}
+
+std::string Altitude(const std::optional<double>& feet)
+{
+    return feet ? sheets::FigureText(*feet) : std::string();
+}
+
+std::string Id(const std::optional<std::int64_t>& id)
+{
+    return id ? std::to_string(*id) : std::string();
+}
+
+// The columns of a listing; export adds what proves each record.
+Table RecordsTable(const std::vector<records::StoredRecord>& stored, bool whole)
+{
+    Table table;
+    table.columns = {
+        {"ID", "", false},        {"Signed", "UTC", true},   {"Aircraft", "", true},
+        {"Kind", "", true},       {"Part", "", true},        {"Serial", "", true},
+        {"Test date", "", true},  {"Verdict", "", true},     {"Max altitude", "ft", false},
+        {"Technician", "", true}, {"Certificate", "", true}, {"Supersedes", "", false}};
+    if (whole) {
+        for (const char* name :
+             {"Reason", "SHA-256", "Previous hash", "Chain hash", "Sheet file"}) {
+            table.columns.push_back({name, "", true});
+        }
+    }
+    table.rows.reserve(stored.size());
+    for (const records::StoredRecord& record : stored) {
+        const records::KeyFields& key = record.key;
+        std::vector<std::string> row = {std::to_string(record.id),
+                                        record.signedAt,
+                                        key.aircraft,
+                                        key.kind,
+                                        key.instrumentPart,
+                                        key.instrumentSerial,
+                                        key.testDate,
+                                        key.verdict,
+                                        Altitude(key.maxAltitudeFeet),
+                                        key.technician,
+                                        key.certificate,
+                                        Id(record.supersedes)};
+        if (whole) {
+            row.insert(row.end(), {record.reason, record.contentHash, record.previousHash,
+                                   record.chainHash, record.sheetFile});
+        }
+        table.rows.push_back(std::move(row));
+    }
+    return table;
+}
+
+// What the signature adds to a sheet: who, when, and the hashes that prove it unchanged.
+std::vector<std::pair<std::string, std::string>> SigningLines(const records::StoredRecord& record)
+{
+    std::vector<std::pair<std::string, std::string>> lines = {
+        {"Record", std::to_string(record.id)}, {"Signed (UTC)", record.signedAt},
+        {"Signed by", record.key.technician},  {"Certificate", record.key.certificate},
+        {"Verdict", record.key.verdict},
+    };
+    if (record.supersedes) {
+        lines.push_back({"Supersedes", "record " + std::to_string(*record.supersedes)});
+        lines.push_back({"Reason", record.reason});
+    }
+    lines.push_back({"Document SHA-256", record.contentHash});
+    lines.push_back({"Chain head at signing", record.chainHash});
+    return lines;
+}
+
+Table SigningTable(const records::StoredRecord& record)
+{
+    Table table{{{"Field", "", true}, {"Value", "", true}}, {}, {}};
+    for (const auto& [label, value] : SigningLines(record)) {
+        table.rows.push_back({label, value});
+    }
+    return table;
+}
+
+std::string SigningText(const records::StoredRecord& record)
+{
+    std::string text = "Signed record\n";
+    for (const auto& [label, value] : SigningLines(record)) {
+        text += label + ":" + std::string(24 - label.size(), ' ') + value + "\n";
+    }
+    return text;
+}
+
+std::string SigningJson(const records::StoredRecord& record)
+{
+    std::string text = "{";
+    bool first = true;
+    for (const auto& [label, value] : SigningLines(record)) {
+        text += std::string(first ? "\n" : ",\n") + "    " + JsonString(label) + ": " +
+                JsonString(value);
+        first = false;
+    }
+    return text + "\n  }";
+}
+
+// The record as it was signed: the stored sheet laid out again, with its signature.
+Outcome Show(records::Archive& archive, const RecordsOptions& options)
+{
+    const std::int64_t id = RecordId(options.id, "ID");
+    const std::optional<records::StoredRecord> record = archive.Find(id);
+    if (!record) {
+        throw UsageError("there is no record " + options.id + " in " + archive.Location());
+    }
+    Outcome outcome;
+    if (records::Sha256Hex(record->sheetFile) != record->contentHash) {
+        outcome.warnings.push_back("record " + options.id +
+                                   "'s sheet no longer matches its hash: run records verify");
+    }
+    if (options.format == "sheet") {
+        outcome.text = record->sheetFile;
+        return outcome;
+    }
+    sheets::Sheet sheet;
+    try {
+        sheet = sheets::GradedSheet(sheets::ReadSheetFile(record->sheetFile));
+    } catch (const sheets::InputError& e) {
+        throw UsageError("record " + options.id + "'s sheet cannot be read: " + e.what());
+    }
+    const std::string laid = RenderSheet(sheet, options.format);
+    if (options.format == "html") {
+        std::string block = "<section class=\"signed\">\n<h2>Signed record</h2>\n<table>\n";
+        for (const auto& [label, value] : SigningLines(*record)) {
+            block += "<tr><th>" + sheets::Escaped(label) + "</th><td>" + sheets::Escaped(value) +
+                     "</td></tr>\n";
+        }
+        block += "</table>\n</section>\n";
+        outcome.text = laid;
+        const std::size_t body = outcome.text.rfind("</body>");
+        outcome.text.insert(body == std::string::npos ? outcome.text.size() : body, block);
+        return outcome;
+    }
+    switch (FormatNamed(options.format)) {
+    case Format::Json:
+        outcome.text =
+            "{\n  \"signed\": " + SigningJson(*record) + ",\n  \"sheet\": " + laid + "}\n";
+        break;
+    case Format::Csv:
+        outcome.text = Render(SigningTable(*record), Format::Csv) + "\n" + laid;
+        break;
+    case Format::Markdown:
+        outcome.text =
+            "## Signed record\n\n" + Render(SigningTable(*record), Format::Markdown) + "\n" + laid;
+        break;
+    case Format::Text:
+        outcome.text = SigningText(*record) + "\n" + laid;
+        break;
+    }
+    return outcome;
+}
+
+Outcome Add(records::Archive& archive, const RecordsOptions& options)
+{
+    std::ifstream in(options.sheetFile, std::ios::binary);
+    if (!in) {
+        throw UsageError("cannot read \"" + options.sheetFile + "\"");
+    }
+    std::string text;
+    // One more byte than a sheet file may hold tells a file too large from one just large enough.
+    text.resize(sheets::LargestSheetFileBytes + 1);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    records::Signing signing = records::SigningOf(text, options.technician);
+    if (!options.supersedes.empty()) {
+        signing.supersedes = RecordId(options.supersedes, "--supersedes");
+        signing.reason = options.reason;
+    }
+    const records::StoredRecord record = archive.Append(signing);
+    Outcome outcome;
+    if (options.format == "text") {
+        outcome.text = SigningText(record);
+    } else {
+        outcome.text = Render(SigningTable(record), FormatNamed(options.format));
+    }
+    return outcome;
+}
+
+Outcome Due(records::Archive& archive, const RecordsOptions& options)
+{
+    const std::string on = options.on.empty() ? Today() : options.on;
+    std::optional<long> within;
+    if (!options.within.empty()) {
+        long days = 0;
+        const std::string& typed = options.within;
+        const auto [end, error] = std::from_chars(typed.data(), typed.data() + typed.size(), days);
+        if (error != std::errc() || end != typed.data() + typed.size() || days < 0) {
+            throw UsageError("--within \"" + typed + "\" is not a number of days (0, 1, 2 ...)");
+        }
+        within = days;
+    }
+    const std::vector<records::DueItem> items = records::DueList(archive.List({}), on, within);
+    Table table{{{"Aircraft", "", true},
+                 {"Serial", "", true},
+                 {"Part", "", true},
+                 {"Kind", "", true},
+                 {"Tested", "", true},
+                 {"Record", "", false},
+                 {"Due by", "", true},
+                 {"Days left", "", false},
+                 {"Status", "", true}},
+                {},
+                {}};
+    for (const records::DueItem& item : items) {
+        const records::KeyFields& key = item.record.key;
+        table.rows.push_back({key.aircraft, key.instrumentSerial, key.instrumentPart, key.kind,
+                              key.testDate, std::to_string(item.record.id), item.dueDate,
+                              std::to_string(item.daysLeft),
+                              item.daysLeft < 0 ? "OVERDUE" : "due"});
+    }
+    return {Render(table, FormatNamed(options.format)), 0, {}};
+}
+
+Outcome VerifyArchive(records::Archive& archive, const RecordsOptions& options)
+{
+    const records::VerifyReport report = records::Verify(archive, options.head);
+    Outcome outcome;
+    outcome.status = report.findings.empty() ? 0 : BrokenChainStatus;
+    if (options.format == "json") {
+        std::string findings;
+        for (const std::string& finding : report.findings) {
+            findings += (findings.empty() ? "\n    " : ",\n    ") + JsonString(finding);
+        }
+        outcome.text = "{\n  \"records\": " + std::to_string(report.records) +
+                       ",\n  \"head\": " + JsonString(report.head) +
+                       ",\n  \"whole\": " + (report.findings.empty() ? "true" : "false") +
+                       ",\n  \"findings\": [" + findings + (findings.empty() ? "]" : "\n  ]") +
+                       "\n}\n";
+        return outcome;
+    }
+    for (const std::string& finding : report.findings) {
+        outcome.text += finding + "\n";
+    }
+    outcome.text +=
+        std::to_string(report.records) + " records, " +
+        (report.findings.empty() ? std::string("the chain is whole")
+                                 : std::to_string(report.findings.size()) + " faults found") +
+        "; chain head " + report.head + "\n";
+    return outcome;
+}
+
+int RunRecords(const RecordsOptions& options, const std::string& command, bool create,
+               const std::function<Outcome(records::Archive&)>& work, std::ostream& out,
+               std::ostream& err)
+{
+    Outcome outcome;
+    try {
+        std::vector<InputFile> inputs = {{"--archive", ArchiveLocation(options)}};
+        if (!options.sheetFile.empty()) {
+            inputs.push_back({"SHEET-FILE", options.sheetFile});
+        }
+        if (!records::IsPostgresLocation(inputs.front().path)) {
+            RefuseOutputOverInput(options.file, inputs);
+        }
+        const std::unique_ptr<records::Archive> archive =
+            records::OpenArchive(inputs.front().path, create);
+        outcome = work(*archive);
+    } catch (const UsageError& e) {
+        err << "velmora-cli " << command << ": " << e.what() << '\n';
+        return UsageStatus;
+    } catch (const sheets::InputError& e) {
+        err << "velmora-cli " << command << ": " << e.what() << '\n';
+        return UsageStatus;
+    } catch (const records::ArchiveError& e) {
+        err << "velmora-cli " << command << ": " << e.what() << '\n';
+        return UsageStatus;
+    } catch (const std::exception& e) {
+        // The database libraries' own faults (out of memory, a file system error).
+        err << "velmora-cli " << command << ": " << e.what() << '\n';
+        return UsageStatus;
+    }
+    const int status = Deliver(outcome.text, options.file, out, err);
+    if (status != 0) {
+        return status;
+    }
+    for (const std::string& warning : outcome.warnings) {
+        err << "velmora-cli " << command << ": warning: " << warning << '\n';
+    }
+    return outcome.status;
+}
+
+void AddArchiveOption(CLI::App& sub, RecordsOptions& options)
+{
+    sub.add_option("--archive", options.archive,
+                   "The archive: an SQLite file's path or a postgresql:// URL (default "
+                   "$VELMORA_ARCHIVE, else the file records.sqlite in velmora's data folder)")
+        ->type_name("PATH|URL")
+        ->check([](const std::string& text) {
+            return text.empty() ? std::string("the archive is empty") : std::string();
+        });
+}
+
+void AddFileOption(CLI::App& sub, RecordsOptions& options)
+{
+    sub.add_option("-o,--output", options.file,
+                   "Write to FILE instead of standard output; it is written only when the whole "
+                   "command succeeded")
+        ->type_name("FILE")
+        ->check([](const std::string& path) {
+            return path.empty() ? std::string("the file name is empty") : std::string();
+        });
+}
+
+void AddFormatOption(CLI::App& sub, RecordsOptions& options, const std::vector<std::string>& names)
+{
+    std::string listed;
+    for (const std::string& name : names) {
+        listed += (listed.empty() ? "" : "|") + name;
+    }
+    sub.add_option("--format", options.format, "Output format (default " + names.front() + ")")
+        ->type_name(listed)
+        ->transform(OneOf(names));
+}
+
+CLI::Option* AddDateOption(CLI::App& sub, const std::string& name, std::string& target,
+                           const std::string& description)
+{
+    return sub.add_option(name, target, description)
+        ->type_name("YYYY-MM-DD")
+        ->check([](const std::string& typed) {
+            return sheets::IsCalendarDate(typed)
+                       ? std::string()
+                       : "\"" + typed + "\" is not a date; give a calendar date as YYYY-MM-DD";
+        });
+}
+
+std::vector<std::string> KindNames()
+{
+    std::vector<std::string> names;
+    for (const sheets::SheetKindFacts& facts : sheets::SheetKinds) {
+        names.emplace_back(facts.name);
+    }
+    return names;
+}
+
+const std::string ArchiveHelp =
+    "Archive: --archive PATH names an SQLite file, --archive postgresql://USER@HOST/DATABASE a "
+    "shop's PostgreSQL database (its password from the URL, ~/.pgpass or PGPASSWORD; messages "
+    "never show it). Without --archive, VELMORA_ARCHIVE names it, else the file "
+    "velmora/records.sqlite in $XDG_DATA_HOME (~/.local/share). The tables are made on first "
+    "use.\n"
+    "\n"
+    "Exit status: 0 done; 2 bad arguments, or an archive that cannot be read or reached (a "
+    "damaged or foreign file, a server out of reach, a refused password, a lost connection), "
+    "with one message on standard error and nothing written or stored; 1 the output could not "
+    "be written";
+
+// A command of records: its options filled by fill, its work done on the opened archive.
+void AddRecordsSub(CLI::App& records, Invocation& invocation, const std::string& name,
+                   const std::string& description, bool create,
+                   const std::function<std::string(CLI::App&, RecordsOptions&)>& fill,
+                   Outcome (*work)(records::Archive&, const RecordsOptions&))
+{
+    AddCommand(records, name, description, [&invocation, name, create, fill, work](CLI::App* sub) {
+        auto options = std::make_shared<RecordsOptions>();
+        const std::string help = fill(*sub, *options);
+        AddArchiveOption(*sub, *options);
+        sub->footer(
+            Wrapped(help + "\n\n" + ArchiveHelp +
+                    (name == "verify" ? "; 1 also when a record no longer matches." : ".")));
+        const std::string command = "records " + name;
+        sub->callback([options, &invocation, command, create, work] {
+            invocation.command = command;
+            invocation.run = [options, command, create, work](std::istream&, std::ostream& out,
+                                                              std::ostream& err) {
+                return RunRecords(
+                    *options, command, create,
+                    [&](records::Archive& archive) { return work(archive, *options); }, out, err);
+            };
+        });
+    });
+}
+
+} // namespace
+
+void AddRecordsCommand(CLI::App& app, Invocation& invocation)
+{
+    const auto fill = [&invocation](CLI::App* group) {
+        group->require_subcommand(1);
+        AddRecordsSub(
+            *group, invocation, "add", "Sign a graded sheet file and keep it in the archive", true,
+            [](CLI::App& sub, RecordsOptions& options) {
+                sub.add_option("SHEET-FILE", options.sheetFile,
+                               "The sheet file (velmora-cli sheet --format sheet, or the "
+                               "test-sheet window's)")
+                    ->required();
+                sub.add_option("--technician", options.technician,
+                               "Who signs: the sheet's technician (taken into a sheet that names "
+                               "none)")
+                    ->type_name("NAME")
+                    ->required();
+                CLI::Option* supersedes =
+                    sub.add_option("--supersedes", options.supersedes,
+                                   "The record this one corrects; it stays, marked as superseded")
+                        ->type_name("ID");
+                CLI::Option* reason =
+                    sub.add_option("--reason", options.reason, "Why the record is corrected")
+                        ->type_name("TEXT");
+                supersedes->needs(reason);
+                reason->needs(supersedes);
+                AddFormatOption(sub, options, FormatNames());
+                AddFileOption(sub, options);
+                return std::string(
+                    "Stores the sheet's canonical bytes, its graded verdict and its key fields "
+                    "(aircraft, instrument part and serial, kind, test date, technician, "
+                    "certificate, verdict, maximum altitude) with the SHA-256 of the bytes and "
+                    "the chain hash over the record before, its own hash, its place and its key "
+                    "fields. A signed record is never changed: a correction is a new record "
+                    "with --supersedes and --reason. Prints the record, its document hash and "
+                    "the chain head: note the head elsewhere to check the archive against it "
+                    "with records verify --head.\n"
+                    "\n"
+                    "Refused (status 2): a file that is not a sheet file, a sheet whose verdict "
+                    "is INCOMPLETE, one without a test date, one naming another technician.\n"
+                    "\n"
+                    "Example:\n"
+                    "  velmora-cli records add n123ab.velmora-sheet --technician \"J. Smith\"");
+            },
+            Add);
+        AddRecordsSub(
+            *group, invocation, "list", "The signed records, oldest first", false,
+            [](CLI::App& sub, RecordsOptions& options) {
+                records::Filter& filter = options.filter;
+                sub.add_option("--aircraft", filter.aircraft, "Only this aircraft's records")
+                    ->type_name("REGISTRATION");
+                sub.add_option("--serial", filter.serial,
+                               "Only the records of this instrument serial number")
+                    ->type_name("SERIAL");
+                sub.add_option("--kind", filter.kind, "Only this kind of test")
+                    ->type_name("altimeter|leak|airspeed")
+                    ->transform(OneOf(KindNames()));
+                AddDateOption(sub, "--since", filter.since, "Only tests on or after DATE");
+                AddDateOption(sub, "--until", filter.until, "Only tests on or before DATE");
+                AddFormatOption(sub, options, FormatNames());
+                AddFileOption(sub, options);
+                return std::string("One row per record: its number, when it was signed, the "
+                                   "key fields, and the record it supersedes.\n"
+                                   "\n"
+                                   "Example:\n"
+                                   "  velmora-cli records list --aircraft N123AB --since "
+                                   "2024-01-01");
+            },
+            [](records::Archive& archive, const RecordsOptions& options) {
+                return Outcome{Render(RecordsTable(archive.List(options.filter), false),
+                                      FormatNamed(options.format)),
+                               0,
+                               {}};
+            });
+        AddRecordsSub(
+            *group, invocation, "show", "One record as it was signed, with its hashes", false,
+            [](CLI::App& sub, RecordsOptions& options) {
+                sub.add_option("ID", options.id, "The record's number")->required();
+                AddFormatOption(sub, options, SheetFormatNames());
+                AddFileOption(sub, options);
+                return std::string(
+                    "The stored sheet laid out again from the very bytes signed, in any format "
+                    "of the sheet command (html: the printable report), with the signature: "
+                    "who signed and when, the document's SHA-256 and the chain head at signing. "
+                    "sheet writes the stored sheet file itself, whose sha256sum is the "
+                    "document's hash.\n"
+                    "\n"
+                    "Example:\n"
+                    "  velmora-cli records show 12 --format html -o record-12.html");
+            },
+            Show);
+        AddRecordsSub(
+            *group, invocation, "due", "When each instrument's next test is due", false,
+            [](CLI::App& sub, RecordsOptions& options) {
+                AddDateOption(sub, "--on", options.on, "The day to count from (default today)");
+                sub.add_option("--within", options.within,
+                               "Only tests due within DAYS of that day, the overdue included")
+                    ->type_name("DAYS");
+                AddFormatOption(sub, options, FormatNames());
+                AddFileOption(sub, options);
+                return "For each aircraft, instrument serial and kind: the latest passing test "
+                       "not superseded, and the day it is due by, the last day of the " +
+                       std::to_string(records::RecurrenceMonths) +
+                       "th calendar month after it (a test on 2025-01-10 is due by "
+                       "2027-01-31). Overdue first, then the soonest due.\n"
+                       "\n"
+                       "Example:\n"
+                       "  velmora-cli records due --within 60";
+            },
+            Due);
+        AddRecordsSub(
+            *group, invocation, "verify", "Check that no record was changed, moved or removed",
+            false,
+            [](CLI::App& sub, RecordsOptions& options) {
+                sub.add_option("--head", options.head,
+                               "A chain head noted elsewhere (printed by records add): it must "
+                               "be the hash of one of the records")
+                    ->type_name("HASH");
+                AddFormatOption(sub, options, {"text", "json"});
+                AddFileOption(sub, options);
+                return std::string(
+                    "Walks the chain from the first record: each record's sheet against its "
+                    "SHA-256, its key fields, time and place against its chain hash, and its "
+                    "link to the record before; names every record that no longer matches and "
+                    "every one missing. Whoever can write the database could rewrite the whole "
+                    "chain, so --head checks it against a head noted elsewhere.\n"
+                    "\n"
+                    "Example:\n"
+                    "  velmora-cli records verify --head 3f5a...");
+            },
+            VerifyArchive);
+        AddRecordsSub(
+            *group, invocation, "export", "Every record with its hashes and sheet file", false,
+            [](CLI::App& sub, RecordsOptions& options) {
+                options.format = "csv";
+                AddFormatOption(sub, options, {"csv", "json"});
+                AddFileOption(sub, options);
+                return std::string(
+                    "The list's columns, then the reason of a correction, the document's "
+                    "SHA-256, the previous and the chain hash, and the sheet file's text.\n"
+                    "\n"
+                    "Example:\n"
+                    "  velmora-cli records export --format json -o archive.json");
+            },
+            [](records::Archive& archive, const RecordsOptions& options) {
+                std::vector<records::StoredRecord> all;
+                archive.ForEach(
+                    [&](const records::StoredRecord& record) { all.push_back(record); });
+                return Outcome{Render(RecordsTable(all, true), FormatNamed(options.format)), 0, {}};
+            });
+        group->footer(Wrapped("Run 'velmora-cli records COMMAND --help' for a command's options.\n"
+                              "\n" +
+                              ArchiveHelp + "."));
+    };
+    AddCommand(app, "records", "The archive of signed sheets: add, list, show, due, verify, export",
+               fill);
+}
+
+} // namespace cli

@@ -1,0 +1,129 @@
+// The archive of signed sheets: each record keeps a sheet file's exact bytes, its graded verdict
+// and key fields, and two hashes, the document's and the chain's, so that a record changed,
+// removed or moved by a database tool is found by Verify. Records are only ever appended: a
+// correction is a new record that supersedes an old one and says why. One interface, two back
+// ends: an SQLite file for one bench, a PostgreSQL database shared by a shop.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace records {
+
+// Anything that keeps the archive from answering: a file that is no archive or is damaged, a
+// server out of reach, a refused password, a lost connection, a newer schema. what() is one
+// line for the user, with no password in it.
+class ArchiveError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What a record says of its test, kept in columns of their own so that it can be searched
+// without reading the sheets.
+struct KeyFields
+{
+    std::string aircraft;
+    std::string instrumentPart;
+    std::string instrumentSerial;
+    std::string kind; // the sheet kind's name: "altimeter"
+    std::string testDate;
+    std::string technician;
+    std::string certificate;
+    std::string verdict; // "PASS" or "FAIL"
+    std::optional<double> maxAltitudeFeet;
+
+    bool operator==(const KeyFields&) const = default;
+};
+
+// What a signer hands the archive.
+struct Signing
+{
+    std::string sheetFile; // the document's canonical bytes
+    KeyFields key;
+    std::optional<std::int64_t> supersedes;
+    std::string reason; // why the superseded record was corrected
+};
+
+struct StoredRecord
+{
+    std::int64_t id = 0;  // 1, 2, 3 ...: the place in the chain
+    std::string signedAt; // UTC, 2025-01-10T14:03:22Z
+    KeyFields key;
+    std::optional<std::int64_t> supersedes;
+    std::string reason;
+    std::string sheetFile;    // empty when listed without it
+    std::string contentHash;  // SHA-256 of sheetFile, hex
+    std::string previousHash; // the chain hash of the record before
+    std::string chainHash;    // the chain head once this record was signed
+};
+
+// The record the chain ends with, as the archive keeps it beside the records.
+struct ChainHead
+{
+    std::int64_t lastId = 0;
+    std::string hash;
+};
+
+struct Filter
+{
+    std::string aircraft;
+    std::string serial;
+    std::string kind;
+    std::string since; // test dates, YYYY-MM-DD, inclusive
+    std::string until;
+};
+
+// The version of the tables this program writes; an archive of a newer one is refused, an
+// older one is brought up to it.
+inline constexpr int SchemaVersion = 1;
+
+class Archive
+{
+public:
+    virtual ~Archive() = default;
+    // Stores the record under the chain's lock, in one transaction: it lands whole or not at
+    // all. Throws ArchiveError (and SigningRefused for a superseded id that is not there).
+    virtual StoredRecord Append(const Signing& signing) = 0;
+    // With the sheet file.
+    virtual std::optional<StoredRecord> Find(std::int64_t id) = 0;
+    // In order of signing, without the sheet files.
+    virtual std::vector<StoredRecord> List(const Filter& filter) = 0;
+    // Every record with its sheet file, in order of signing, one at a time, and the chain
+    // head, all as they stood at one moment.
+    virtual ChainHead ForEach(const std::function<void(const StoredRecord&)>& each) = 0;
+    virtual ChainHead Head() = 0;
+    // Where it is, for messages: a path, or the URL without its password.
+    virtual const std::string& Location() const = 0;
+};
+
+// A refusal of what was asked of an archive that works: a superseded record that is not there.
+class SigningRefused : public ArchiveError
+{
+public:
+    using ArchiveError::ArchiveError;
+};
+
+bool IsPostgresLocation(std::string_view location);
+// location with any password replaced by "***", in the URL's user part or a password=
+// parameter.
+std::string Redacted(std::string_view location);
+// message with every password location holds replaced by "***": a server's or the client
+// library's message may quote the URL.
+std::string WithoutPasswords(std::string message, std::string_view location);
+// $XDG_DATA_HOME/velmora/records.sqlite, or ~/.local/share/velmora/records.sqlite.
+std::string DefaultLocation();
+
+// A PostgreSQL URL or an SQLite file's path. create: an SQLite file that is not there is made
+// (with its folder); otherwise its absence is an ArchiveError. The schema is made on first use.
+std::unique_ptr<Archive> OpenArchive(const std::string& location, bool create);
+std::unique_ptr<Archive> OpenSqliteArchive(const std::string& path, bool create);
+std::unique_ptr<Archive> OpenPostgresArchive(const std::string& url);
+
+} // namespace records

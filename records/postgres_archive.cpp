@@ -1,0 +1,370 @@
+// The archive in a PostgreSQL database shared by a shop's benches. A writer locks the chain
+// head's row before it reads it, so records signed at once from several benches extend the
+// chain one after the other; readers never wait.
+#include "records/archive.h"
+#include "records/chain.h"
+#include "records/tables.h"
+
+#include <array>
+#include <charconv>
+#include <libpq-fe.h>
+
+namespace records {
+
+namespace {
+
+// Taken while the tables are made, so that two benches starting on an empty database at once
+// make them once.
+constexpr const char* SchemaLock = "SELECT pg_advisory_xact_lock(7325012024)";
+// Rows fetched at a time when every sheet is read.
+constexpr int FetchRows = 500;
+
+const char* const CreateTables[] = {
+    "CREATE TABLE velmora_schema (version INTEGER NOT NULL)",
+    "CREATE TABLE records (id BIGINT PRIMARY KEY, signed_at TEXT NOT NULL, aircraft TEXT NOT "
+    "NULL, instrument_part TEXT NOT NULL, instrument_serial TEXT NOT NULL, kind TEXT NOT NULL, "
+    "test_date TEXT NOT NULL, technician TEXT NOT NULL, certificate TEXT NOT NULL, verdict TEXT "
+    "NOT NULL, max_altitude_feet DOUBLE PRECISION, supersedes BIGINT, reason TEXT NOT NULL, "
+    "content_hash TEXT NOT NULL, previous_hash TEXT NOT NULL, chain_hash TEXT NOT NULL, "
+    "sheet_file TEXT NOT NULL)",
+    "CREATE INDEX records_aircraft ON records (aircraft)",
+    "CREATE INDEX records_serial ON records (instrument_serial)",
+    "CREATE INDEX records_test_date ON records (test_date)",
+    "CREATE INDEX records_supersedes ON records (supersedes)",
+    "CREATE TABLE chain_head (one INTEGER PRIMARY KEY CHECK (one = 1), last_id BIGINT NOT NULL, "
+    "hash TEXT NOT NULL)",
+};
+
+// Each entry brings the tables from version (its index + 1) to the next; none yet.
+const std::vector<std::vector<const char*>> Migrations = {};
+
+// libpq's messages run over several lines; the first says what happened.
+std::string FirstLine(const char* message)
+{
+    std::string text = message != nullptr ? message : "";
+    const std::size_t end = text.find('\n');
+    if (end != std::string::npos) {
+        text.resize(end);
+    }
+    return text.empty() ? std::string("the server gave no reason") : text;
+}
+
+class Result
+{
+public:
+    explicit Result(PGresult* result) : m_result(result) {}
+    ~Result() { PQclear(m_result); }
+    Result(Result&& other) noexcept : m_result(other.m_result) { other.m_result = nullptr; }
+    Result(const Result&) = delete;
+    Result& operator=(const Result&) = delete;
+    Result& operator=(Result&&) = delete;
+
+    ExecStatusType Status() const { return PQresultStatus(m_result); }
+    int Rows() const { return PQntuples(m_result); }
+    bool Null(int row, int column) const { return PQgetisnull(m_result, row, column) != 0; }
+    std::string Text(int row, int column) const
+    {
+        return std::string(PQgetvalue(m_result, row, column),
+                           static_cast<std::size_t>(PQgetlength(m_result, row, column)));
+    }
+    std::int64_t Int(int row, int column) const
+    {
+        const std::string text = Text(row, column);
+        std::int64_t value = 0;
+        std::from_chars(text.data(), text.data() + text.size(), value);
+        return value;
+    }
+    StoredRecord Record(int row, bool withSheet) const
+    {
+        StoredRecord record;
+        record.id = Int(row, 0);
+        record.signedAt = Text(row, 1);
+        KeyFields& key = record.key;
+        key.aircraft = Text(row, 2);
+        key.instrumentPart = Text(row, 3);
+        key.instrumentSerial = Text(row, 4);
+        key.kind = Text(row, 5);
+        key.testDate = Text(row, 6);
+        key.technician = Text(row, 7);
+        key.certificate = Text(row, 8);
+        key.verdict = Text(row, 9);
+        if (!Null(row, 10)) {
+            // The server writes the shortest text that reads back as the same double.
+            const std::string text = Text(row, 10);
+            double value = 0.0;
+            std::from_chars(text.data(), text.data() + text.size(), value);
+            key.maxAltitudeFeet = value;
+        }
+        if (!Null(row, 11)) {
+            record.supersedes = Int(row, 11);
+        }
+        record.reason = Text(row, 12);
+        record.contentHash = Text(row, 13);
+        record.previousHash = Text(row, 14);
+        record.chainHash = Text(row, 15);
+        if (withSheet) {
+            record.sheetFile = Text(row, tables::SheetFileColumn);
+        }
+        return record;
+    }
+
+private:
+    PGresult* m_result;
+};
+
+// A parameter: a text, or SQL NULL.
+using Parameter = std::optional<std::string>;
+
+Parameter Number(std::optional<std::int64_t> value)
+{
+    return value ? Parameter(std::to_string(*value)) : std::nullopt;
+}
+
+Parameter Number(std::optional<double> value)
+{
+    if (!value) {
+        return std::nullopt;
+    }
+    std::array<char, 32> text{};
+    const auto end = std::to_chars(text.data(), text.data() + text.size(), *value).ptr;
+    return std::string(text.data(), end);
+}
+
+class PostgresArchive : public Archive
+{
+public:
+    explicit PostgresArchive(const std::string& url) : m_location(Redacted(url))
+    {
+        m_connection = PQconnectdb(url.c_str());
+        if (m_connection == nullptr) {
+            throw ArchiveError("cannot reach the archive " + m_location + ": out of memory");
+        }
+        if (PQstatus(m_connection) != CONNECTION_OK) {
+            const std::string message =
+                WithoutPasswords(FirstLine(PQerrorMessage(m_connection)), url);
+            PQfinish(m_connection);
+            throw ArchiveError("cannot reach the archive " + m_location + ": " + message);
+        }
+        // The server's notices (a table that already exists) are not the user's business.
+        PQsetNoticeProcessor(
+            m_connection, [](void*, const char*) {}, nullptr);
+        try {
+            Exec("SET client_min_messages = warning");
+            Prepare();
+        } catch (...) {
+            PQfinish(m_connection);
+            throw;
+        }
+    }
+    ~PostgresArchive() override { PQfinish(m_connection); }
+
+    StoredRecord Append(const Signing& signing) override
+    {
+        Exec("BEGIN");
+        try {
+            const Result locked =
+                Query("SELECT last_id, hash FROM chain_head WHERE one = 1 FOR UPDATE", {});
+            if (locked.Rows() != 1) {
+                throw ArchiveError(m_location + ": the archive has lost its chain head");
+            }
+            if (signing.supersedes) {
+                RefuseSuperseding(*signing.supersedes);
+            }
+            const StoredRecord record =
+                Sealed(signing, locked.Int(0, 0) + 1, locked.Text(0, 1), SigningTime());
+            const KeyFields& key = record.key;
+            Query(std::string("INSERT INTO records (") + tables::RecordColumns +
+                      ", sheet_file) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, "
+                      "$13, $14, $15, $16, $17)",
+                  {std::to_string(record.id), record.signedAt, key.aircraft, key.instrumentPart,
+                   key.instrumentSerial, key.kind, key.testDate, key.technician, key.certificate,
+                   key.verdict, Number(key.maxAltitudeFeet), Number(record.supersedes),
+                   record.reason, record.contentHash, record.previousHash, record.chainHash,
+                   record.sheetFile});
+            Query("UPDATE chain_head SET last_id = $1, hash = $2 WHERE one = 1",
+                  {std::to_string(record.id), record.chainHash});
+            Exec("COMMIT");
+            return record;
+        } catch (...) {
+            Rollback();
+            throw;
+        }
+    }
+
+    std::optional<StoredRecord> Find(std::int64_t id) override
+    {
+        const Result found = Query(std::string("SELECT ") + tables::RecordColumns +
+                                       ", sheet_file FROM records WHERE id = $1",
+                                   {std::to_string(id)});
+        if (found.Rows() == 0) {
+            return std::nullopt;
+        }
+        return found.Record(0, true);
+    }
+
+    std::vector<StoredRecord> List(const Filter& filter) override
+    {
+        std::vector<std::string> values;
+        const std::string where = tables::Where(
+            filter, [](int n) { return "$" + std::to_string(n); }, values);
+        const Result listed = Query(std::string("SELECT ") + tables::RecordColumns +
+                                        " FROM records" + where + " ORDER BY id",
+                                    std::vector<Parameter>(values.begin(), values.end()));
+        std::vector<StoredRecord> records;
+        records.reserve(static_cast<std::size_t>(listed.Rows()));
+        for (int row = 0; row < listed.Rows(); ++row) {
+            records.push_back(listed.Record(row, false));
+        }
+        return records;
+    }
+
+    ChainHead ForEach(const std::function<void(const StoredRecord&)>& each) override
+    {
+        // One snapshot for the head and the records; a cursor keeps the sheets from all being
+        // in memory at once.
+        Exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+        try {
+            const ChainHead head = Head();
+            Exec(std::string("DECLARE every_record NO SCROLL CURSOR FOR SELECT ") +
+                 tables::RecordColumns + ", sheet_file FROM records ORDER BY id");
+            const std::string fetch = "FETCH " + std::to_string(FetchRows) + " FROM every_record";
+            for (;;) {
+                const Result rows = Query(fetch, {});
+                for (int row = 0; row < rows.Rows(); ++row) {
+                    each(rows.Record(row, true));
+                }
+                if (rows.Rows() < FetchRows) {
+                    break;
+                }
+            }
+            Exec("COMMIT");
+            return head;
+        } catch (...) {
+            Rollback();
+            throw;
+        }
+    }
+
+    ChainHead Head() override
+    {
+        const Result head = Query("SELECT last_id, hash FROM chain_head WHERE one = 1", {});
+        if (head.Rows() != 1) {
+            throw ArchiveError(m_location + ": the archive has lost its chain head");
+        }
+        return {head.Int(0, 0), head.Text(0, 1)};
+    }
+
+    const std::string& Location() const override { return m_location; }
+
+private:
+    [[noreturn]] void Fail()
+    {
+        const std::string message = FirstLine(PQerrorMessage(m_connection));
+        if (PQstatus(m_connection) != CONNECTION_OK) {
+            throw ArchiveError("lost the connection to the archive " + m_location + ": " + message);
+        }
+        throw ArchiveError(m_location + ": " + message);
+    }
+
+    // A query with its values bound; the text holds no value of the user's.
+    Result Query(const std::string& sql, const std::vector<Parameter>& parameters)
+    {
+        std::vector<const char*> values;
+        values.reserve(parameters.size());
+        for (const Parameter& parameter : parameters) {
+            values.push_back(parameter ? parameter->c_str() : nullptr);
+        }
+        Result result(PQexecParams(m_connection, sql.c_str(), static_cast<int>(values.size()),
+                                   nullptr, values.data(), nullptr, nullptr, 0));
+        const ExecStatusType status = result.Status();
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+            Fail();
+        }
+        return result;
+    }
+
+    void Exec(const std::string& sql) { Query(sql, {}); }
+
+    void Rollback()
+    {
+        if (PQstatus(m_connection) == CONNECTION_OK) {
+            PQclear(PQexec(m_connection, "ROLLBACK"));
+        }
+    }
+
+    bool Exists(const char* table)
+    {
+        return Query("SELECT to_regclass($1) IS NOT NULL", {std::string(table)}).Text(0, 0) == "t";
+    }
+
+    void Prepare()
+    {
+        Exec("BEGIN");
+        try {
+            Exec(SchemaLock);
+            if (!Exists("velmora_schema")) {
+                if (Exists("records") || Exists("chain_head")) {
+                    throw ArchiveError(m_location +
+                                       " is not a records archive: it holds another program's "
+                                       "records table");
+                }
+                for (const char* sql : CreateTables) {
+                    Exec(sql);
+                }
+                Query("INSERT INTO velmora_schema (version) VALUES ($1)",
+                      {std::to_string(SchemaVersion)});
+                Query("INSERT INTO chain_head (one, last_id, hash) VALUES (1, 0, $1)",
+                      {std::string(GenesisHash)});
+            }
+            const Result version = Query("SELECT max(version) FROM velmora_schema", {});
+            if (version.Null(0, 0)) {
+                throw ArchiveError(m_location + ": the archive's schema version is missing");
+            }
+            const int found = static_cast<int>(version.Int(0, 0));
+            if (found > SchemaVersion) {
+                throw ArchiveError(m_location + " was written by a newer velmora (records schema " +
+                                   std::to_string(found) + "; this one knows up to " +
+                                   std::to_string(SchemaVersion) + "): use the newer program");
+            }
+            if (found < 1) {
+                throw ArchiveError(m_location + ": the archive's schema version " +
+                                   std::to_string(found) + " is not one velmora wrote");
+            }
+            for (int at = found; at < SchemaVersion; ++at) {
+                for (const char* sql : Migrations[static_cast<std::size_t>(at - 1)]) {
+                    Exec(sql);
+                }
+                Query("UPDATE velmora_schema SET version = $1", {std::to_string(at + 1)});
+            }
+            Exec("COMMIT");
+        } catch (...) {
+            Rollback();
+            throw;
+        }
+    }
+
+    void RefuseSuperseding(std::int64_t id)
+    {
+        const std::string text = std::to_string(id);
+        if (Query("SELECT 1 FROM records WHERE id = $1", {text}).Rows() == 0) {
+            throw SigningRefused("there is no record " + text + " to supersede");
+        }
+        const Result later = Query("SELECT id FROM records WHERE supersedes = $1", {text});
+        if (later.Rows() != 0) {
+            throw SigningRefused("record " + text + " is already superseded by record " +
+                                 later.Text(0, 0) + "; correct that one");
+        }
+    }
+
+    std::string m_location;
+    PGconn* m_connection = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<Archive> OpenPostgresArchive(const std::string& url)
+{
+    return std::make_unique<PostgresArchive>(url);
+}
+
+} // namespace records

@@ -1,0 +1,27 @@
+// What signing a sheet file takes from it: the document's canonical bytes, its graded verdict
+// and its key fields. A sheet that is not finished, or whose record cannot be kept, is refused.
+#pragma once
+
+#include "records/archive.h"
+#include "sheets/document.h"
+#include "sheets/sheet.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace records {
+
+// A sheet that cannot be signed; what() says why in one line.
+class NotSignable : public sheets::InputError
+{
+public:
+    using sheets::InputError::InputError;
+};
+
+// The signing of a sheet file's text by technician: the document's technician when it names
+// none, else it must be the same. Throws sheets::SheetFileError for text that is no sheet file
+// and NotSignable for a sheet that is INCOMPLETE, has no test date or names another technician.
+Signing SigningOf(std::string_view sheetFileText, const std::string& technician);
+
+} // namespace records

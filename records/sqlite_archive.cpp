@@ -1,0 +1,410 @@
+// The archive in one SQLite file. Writers take the file's write lock before they read the
+// chain head (BEGIN IMMEDIATE), so two benches signing at once extend the chain one after the
+// other; the write-ahead log lets readers go on meanwhile.
+#include "records/archive.h"
+#include "records/chain.h"
+#include "records/tables.h"
+
+#include <filesystem>
+#include <sqlite3.h>
+#include <system_error>
+
+namespace records {
+
+namespace {
+
+// How long a writer waits for another to finish its record before giving up.
+constexpr int BusyMilliseconds = 60000;
+
+class SqliteArchive;
+
+class Statement
+{
+public:
+    Statement(sqlite3* db, const std::string& location, const std::string& sql)
+        : m_db(db), m_location(location)
+    {
+        if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &m_statement,
+                               nullptr) != SQLITE_OK) {
+            Fail();
+        }
+    }
+    ~Statement() { sqlite3_finalize(m_statement); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void Bind(int index, const std::string& text)
+    {
+        Check(sqlite3_bind_text(m_statement, index, text.data(), static_cast<int>(text.size()),
+                                SQLITE_TRANSIENT));
+    }
+    void Bind(int index, std::int64_t value)
+    {
+        Check(sqlite3_bind_int64(m_statement, index, value));
+    }
+    void Bind(int index, std::optional<std::int64_t> value)
+    {
+        Check(value ? sqlite3_bind_int64(m_statement, index, *value)
+                    : sqlite3_bind_null(m_statement, index));
+    }
+    void Bind(int index, std::optional<double> value)
+    {
+        Check(value ? sqlite3_bind_double(m_statement, index, *value)
+                    : sqlite3_bind_null(m_statement, index));
+    }
+    // True with a row to read.
+    bool Step()
+    {
+        const int result = sqlite3_step(m_statement);
+        if (result == SQLITE_ROW) {
+            return true;
+        }
+        if (result != SQLITE_DONE) {
+            Fail();
+        }
+        return false;
+    }
+    std::int64_t Int(int column) const { return sqlite3_column_int64(m_statement, column); }
+    bool Null(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
+    std::string Text(int column) const
+    {
+        const unsigned char* text = sqlite3_column_text(m_statement, column);
+        if (text == nullptr) {
+            return {};
+        }
+        return std::string(reinterpret_cast<const char*>(text),
+                           static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)));
+    }
+    StoredRecord Record(bool withSheet) const
+    {
+        StoredRecord record;
+        record.id = Int(0);
+        record.signedAt = Text(1);
+        KeyFields& key = record.key;
+        key.aircraft = Text(2);
+        key.instrumentPart = Text(3);
+        key.instrumentSerial = Text(4);
+        key.kind = Text(5);
+        key.testDate = Text(6);
+        key.technician = Text(7);
+        key.certificate = Text(8);
+        key.verdict = Text(9);
+        if (!Null(10)) {
+            key.maxAltitudeFeet = sqlite3_column_double(m_statement, 10);
+        }
+        if (!Null(11)) {
+            record.supersedes = Int(11);
+        }
+        record.reason = Text(12);
+        record.contentHash = Text(13);
+        record.previousHash = Text(14);
+        record.chainHash = Text(15);
+        if (withSheet) {
+            record.sheetFile = Text(tables::SheetFileColumn);
+        }
+        return record;
+    }
+
+private:
+    void Check(int result)
+    {
+        if (result != SQLITE_OK) {
+            Fail();
+        }
+    }
+    [[noreturn]] void Fail() { throw ArchiveError(m_location + ": " + sqlite3_errmsg(m_db)); }
+
+    sqlite3* m_db;
+    const std::string& m_location;
+    sqlite3_stmt* m_statement = nullptr;
+};
+
+const char* const CreateTables[] = {
+    "CREATE TABLE velmora_schema (version INTEGER NOT NULL)",
+    "CREATE TABLE records (id INTEGER PRIMARY KEY, signed_at TEXT NOT NULL, aircraft TEXT NOT "
+    "NULL, instrument_part TEXT NOT NULL, instrument_serial TEXT NOT NULL, kind TEXT NOT NULL, "
+    "test_date TEXT NOT NULL, technician TEXT NOT NULL, certificate TEXT NOT NULL, verdict TEXT "
+    "NOT NULL, max_altitude_feet REAL, supersedes INTEGER, reason TEXT NOT NULL, content_hash "
+    "TEXT NOT NULL, previous_hash TEXT NOT NULL, chain_hash TEXT NOT NULL, sheet_file TEXT NOT "
+    "NULL)",
+    "CREATE INDEX records_aircraft ON records (aircraft)",
+    "CREATE INDEX records_serial ON records (instrument_serial)",
+    "CREATE INDEX records_test_date ON records (test_date)",
+    "CREATE INDEX records_supersedes ON records (supersedes)",
+    "CREATE TABLE chain_head (one INTEGER PRIMARY KEY CHECK (one = 1), last_id INTEGER NOT NULL, "
+    "hash TEXT NOT NULL)",
+};
+
+// Each entry brings the tables from version (its index + 1) to the next; none yet.
+const std::vector<std::vector<const char*>> Migrations = {};
+
+class SqliteArchive : public Archive
+{
+public:
+    SqliteArchive(const std::string& path, bool create) : m_location(path)
+    {
+        std::error_code error;
+        const bool exists = std::filesystem::exists(path, error);
+        if (!exists && !create) {
+            throw ArchiveError("no archive at " + path + " (nothing has been signed into it)");
+        }
+        if (!exists) {
+            const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+            if (!folder.empty()) {
+                std::filesystem::create_directories(folder, error);
+            }
+        }
+        const int flags =
+            SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+        if (sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
+            const std::string message = m_db != nullptr ? sqlite3_errmsg(m_db) : "out of memory";
+            sqlite3_close(m_db);
+            throw ArchiveError("cannot open the archive " + path + ": " + message);
+        }
+        try {
+            // A damaged file must not be able to widen what SQL does to it.
+            sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+            sqlite3_busy_timeout(m_db, BusyMilliseconds);
+            Prepare();
+        } catch (...) {
+            sqlite3_close(m_db);
+            throw;
+        }
+    }
+    ~SqliteArchive() override { sqlite3_close(m_db); }
+
+    StoredRecord Append(const Signing& signing) override
+    {
+        Exec("BEGIN IMMEDIATE");
+        try {
+            const ChainHead head = Head();
+            if (signing.supersedes) {
+                RefuseSuperseding(*signing.supersedes);
+            }
+            const StoredRecord record = Sealed(signing, head.lastId + 1, head.hash, SigningTime());
+            Statement insert(m_db, m_location,
+                             std::string("INSERT INTO records (") + tables::RecordColumns +
+                                 ", sheet_file) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
+                                 "?11, ?12, ?13, ?14, ?15, ?16, ?17)");
+            insert.Bind(1, record.id);
+            insert.Bind(2, record.signedAt);
+            const KeyFields& key = record.key;
+            int index = 3;
+            for (const std::string* text :
+                 {&key.aircraft, &key.instrumentPart, &key.instrumentSerial, &key.kind,
+                  &key.testDate, &key.technician, &key.certificate, &key.verdict}) {
+                insert.Bind(index++, *text);
+            }
+            insert.Bind(11, key.maxAltitudeFeet);
+            insert.Bind(12, record.supersedes);
+            insert.Bind(13, record.reason);
+            insert.Bind(14, record.contentHash);
+            insert.Bind(15, record.previousHash);
+            insert.Bind(16, record.chainHash);
+            insert.Bind(17, record.sheetFile);
+            insert.Step();
+            Statement update(m_db, m_location,
+                             "UPDATE chain_head SET last_id = ?1, hash = ?2 WHERE one = 1");
+            update.Bind(1, record.id);
+            update.Bind(2, record.chainHash);
+            update.Step();
+            Exec("COMMIT");
+            return record;
+        } catch (...) {
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+
+    std::optional<StoredRecord> Find(std::int64_t id) override
+    {
+        Statement select(m_db, m_location,
+                         std::string("SELECT ") + tables::RecordColumns +
+                             ", sheet_file FROM records WHERE id = ?1");
+        select.Bind(1, id);
+        if (!select.Step()) {
+            return std::nullopt;
+        }
+        return select.Record(true);
+    }
+
+    std::vector<StoredRecord> List(const Filter& filter) override
+    {
+        std::vector<std::string> values;
+        const std::string where = tables::Where(
+            filter, [](int n) { return "?" + std::to_string(n); }, values);
+        Statement select(m_db, m_location,
+                         std::string("SELECT ") + tables::RecordColumns + " FROM records" + where +
+                             " ORDER BY id");
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            select.Bind(static_cast<int>(i + 1), values[i]);
+        }
+        std::vector<StoredRecord> listed;
+        while (select.Step()) {
+            listed.push_back(select.Record(false));
+        }
+        return listed;
+    }
+
+    ChainHead ForEach(const std::function<void(const StoredRecord&)>& each) override
+    {
+        // One read transaction: a record signed meanwhile is in both or in neither.
+        Exec("BEGIN");
+        try {
+            const ChainHead head = Head();
+            Statement select(m_db, m_location,
+                             std::string("SELECT ") + tables::RecordColumns +
+                                 ", sheet_file FROM records ORDER BY id");
+            while (select.Step()) {
+                each(select.Record(true));
+            }
+            Exec("COMMIT");
+            return head;
+        } catch (...) {
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+
+    ChainHead Head() override
+    {
+        Statement select(m_db, m_location, "SELECT last_id, hash FROM chain_head WHERE one = 1");
+        if (!select.Step()) {
+            throw ArchiveError(m_location + ": the archive has lost its chain head");
+        }
+        return {select.Int(0), select.Text(1)};
+    }
+
+    const std::string& Location() const override { return m_location; }
+
+private:
+    void Exec(const char* sql)
+    {
+        if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+            throw ArchiveError(m_location + ": " + sqlite3_errmsg(m_db));
+        }
+    }
+
+    int TableCount()
+    {
+        Statement count(m_db, m_location, "SELECT count(*) FROM sqlite_master");
+        count.Step();
+        return static_cast<int>(count.Int(0));
+    }
+
+    bool HasSchemaTable()
+    {
+        Statement find(m_db, m_location,
+                       "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = "
+                       "'velmora_schema'");
+        find.Step();
+        return find.Int(0) != 0;
+    }
+
+    // Made on first use, refused when it is another program's or a newer version's, brought up
+    // to date when older.
+    void Prepare()
+    {
+        if (TableCount() == 0) {
+            // Kept across opens; it has to be set outside a transaction.
+            Exec("PRAGMA journal_mode = WAL");
+            Exec("BEGIN IMMEDIATE");
+            try {
+                // Another bench may have made them while this one waited for the lock.
+                if (TableCount() == 0) {
+                    for (const char* sql : CreateTables) {
+                        Exec(sql);
+                    }
+                    Statement version(m_db, m_location,
+                                      "INSERT INTO velmora_schema (version) VALUES (?1)");
+                    version.Bind(1, std::int64_t{SchemaVersion});
+                    version.Step();
+                    Statement head(m_db, m_location,
+                                   "INSERT INTO chain_head (one, last_id, hash) VALUES (1, 0, ?1)");
+                    head.Bind(1, std::string(GenesisHash));
+                    head.Step();
+                }
+                Exec("COMMIT");
+            } catch (...) {
+                sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+                throw;
+            }
+        }
+        // Writes wait for the disk only at checkpoints; a crash loses no committed record.
+        Exec("PRAGMA synchronous = NORMAL");
+        if (!HasSchemaTable()) {
+            throw ArchiveError(m_location +
+                               " is not a records archive: it holds another program's tables");
+        }
+        const int version = Version();
+        if (version > SchemaVersion) {
+            throw ArchiveError(m_location + " was written by a newer velmora (records schema " +
+                               std::to_string(version) + "; this one knows up to " +
+                               std::to_string(SchemaVersion) + "): use the newer program");
+        }
+        if (version < SchemaVersion) {
+            Migrate(version);
+        }
+    }
+
+    int Version()
+    {
+        Statement select(m_db, m_location, "SELECT max(version) FROM velmora_schema");
+        if (!select.Step() || select.Null(0)) {
+            throw ArchiveError(m_location + ": the archive's schema version is missing");
+        }
+        return static_cast<int>(select.Int(0));
+    }
+
+    void Migrate(int from)
+    {
+        if (from < 1) {
+            throw ArchiveError(m_location + ": the archive's schema version " +
+                               std::to_string(from) + " is not one velmora wrote");
+        }
+        Exec("BEGIN IMMEDIATE");
+        try {
+            for (int version = Version(); version < SchemaVersion; ++version) {
+                for (const char* sql : Migrations[static_cast<std::size_t>(version - 1)]) {
+                    Exec(sql);
+                }
+                Statement update(m_db, m_location, "UPDATE velmora_schema SET version = ?1");
+                update.Bind(1, std::int64_t{version + 1});
+                update.Step();
+            }
+            Exec("COMMIT");
+        } catch (...) {
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+
+    void RefuseSuperseding(std::int64_t id)
+    {
+        Statement exists(m_db, m_location, "SELECT count(*) FROM records WHERE id = ?1");
+        exists.Bind(1, id);
+        exists.Step();
+        if (exists.Int(0) == 0) {
+            throw SigningRefused("there is no record " + std::to_string(id) + " to supersede");
+        }
+        Statement later(m_db, m_location, "SELECT id FROM records WHERE supersedes = ?1");
+        later.Bind(1, id);
+        if (later.Step()) {
+            throw SigningRefused("record " + std::to_string(id) +
+                                 " is already superseded by record " +
+                                 std::to_string(later.Int(0)) + "; correct that one");
+        }
+    }
+
+    std::string m_location;
+    sqlite3* m_db = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<Archive> OpenSqliteArchive(const std::string& path, bool create)
+{
+    return std::make_unique<SqliteArchive>(path, create);
+}
+
+} // namespace records
