@@ -1,0 +1,178 @@
+// The records commands run in process on an SQLite archive of the test's own: a signed sheet
+// comes back byte for byte with the hashes printed at signing, and what cannot be signed or
+// read is refused with one line and status 2.
+#include "cli_run.h"
+#include "records/chain.h"
+#include "sheets/sheet_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+namespace {
+
+class RecordsCommand : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_dir = std::filesystem::temp_directory_path() /
+                ("velmora-records-cli-" + std::to_string(::getpid()) + "-" + info->name());
+        std::filesystem::create_directories(m_dir);
+        m_archive = Path("records.sqlite");
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
+
+    // A leak sheet file; without a loss it is INCOMPLETE.
+    std::string Sheet(const std::string& name, const std::string& aircraft,
+                      std::optional<double> lossFeet) const
+    {
+        sheets::SheetDocument document;
+        document.kind = sheets::SheetKind::Leak;
+        document.record.aircraft = aircraft;
+        document.record.instrumentSerial = "4471";
+        document.record.date = "2025-01-10";
+        document.leak.lossFeet = lossFeet;
+        std::ofstream(Path(name), std::ios::binary) << sheets::WriteSheetFile(document);
+        return Path(name);
+    }
+
+    CliRun Records(std::vector<std::string> args) const
+    {
+        args.insert(args.begin(), "records");
+        args.insert(args.end(), {"--archive", m_archive});
+        return Cli(args);
+    }
+
+    std::string m_archive;
+
+private:
+    std::filesystem::path m_dir;
+};
+
+// "Label:   value" of a signing block.
+std::string Line(const std::string& text, const std::string& label)
+{
+    const std::size_t at = text.find(label + ":");
+    if (at == std::string::npos) {
+        return {};
+    }
+    const std::size_t value = text.find_first_not_of(' ', at + label.size() + 1);
+    return text.substr(value, text.find('\n', value) - value);
+}
+
+TEST_F(RecordsCommand, ShowGivesTheSignedBytesAndTheHashesPrintedAtSigning)
+{
+    const std::string file = Sheet("leak.velmora-sheet", "12345", 40);
+    const CliRun added = Records({"add", file, "--technician", "J. Smith"});
+    ASSERT_EQ(added.status, 0) << added.err;
+    const std::string hash = Line(added.out, "Document SHA-256");
+    const std::string head = Line(added.out, "Chain head at signing");
+    ASSERT_EQ(head.size(), 64u);
+
+    // The stored bytes are the sheet with the signer taken in, and hash to what was printed.
+    const CliRun stored = Records({"show", "1", "--format", "sheet"});
+    ASSERT_EQ(stored.status, 0) << stored.err;
+    EXPECT_EQ(sheets::ReadSheetFile(stored.out).record.technician, "J. Smith");
+    EXPECT_EQ(records::Sha256Hex(stored.out), hash);
+
+    for (const std::string format : {"text", "html", "markdown", "csv"}) {
+        SCOPED_TRACE(format);
+        const CliRun shown = Records({"show", "1", "--format", format});
+        EXPECT_EQ(shown.status, 0) << shown.err;
+        EXPECT_NE(shown.out.find(hash), std::string::npos);
+        EXPECT_NE(shown.out.find(head), std::string::npos);
+        EXPECT_NE(shown.out.find("PASS"), std::string::npos);
+    }
+    const nlohmann::json json =
+        nlohmann::json::parse(Records({"show", "1", "--format", "json"}).out);
+    EXPECT_EQ(json["signed"]["Chain head at signing"], head);
+    EXPECT_EQ(json["sheet"]["verdict"], "PASS");
+
+    // A registration of digits stays a text in JSON.
+    const nlohmann::json listed = nlohmann::json::parse(Records({"list", "--format", "json"}).out);
+    EXPECT_EQ(listed["rows"][0]["Aircraft"], "12345");
+    EXPECT_EQ(listed["rows"][0]["ID"], 1);
+
+    const CliRun verified = Records({"verify", "--head", head});
+    EXPECT_EQ(verified.status, 0) << verified.out;
+    EXPECT_EQ(Records({"verify", "--head", std::string(64, 'a')}).status, 1);
+}
+
+TEST_F(RecordsCommand, WhatCannotBeSignedOrReadIsRefusedAndNothingStored)
+{
+    const std::string incomplete = Sheet("blank.velmora-sheet", "N1", std::nullopt);
+    const std::string complete = Sheet("leak.velmora-sheet", "N1", 40);
+    std::ofstream(Path("notes.txt")) << "not a sheet\n";
+    std::ofstream(Path("damaged.sqlite")) << "SQLite format 3" << std::string(200, '\x7f');
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> args;
+        std::string message;
+    } rows[] = {
+        {"incomplete", {"add", incomplete, "--technician", "J. Smith"}, "INCOMPLETE"},
+        {"not a sheet file", {"add", Path("notes.txt"), "--technician", "J. Smith"}, "JSON"},
+        {"nothing to supersede",
+         {"add", complete, "--technician", "J. Smith", "--supersedes", "7", "--reason", "typo"},
+         "there is no record 7 to supersede"},
+        {"not a record number", {"show", "0"}, "is not a record number"},
+        {"no such record", {"show", "9"}, "there is no record 9"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const CliRun run = Records(row.args);
+        EXPECT_EQ(run.status, cli::UsageStatus);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(row.message), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+    EXPECT_EQ(Cli({"records", "verify", "--archive", m_archive}).out,
+              "0 records, the chain is whole; chain head " + std::string(records::GenesisHash) +
+                  "\n");
+
+    ExpectRefused({"records", "list", "--archive", Path("damaged.sqlite")},
+                  "file is not a database");
+    // The password is never shown.
+    ExpectRefused({"records", "list", "--archive", "postgresql://bench:s3cret-9@127.0.0.1:1/r"},
+                  "postgresql://bench:***@127.0.0.1:1/r");
+    EXPECT_EQ(Cli({"records", "list", "--archive", "postgresql://bench:s3cret-9@127.0.0.1:1/r"})
+                  .err.find("s3cret-9"),
+              std::string::npos);
+
+    // VELMORA_ARCHIVE names the archive when --archive does not.
+    ::setenv("VELMORA_ARCHIVE", m_archive.c_str(), 1);
+    const CliRun added = Cli({"records", "add", complete, "--technician", "J. Smith"});
+    ::unsetenv("VELMORA_ARCHIVE");
+    EXPECT_EQ(added.status, 0) << added.err;
+    // The stored sheet names its signer; another may not sign it.
+    std::ofstream(Path("signed.velmora-sheet")) << Records({"show", "1", "--format", "sheet"}).out;
+    ExpectRefused({"records", "add", Path("signed.velmora-sheet"), "--technician", "A. Jones",
+                   "--archive", m_archive},
+                  "the sheet names the technician \"J. Smith\"");
+}
+
+TEST_F(RecordsCommand, DueListsTheOverdueFirstAndExportCarriesTheSheets)
+{
+    ASSERT_EQ(Records({"add", Sheet("a", "N1", 40), "--technician", "J. Smith"}).status, 0);
+    const CliRun due = Records({"due", "--on", "2027-02-01", "--format", "csv"});
+    EXPECT_EQ(due.out, "Aircraft,Serial,Part,Kind,Tested,Record,Due by,Days left,Status\n"
+                       "N1,4471,,leak,2025-01-10,1,2027-01-31,-1,OVERDUE\n");
+    // 61 days away: only the headings.
+    EXPECT_EQ(Records({"due", "--on", "2026-12-01", "--within", "60", "--format", "csv"}).out,
+              "Aircraft,Serial,Part,Kind,Tested,Record,Due by,Days left,Status\n");
+
+    const nlohmann::json exported =
+        nlohmann::json::parse(Records({"export", "--format", "json"}).out);
+    const std::string sheet = exported["rows"][0]["Sheet file"];
+    EXPECT_EQ(records::Sha256Hex(sheet), exported["rows"][0]["SHA-256"]);
+}
+
+} // namespace

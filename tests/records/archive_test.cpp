@@ -1,0 +1,384 @@
+// The archive on both back ends: what is signed comes back as signed, the chain holds under two
+// processes signing at once, an edit made with the database's own tool is named by verify, and
+// a damaged, foreign or unreachable archive is one clear error.
+#include "archive_places.h"
+#include "records/archive.h"
+#include "records/chain.h"
+#include "records/due.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using records_test::LeakSigning;
+
+enum class Backend
+{
+    Sqlite,
+    Postgres,
+};
+
+class ArchiveTest : public ::testing::TestWithParam<Backend>
+{
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = info->name();
+        std::replace_if(
+            name.begin(), name.end(),
+            [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        if (GetParam() == Backend::Postgres) {
+            // An unquoted name, as the server folds it.
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](char c) { return static_cast<char>(std::tolower(c)); });
+            m_location = records_test::PostgresCluster::Shared().NewDatabase(
+                "t_" + std::string(name.substr(0, name.find('_'))) + "_" +
+                std::to_string(++s_count));
+        } else {
+            m_dir = std::filesystem::temp_directory_path() /
+                    ("velmora-records-" + std::to_string(::getpid()) + "-" + name);
+            std::filesystem::create_directories(m_dir);
+            m_location = (m_dir / "records.sqlite").string();
+        }
+    }
+    void TearDown() override
+    {
+        if (!m_dir.empty()) {
+            std::filesystem::remove_all(m_dir);
+        }
+    }
+
+    std::unique_ptr<records::Archive> Open() const
+    {
+        return records::OpenArchive(m_location, true);
+    }
+
+    // sql run with the database's own command-line tool, as someone with the file or the
+    // password could.
+    void Tamper(const std::string& sql) const
+    {
+        using records_test::Quoted;
+        const std::string command =
+            GetParam() == Backend::Sqlite
+                ? "sqlite3 " + Quoted(m_location) + " " + Quoted(sql)
+                : "psql -X -q -v ON_ERROR_STOP=1 " + Quoted(m_location) + " -c " + Quoted(sql);
+        ASSERT_EQ(records_test::Shell(command + " >/dev/null"), 0) << command;
+    }
+
+    std::string m_location;
+
+private:
+    std::filesystem::path m_dir;
+    static inline int s_count = 0;
+};
+
+std::string BackendName(const ::testing::TestParamInfo<Backend>& info)
+{
+    return info.param == Backend::Sqlite ? "Sqlite" : "Postgres";
+}
+
+std::vector<std::int64_t> Ids(const std::vector<records::StoredRecord>& stored)
+{
+    std::vector<std::int64_t> ids;
+    for (const records::StoredRecord& record : stored) {
+        ids.push_back(record.id);
+    }
+    return ids;
+}
+
+TEST_P(ArchiveTest, KeepsWhatWasSignedAndFindsItByItsFields)
+{
+    const auto archive = Open();
+    const records::Signing first = LeakSigning("N123AB", "4471", "2024-05-02");
+    const records::StoredRecord signed1 = archive->Append(first);
+    archive->Append(LeakSigning("N123AB", "5001", "2025-01-10", 150)); // a FAIL is kept too
+    archive->Append(LeakSigning("N77", "4471", "2025-03-01"));
+
+    const std::optional<records::StoredRecord> found = archive->Find(1);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->sheetFile, first.sheetFile);
+    EXPECT_EQ(found->key, first.key);
+    EXPECT_EQ(found->contentHash, records::Sha256Hex(first.sheetFile));
+    EXPECT_EQ(found->previousHash, records::GenesisHash);
+    EXPECT_EQ(found->chainHash, signed1.chainHash);
+    EXPECT_EQ(found->signedAt, signed1.signedAt);
+    EXPECT_FALSE(archive->Find(4));
+    EXPECT_EQ(archive->Find(2)->key.verdict, "FAIL");
+
+    const struct
+    {
+        const char* name;
+        records::Filter filter;
+        std::vector<std::int64_t> ids;
+    } rows[] = {
+        {"everything", {}, {1, 2, 3}},
+        {"aircraft", {"N123AB", "", "", "", ""}, {1, 2}},
+        {"serial", {"", "4471", "", "", ""}, {1, 3}},
+        {"kind", {"", "", "altimeter", "", ""}, {}},
+        {"since, inclusive", {"", "", "", "2025-01-10", ""}, {2, 3}},
+        {"until, inclusive", {"", "", "", "", "2025-01-10"}, {1, 2}},
+        {"all at once", {"N123AB", "4471", "leak", "2024-01-01", "2024-12-31"}, {1}},
+        // typed text reaches no SQL
+        {"quote in a value", {"N1' OR '1'='1", "", "", "", ""}, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Ids(archive->List(row.filter)), row.ids);
+    }
+    EXPECT_TRUE(records::Verify(*archive).findings.empty());
+}
+
+TEST_P(ArchiveTest, ACorrectionSupersedesOnceAndTheOldRecordStays)
+{
+    const auto archive = Open();
+    archive->Append(LeakSigning("N123AB", "4471", "2024-05-02"));
+    records::Signing correction = LeakSigning("N123AB", "4471", "2024-05-03");
+    correction.supersedes = 1;
+    correction.reason = "wrong test date";
+    const records::StoredRecord stored = archive->Append(correction);
+    EXPECT_EQ(stored.supersedes, 1);
+    EXPECT_EQ(archive->Find(2)->reason, "wrong test date");
+    EXPECT_EQ(archive->Find(1)->key.testDate, "2024-05-02");
+
+    // Superseded again, or a record that is not there: refused, nothing stored.
+    for (std::int64_t id : {1, 9}) {
+        correction.supersedes = id;
+        EXPECT_THROW(archive->Append(correction), records::SigningRefused);
+    }
+    EXPECT_EQ(archive->List({}).size(), 2u);
+    const std::vector<records::DueItem> due = records::DueList(archive->List({}), "2026-01-01", {});
+    ASSERT_EQ(due.size(), 1u);
+    EXPECT_EQ(due[0].record.id, 2);
+    EXPECT_TRUE(records::Verify(*archive).findings.empty());
+}
+
+// Two processes sign 200 records each into one archive: every record lands once and the chain
+// stays whole.
+TEST_P(ArchiveTest, TwoProcessesSigningAtOnceKeepTheChainWhole)
+{
+    constexpr int each = 200;
+    Open(); // the tables
+    const records::Signing signing = LeakSigning("N123AB", "4471", "2024-05-02");
+    pid_t children[2];
+    for (pid_t& child : children) {
+        child = ::fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            int status = 0;
+            try {
+                const auto archive = records::OpenArchive(m_location, false);
+                for (int i = 0; i < each; ++i) {
+                    archive->Append(signing);
+                }
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "%s\n", e.what());
+                status = 1;
+            }
+            ::_exit(status);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const auto archive = Open();
+    const records::VerifyReport report = records::Verify(*archive);
+    EXPECT_EQ(report.records, 2 * each);
+    EXPECT_TRUE(report.findings.empty());
+    EXPECT_EQ(archive->Head().lastId, 2 * each);
+}
+
+// Each edit made with the database's own tool is named by verify, and a head noted elsewhere
+// finds a chain rewritten from the start.
+TEST_P(ArchiveTest, VerifyNamesEveryRecordChangedRemovedOrMoved)
+{
+    const struct
+    {
+        const char* name;
+        const char* sql;
+        std::vector<std::string> findings;
+    } rows[] = {
+        {"verdict changed",
+         "UPDATE records SET verdict = 'PASS' WHERE id = 3",
+         {"record 3: its key fields, time or place no longer match its hash"}},
+        {"sheet changed",
+         "UPDATE records SET sheet_file = replace(sheet_file, 'N123AB', 'N9') "
+         "WHERE id = 2",
+         {"record 2: its sheet no longer matches its hash"}},
+        {"record removed", "DELETE FROM records WHERE id = 2", {"record 2 is missing"}},
+        {"last record removed", "DELETE FROM records WHERE id = 4", {"record 4 is missing"}},
+        {"two swapped",
+         "UPDATE records SET id = -id WHERE id IN (2, 3); "
+         "UPDATE records SET id = 5 + id WHERE id IN (-2, -3)",
+         {"record 2: its key fields, time or place no longer match its hash",
+          "record 2: it is out of order (it was not signed after record 1)",
+          "record 3: its key fields, time or place no longer match its hash",
+          "record 3: it is out of order (it was not signed after record 2)"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        const auto archive = Open();
+        archive->Append(LeakSigning("N123AB", "4471", "2024-05-02"));
+        archive->Append(LeakSigning("N123AB", "4471", "2024-05-03"));
+        archive->Append(LeakSigning("N123AB", "4471", "2024-05-04", 150));
+        archive->Append(LeakSigning("N123AB", "4471", "2024-05-05"));
+        ASSERT_TRUE(records::Verify(*archive).findings.empty());
+        Tamper(row.sql);
+        const records::VerifyReport report = records::Verify(*archive);
+        for (const std::string& finding : row.findings) {
+            EXPECT_NE(std::find(report.findings.begin(), report.findings.end(), finding),
+                      report.findings.end())
+                << finding;
+        }
+        EXPECT_FALSE(report.findings.empty());
+    }
+
+    // A chain rewritten whole is consistent in itself; only the noted head tells.
+    TearDown();
+    SetUp();
+    std::string noted;
+    {
+        const auto archive = Open();
+        noted = archive->Append(LeakSigning("N123AB", "4471", "2024-05-02")).chainHash;
+        EXPECT_TRUE(records::Verify(*archive, noted).findings.empty());
+        archive->Append(LeakSigning("N123AB", "4471", "2024-05-03"));
+        EXPECT_TRUE(records::Verify(*archive, noted).findings.empty()); // signed since: fine
+    }
+    TearDown();
+    SetUp();
+    const auto rewritten = Open();
+    rewritten->Append(LeakSigning("N123AB", "4471", "2024-05-02", 20));
+    EXPECT_TRUE(records::Verify(*rewritten).findings.empty());
+    EXPECT_EQ(records::Verify(*rewritten, noted).findings.size(), 1u);
+}
+
+TEST_P(ArchiveTest, ANewerSchemaIsRefusedAndNothingIsStored)
+{
+    Open()->Append(LeakSigning("N123AB", "4471", "2024-05-02"));
+    Tamper("UPDATE velmora_schema SET version = 99");
+    try {
+        Open();
+        FAIL() << "opened";
+    } catch (const records::ArchiveError& e) {
+        EXPECT_NE(std::string(e.what()).find("newer velmora (records schema 99"), std::string::npos)
+            << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ArchiveTest,
+                         ::testing::Values(Backend::Sqlite, Backend::Postgres), BackendName);
+
+std::string Refusal(const std::function<void()>& open)
+{
+    try {
+        open();
+    } catch (const records::ArchiveError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+TEST(SqliteArchive, DamagedForeignOrMissingFilesAreOneClearError)
+{
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("velmora-damaged-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto file = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream((dir / name).string(), std::ios::binary) << bytes;
+        return (dir / name).string();
+    };
+    // A real archive cut short: SQLite's own check finds it when the pages are read.
+    const std::string whole = (dir / "whole.sqlite").string();
+    {
+        const auto archive = records::OpenArchive(whole, true);
+        for (int i = 0; i < 50; ++i) {
+            archive->Append(LeakSigning("N123AB", "4471", "2024-05-02"));
+        }
+    }
+    std::ifstream in(whole, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const std::string cut = file("cut.sqlite", bytes.substr(0, bytes.size() / 2));
+    const std::string text = file("text.sqlite", "not a database at all\n");
+    const std::string foreign = (dir / "foreign.sqlite").string();
+    ASSERT_EQ(records_test::Shell("sqlite3 " + records_test::Quoted(foreign) +
+                                  " 'CREATE TABLE songs (title TEXT)'"),
+              0);
+    const struct
+    {
+        const char* name;
+        std::string path;
+        std::string message;
+    } rows[] = {
+        {"cut short", cut, "malformed"},
+        {"not a database", text, "file is not a database"},
+        {"another program's", foreign, "is not a records archive"},
+        {"not there", (dir / "none.sqlite").string(), "no archive at"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string message = Refusal([&] {
+            const auto archive = records::OpenArchive(row.path, false);
+            records::Verify(*archive);
+        });
+        EXPECT_NE(message.find(row.message), std::string::npos) << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// The server's refusals are one line each and never show the password.
+TEST(PostgresArchive, UnreachableWrongPasswordOrLostConnectionIsOneClearError)
+{
+    records_test::PostgresCluster& cluster = records_test::PostgresCluster::Shared();
+    const std::string url = cluster.NewDatabase("lost_connection");
+    const std::string wrong = "not-the-password-42";
+    const struct
+    {
+        const char* name;
+        std::string url;
+        std::string message;
+    } rows[] = {
+        {"wrong password", cluster.Url("lost_connection", wrong), "password authentication failed"},
+        {"nothing listening", "postgresql://velmora:" + wrong + "@127.0.0.1:1/records",
+         "cannot reach the archive postgresql://velmora:***@127.0.0.1:1/records"},
+        {"no such database", cluster.Url("no_such_database"), "does not exist"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string message = Refusal([&] { records::OpenArchive(row.url, false); });
+        EXPECT_NE(message.find(row.message), std::string::npos) << message;
+        EXPECT_EQ(message.find(wrong), std::string::npos) << message;
+        EXPECT_EQ(message.find(records_test::PostgresCluster::Password), std::string::npos)
+            << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos);
+    }
+
+    // The server ends the session between two records: the second is not half-written.
+    const auto archive = records::OpenArchive(url, false);
+    archive->Append(LeakSigning("N123AB", "4471", "2024-05-02"));
+    ASSERT_EQ(records_test::Shell(
+                  "psql -X -q " + records_test::Quoted(url) +
+                  " -c 'SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
+                  "current_database() AND pid <> pg_backend_pid()' >/dev/null"),
+              0);
+    const std::string message =
+        Refusal([&] { archive->Append(LeakSigning("N123AB", "4471", "2024-05-03")); });
+    EXPECT_NE(message.find("connection"), std::string::npos) << message;
+    const auto again = records::OpenArchive(url, false);
+    const records::VerifyReport report = records::Verify(*again);
+    EXPECT_EQ(report.records, 1);
+    EXPECT_TRUE(report.findings.empty());
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+// The hashes against published SHA-256 values, due dates against the calendar, and what a
+// message may show of a URL.
+#include "records/archive.h"
+#include "records/chain.h"
+#include "records/due.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Sha256Hex, GivesThePublishedDigests)
+{
+    // FIPS 180-2 examples
+    EXPECT_EQ(records::Sha256Hex(""),
+              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(records::Sha256Hex("abc"),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
+TEST(ChainHash, ChangesWithEveryFieldItBinds)
+{
+    records::StoredRecord base;
+    base.id = 7;
+    base.signedAt = "2025-01-10T14:03:22Z";
+    base.key = {"N123AB", "101-2", "4471", "leak", "2025-01-10", "J. Smith", "A&P 1", "PASS", {}};
+    base.contentHash = records::Sha256Hex("sheet");
+    base.previousHash = std::string(records::GenesisHash);
+    const std::string hash = records::ChainHash(base);
+    const struct
+    {
+        const char* name;
+        void (*change)(records::StoredRecord&);
+    } rows[] = {
+        {"id", [](records::StoredRecord& r) { r.id = 8; }},
+        {"previous", [](records::StoredRecord& r) { r.previousHash[0] = '1'; }},
+        {"content", [](records::StoredRecord& r) { r.contentHash[0] = 'x'; }},
+        {"time", [](records::StoredRecord& r) { r.signedAt[18] = '3'; }},
+        {"verdict", [](records::StoredRecord& r) { r.key.verdict = "FAIL"; }},
+        {"max altitude", [](records::StoredRecord& r) { r.key.maxAltitudeFeet = 0.0; }},
+        {"supersedes", [](records::StoredRecord& r) { r.supersedes = 1; }},
+        {"reason", [](records::StoredRecord& r) { r.reason = "x"; }},
+        // the same letters in other fields: lengths keep them apart
+        {"moved between fields",
+         [](records::StoredRecord& r) {
+             r.key.aircraft = "N123AB1";
+             r.key.instrumentPart = "01-2";
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        records::StoredRecord changed = base;
+        row.change(changed);
+        EXPECT_NE(records::ChainHash(changed), hash);
+    }
+}
+
+TEST(DueDate, IsTheLastDayOfThe24thCalendarMonthAfter)
+{
+    const struct
+    {
+        const char* test;
+        const char* due;
+    } rows[] = {
+        {"2025-01-10", "2027-01-31"}, {"2025-01-31", "2027-01-31"},
+        {"2024-02-29", "2026-02-28"}, // from a leap day to a common February
+        {"2022-02-01", "2024-02-29"}, // into a leap February
+        {"2023-12-31", "2025-12-31"}, // the year's last day
+        {"2024-11-05", "2026-11-30"}, // a 30-day month
+        {"2023-02-29", ""},           // no such day
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.test);
+        EXPECT_EQ(records::DueDate(row.test), row.due);
+    }
+}
+
+records::StoredRecord Tested(std::int64_t id, const std::string& aircraft, const std::string& kind,
+                             const std::string& date, const std::string& verdict = "PASS")
+{
+    records::StoredRecord record;
+    record.id = id;
+    record.key.aircraft = aircraft;
+    record.key.instrumentSerial = "S-" + aircraft;
+    record.key.kind = kind;
+    record.key.testDate = date;
+    record.key.verdict = verdict;
+    return record;
+}
+
+TEST(DueList, LatestPassingTestOfEachKindOverdueFirst)
+{
+    std::vector<records::StoredRecord> stored = {
+        Tested(1, "N1", "altimeter", "2023-01-10"),
+        Tested(2, "N1", "altimeter", "2024-03-01"),
+        Tested(3, "N1", "altimeter", "2024-06-01", "FAIL"), // a failed test moves nothing
+        Tested(4, "N1", "leak", "2022-05-20"),              // overdue
+        Tested(5, "N2", "altimeter", "2024-02-10"),
+        Tested(6, "N2", "altimeter", "2024-12-01"), // superseded by 7
+        Tested(7, "N2", "altimeter", "2024-11-30"),
+    };
+    stored[6].supersedes = 6;
+    const std::vector<records::DueItem> all = records::DueList(stored, "2026-01-15", {});
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].record.id, 4);
+    EXPECT_EQ(all[0].dueDate, "2024-05-31");
+    EXPECT_EQ(all[0].daysLeft, -594);
+    EXPECT_EQ(all[1].record.id, 2);
+    EXPECT_EQ(all[1].dueDate, "2026-03-31");
+    EXPECT_EQ(all[1].daysLeft, 75);
+    EXPECT_EQ(all[2].record.id, 7);
+    EXPECT_EQ(all[2].dueDate, "2026-11-30");
+
+    // Within 75 days: the overdue and the one due on the 75th day.
+    EXPECT_EQ(records::DueList(stored, "2026-01-15", 75).size(), 2u);
+    EXPECT_EQ(records::DueList(stored, "2026-01-15", 74).size(), 1u);
+}
+
+TEST(Redacted, HidesEveryPasswordOfAUrl)
+{
+    const struct
+    {
+        const char* location;
+        const char* shown;
+    } rows[] = {
+        {"postgresql://bench:s3cret@shop.example/records",
+         "postgresql://bench:***@shop.example/records"},
+        {"postgres://bench:p@ss@host:5433/db", "postgres://bench:***@host:5433/db"},
+        {"postgresql://bench@host/db?sslmode=require&password=s3cret&x=1",
+         "postgresql://bench@host/db?sslmode=require&password=***&x=1"},
+        {"postgresql:///db?host=/run/pg&password=s3cret",
+         "postgresql:///db?host=/run/pg&password=***"},
+        {"postgresql://bench@host/db", "postgresql://bench@host/db"},
+        {"/home/bench/records.sqlite", "/home/bench/records.sqlite"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.location);
+        EXPECT_EQ(records::Redacted(row.location), row.shown);
+    }
+    EXPECT_EQ(records::WithoutPasswords("bad token \"s3cret\"", rows[0].location),
+              "bad token \"***\"");
+}
+
+} // namespace
