@@ -44,6 +44,17 @@ std::vector<std::pair<std::size_t, std::size_t>> PasswordSpans(std::string_view 
 
 } // namespace
 
+std::string OneLine(std::string_view message)
+{
+    std::string line(message);
+    for (char& c : line) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+            c = ' ';
+        }
+    }
+    return line;
+}
+
 bool IsPostgresLocation(std::string_view location)
 {
     return location.starts_with("postgresql://") || location.starts_with("postgres://");

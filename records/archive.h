@@ -110,6 +110,10 @@ public:
     using ArchiveError::ArchiveError;
 };
 
+// A database library's message as one line: a damaged file's own text (its schema) may be
+// quoted in it, line breaks and all.
+std::string OneLine(std::string_view message);
+
 bool IsPostgresLocation(std::string_view location);
 // location with any password replaced by "***", in the URL's user part or a password=
 // parameter.

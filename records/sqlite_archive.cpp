@@ -112,7 +112,10 @@ private:
             Fail();
         }
     }
-    [[noreturn]] void Fail() { throw ArchiveError(m_location + ": " + sqlite3_errmsg(m_db)); }
+    [[noreturn]] void Fail()
+    {
+        throw ArchiveError(OneLine(m_location + ": " + sqlite3_errmsg(m_db)));
+    }
 
     sqlite3* m_db;
     const std::string& m_location;
@@ -121,18 +124,18 @@ private:
 
 const char* const CreateTables[] = {
     "CREATE TABLE velmora_schema (version INTEGER NOT NULL)",
-    "CREATE TABLE records (id INTEGER PRIMARY KEY, signed_at TEXT NOT NULL, aircraft TEXT NOT "
-    "NULL, instrument_part TEXT NOT NULL, instrument_serial TEXT NOT NULL, kind TEXT NOT NULL, "
-    "test_date TEXT NOT NULL, technician TEXT NOT NULL, certificate TEXT NOT NULL, verdict TEXT "
-    "NOT NULL, max_altitude_feet REAL, supersedes INTEGER, reason TEXT NOT NULL, content_hash "
-    "TEXT NOT NULL, previous_hash TEXT NOT NULL, chain_hash TEXT NOT NULL, sheet_file TEXT NOT "
-    "NULL)",
+    ("CREATE TABLE records (id INTEGER PRIMARY KEY, signed_at TEXT NOT NULL, aircraft TEXT NOT "
+     "NULL, instrument_part TEXT NOT NULL, instrument_serial TEXT NOT NULL, kind TEXT NOT NULL, "
+     "test_date TEXT NOT NULL, technician TEXT NOT NULL, certificate TEXT NOT NULL, verdict TEXT "
+     "NOT NULL, max_altitude_feet REAL, supersedes INTEGER, reason TEXT NOT NULL, content_hash "
+     "TEXT NOT NULL, previous_hash TEXT NOT NULL, chain_hash TEXT NOT NULL, sheet_file TEXT NOT "
+     "NULL)"),
     "CREATE INDEX records_aircraft ON records (aircraft)",
     "CREATE INDEX records_serial ON records (instrument_serial)",
     "CREATE INDEX records_test_date ON records (test_date)",
     "CREATE INDEX records_supersedes ON records (supersedes)",
-    "CREATE TABLE chain_head (one INTEGER PRIMARY KEY CHECK (one = 1), last_id INTEGER NOT NULL, "
-    "hash TEXT NOT NULL)",
+    ("CREATE TABLE chain_head (one INTEGER PRIMARY KEY CHECK (one = 1), last_id INTEGER NOT NULL, "
+     "hash TEXT NOT NULL)"),
 };
 
 // Each entry brings the tables from version (its index + 1) to the next; none yet.
@@ -159,7 +162,7 @@ public:
         if (sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
             const std::string message = m_db != nullptr ? sqlite3_errmsg(m_db) : "out of memory";
             sqlite3_close(m_db);
-            throw ArchiveError("cannot open the archive " + path + ": " + message);
+            throw ArchiveError(OneLine("cannot open the archive " + path + ": " + message));
         }
         try {
             // A damaged file must not be able to widen what SQL does to it.
@@ -281,7 +284,7 @@ private:
     void Exec(const char* sql)
     {
         if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-            throw ArchiveError(m_location + ": " + sqlite3_errmsg(m_db));
+            throw ArchiveError(OneLine(m_location + ": " + sqlite3_errmsg(m_db)));
         }
     }
 

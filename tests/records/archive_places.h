@@ -109,15 +109,17 @@ private:
             return;
         }
         const std::string bin = VELMORA_POSTGRES_BIN;
-        char folder[] = "/tmp/velmora-pg-XXXXXX";
-        ASSERT_NE(::mkdtemp(folder), nullptr);
+        // Short: the server's socket lives in it, and a socket's path has a small limit.
+        std::string folder =
+            (std::filesystem::temp_directory_path() / "velmora-pg-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(folder.data()), nullptr);
         m_dir = folder;
         const std::filesystem::path passwordFile = m_dir / "password";
         std::ofstream(passwordFile) << Password << '\n';
         if (::geteuid() == 0) {
             const passwd* nobody = ::getpwnam("nobody");
             ASSERT_NE(nobody, nullptr);
-            ASSERT_EQ(::chown(folder, nobody->pw_uid, nobody->pw_gid), 0);
+            ASSERT_EQ(::chown(folder.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
             ASSERT_EQ(::chown(passwordFile.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
         }
         const std::filesystem::path data = m_dir / "data";

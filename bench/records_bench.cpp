@@ -1,0 +1,139 @@
+// The archive at a shop's size: signing one record, and listing, the due list and verifying
+// over 100 000 records. Goals on a bench computer: sign within 10 ms, list within 200 ms, due
+// within 300 ms, verify within 3 s. The 100 000 records are signed once into an SQLite file
+// kept in the build folder and reused; VELMORA_BENCH_POSTGRES (a postgresql:// URL of an empty
+// database) measures a PostgreSQL archive too.
+#include "records/archive.h"
+#include "records/chain.h"
+#include "records/due.h"
+#include "records/signing.h"
+#include "sheets/sheet_file.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::int64_t ShopRecords = 100000;
+
+// A finished leak test of one of 2000 aircraft, dated over three years.
+records::Signing Signing(std::int64_t n)
+{
+    sheets::SheetDocument document;
+    document.kind = sheets::SheetKind::Leak;
+    document.record.aircraft = "N" + std::to_string(n % 2000);
+    document.record.instrumentSerial = "S" + std::to_string(n % 2000);
+    document.record.date = "202" + std::to_string(3 + n % 3) + "-0" + std::to_string(1 + n % 9) +
+                           "-1" + std::to_string(n % 10);
+    document.leak.lossFeet = static_cast<double>(n % 120);
+    return records::SigningOf(sheets::WriteSheetFile(document), "J. Smith");
+}
+
+// The archive of ShopRecords records at location, signed once.
+records::Archive& Shop(const std::string& location)
+{
+    static std::map<std::string, std::unique_ptr<records::Archive>> shops;
+    std::unique_ptr<records::Archive>& archive = shops[location];
+    if (!archive) {
+        archive = records::OpenArchive(location, true);
+        for (std::int64_t n = archive->Head().lastId; n < ShopRecords; ++n) {
+            archive->Append(Signing(n));
+        }
+    }
+    return *archive;
+}
+
+std::string SqliteShop()
+{
+    return std::filesystem::absolute("records-bench-100000.sqlite").string();
+}
+
+std::string PostgresShop()
+{
+    const char* url = std::getenv("VELMORA_BENCH_POSTGRES");
+    return url != nullptr ? url : "";
+}
+
+void Sign(benchmark::State& state, const std::string& location)
+{
+    if (location.empty()) {
+        state.SkipWithError("VELMORA_BENCH_POSTGRES is not set");
+        return;
+    }
+    const std::unique_ptr<records::Archive> archive = records::OpenArchive(location, true);
+    const records::Signing signing = Signing(7);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(archive->Append(signing));
+    }
+}
+
+void BM_SignOneRecordSqlite(benchmark::State& state)
+{
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("velmora-sign-" + std::to_string(::getpid())))
+            .string();
+    Sign(state, file);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::filesystem::remove(file + suffix);
+    }
+}
+BENCHMARK(BM_SignOneRecordSqlite)->Unit(benchmark::kMillisecond);
+
+void BM_SignOneRecordPostgres(benchmark::State& state)
+{
+    Sign(state, PostgresShop().empty() ? "" : PostgresShop());
+}
+BENCHMARK(BM_SignOneRecordPostgres)->Unit(benchmark::kMillisecond);
+
+void List(benchmark::State& state, const std::string& location)
+{
+    if (location.empty()) {
+        state.SkipWithError("VELMORA_BENCH_POSTGRES is not set");
+        return;
+    }
+    records::Archive& archive = Shop(location);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(archive.List({}));
+    }
+}
+
+void Due(benchmark::State& state, const std::string& location)
+{
+    if (location.empty()) {
+        state.SkipWithError("VELMORA_BENCH_POSTGRES is not set");
+        return;
+    }
+    records::Archive& archive = Shop(location);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(records::DueList(archive.List({}), "2026-01-01", {}));
+    }
+}
+
+void Verify(benchmark::State& state, const std::string& location)
+{
+    if (location.empty()) {
+        state.SkipWithError("VELMORA_BENCH_POSTGRES is not set");
+        return;
+    }
+    records::Archive& archive = Shop(location);
+    for (auto _ : state) {
+        const records::VerifyReport report = records::Verify(archive);
+        if (!report.findings.empty() || report.records < ShopRecords) {
+            state.SkipWithError("the benchmark archive does not verify");
+        }
+    }
+}
+
+BENCHMARK_CAPTURE(List, Sqlite100000, SqliteShop())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Due, Sqlite100000, SqliteShop())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Verify, Sqlite100000, SqliteShop())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(List, Postgres100000, PostgresShop())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Due, Postgres100000, PostgresShop())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Verify, Postgres100000, PostgresShop())->Unit(benchmark::kMillisecond);
+
+} // namespace
