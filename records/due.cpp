@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <string_view>
 #include <tuple>
 
 namespace records {
@@ -79,7 +80,8 @@ std::vector<DueItem> DueList(const std::vector<StoredRecord>& records, const std
     }
     // The latest passing test of each aircraft, serial and kind; a later signing of the same
     // date wins, being the later word on it.
-    std::map<std::tuple<std::string, std::string, std::string>, const StoredRecord*> latest;
+    std::map<std::tuple<std::string_view, std::string_view, std::string_view>, const StoredRecord*>
+        latest;
     for (const StoredRecord& record : records) {
         if (record.key.verdict != sheets::OverallWord(sheets::Overall::Pass) ||
             superseded.count(record.id) != 0 || !sheets::IsCalendarDate(record.key.testDate)) {

@@ -74,7 +74,8 @@ public:
         std::from_chars(text.data(), text.data() + text.size(), value);
         return value;
     }
-    StoredRecord Record(int row, bool withSheet) const
+    // Listed: the key fields only; else the hashes and the sheet file too.
+    StoredRecord Record(int row, bool listed) const
     {
         StoredRecord record;
         record.id = Int(row, 0);
@@ -99,10 +100,10 @@ public:
             record.supersedes = Int(row, 11);
         }
         record.reason = Text(row, 12);
-        record.contentHash = Text(row, 13);
-        record.previousHash = Text(row, 14);
-        record.chainHash = Text(row, 15);
-        if (withSheet) {
+        if (!listed) {
+            record.contentHash = Text(row, 13);
+            record.previousHash = Text(row, 14);
+            record.chainHash = Text(row, 15);
             record.sheetFile = Text(row, tables::SheetFileColumn);
         }
         return record;
@@ -199,7 +200,7 @@ public:
         if (found.Rows() == 0) {
             return std::nullopt;
         }
-        return found.Record(0, true);
+        return found.Record(0, false);
     }
 
     std::vector<StoredRecord> List(const Filter& filter) override
@@ -213,7 +214,7 @@ public:
         std::vector<StoredRecord> records;
         records.reserve(static_cast<std::size_t>(listed.Rows()));
         for (int row = 0; row < listed.Rows(); ++row) {
-            records.push_back(listed.Record(row, false));
+            records.push_back(listed.Record(row, true));
         }
         return records;
     }
@@ -231,7 +232,7 @@ public:
             for (;;) {
                 const Result rows = Query(fetch, {});
                 for (int row = 0; row < rows.Rows(); ++row) {
-                    each(rows.Record(row, true));
+                    each(rows.Record(row, false));
                 }
                 if (rows.Rows() < FetchRows) {
                     break;

@@ -75,7 +75,8 @@ public:
         return std::string(reinterpret_cast<const char*>(text),
                            static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)));
     }
-    StoredRecord Record(bool withSheet) const
+    // Listed: the key fields only; else the hashes and the sheet file too.
+    StoredRecord Record(bool listed) const
     {
         StoredRecord record;
         record.id = Int(0);
@@ -96,10 +97,10 @@ public:
             record.supersedes = Int(11);
         }
         record.reason = Text(12);
-        record.contentHash = Text(13);
-        record.previousHash = Text(14);
-        record.chainHash = Text(15);
-        if (withSheet) {
+        if (!listed) {
+            record.contentHash = Text(13);
+            record.previousHash = Text(14);
+            record.chainHash = Text(15);
             record.sheetFile = Text(tables::SheetFileColumn);
         }
         return record;
@@ -228,7 +229,7 @@ public:
         if (!select.Step()) {
             return std::nullopt;
         }
-        return select.Record(true);
+        return select.Record(false);
     }
 
     std::vector<StoredRecord> List(const Filter& filter) override
@@ -237,14 +238,14 @@ public:
         const std::string where = tables::Where(
             filter, [](int n) { return "?" + std::to_string(n); }, values);
         Statement select(m_db, m_location,
-                         std::string("SELECT ") + tables::RecordColumns + " FROM records" + where +
+                         std::string("SELECT ") + tables::ListedColumns + " FROM records" + where +
                              " ORDER BY id");
         for (std::size_t i = 0; i < values.size(); ++i) {
             select.Bind(static_cast<int>(i + 1), values[i]);
         }
         std::vector<StoredRecord> listed;
         while (select.Step()) {
-            listed.push_back(select.Record(false));
+            listed.push_back(select.Record(true));
         }
         return listed;
     }
@@ -259,7 +260,7 @@ public:
                              std::string("SELECT ") + tables::RecordColumns +
                                  ", sheet_file FROM records ORDER BY id");
             while (select.Step()) {
-                each(select.Record(true));
+                each(select.Record(false));
             }
             Exec("COMMIT");
             return head;

@@ -8,6 +8,10 @@
 
 namespace records::tables {
 
+// The columns a listing reads: the key fields, without the hashes.
+inline constexpr const char* ListedColumns =
+    "id, signed_at, aircraft, instrument_part, instrument_serial, kind, test_date, technician, "
+    "certificate, verdict, max_altitude_feet, supersedes, reason";
 // The columns of a record, in the order rows are read; the sheet file comes last, when asked.
 inline constexpr const char* RecordColumns =
     "id, signed_at, aircraft, instrument_part, instrument_serial, kind, test_date, technician, "
