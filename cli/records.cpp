@@ -194,6 +194,12 @@ Outcome Show(records::Archive& archive, const RecordsOptions& options)
         outcome.warnings.push_back("record " + options.id +
                                    "'s sheet no longer matches its hash: run records verify");
     }
+    // Not part of what was signed, so said beside it: an inspector must know it is not the
+    // standing record.
+    if (const std::optional<std::int64_t> later = archive.SupersededBy(id)) {
+        outcome.warnings.push_back("record " + options.id + " is superseded by record " +
+                                   std::to_string(*later));
+    }
     if (options.format == "sheet") {
         outcome.text = record->sheetFile;
         return outcome;

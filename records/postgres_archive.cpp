@@ -203,6 +203,17 @@ public:
         return found.Record(0, false);
     }
 
+    std::optional<std::int64_t> SupersededBy(std::int64_t id) override
+    {
+        const Result later =
+            Query("SELECT id FROM records WHERE supersedes = $1 ORDER BY id LIMIT 1",
+                  {std::to_string(id)});
+        if (later.Rows() == 0) {
+            return std::nullopt;
+        }
+        return later.Int(0, 0);
+    }
+
     std::vector<StoredRecord> List(const Filter& filter) override
     {
         std::vector<std::string> values;

@@ -232,6 +232,17 @@ public:
         return select.Record(false);
     }
 
+    std::optional<std::int64_t> SupersededBy(std::int64_t id) override
+    {
+        Statement select(m_db, m_location,
+                         "SELECT id FROM records WHERE supersedes = ?1 ORDER BY id LIMIT 1");
+        select.Bind(1, id);
+        if (!select.Step()) {
+            return std::nullopt;
+        }
+        return select.Int(0);
+    }
+
     std::vector<StoredRecord> List(const Filter& filter) override
     {
         std::vector<std::string> values;

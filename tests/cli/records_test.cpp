@@ -104,6 +104,16 @@ TEST_F(RecordsCommand, ShowGivesTheSignedBytesAndTheHashesPrintedAtSigning)
     const CliRun verified = Records({"verify", "--head", head});
     EXPECT_EQ(verified.status, 0) << verified.out;
     EXPECT_EQ(Records({"verify", "--head", std::string(64, 'a')}).status, 1);
+
+    // A corrected record still shows as signed, and says it no longer stands.
+    ASSERT_EQ(Records({"add", file, "--technician", "J. Smith", "--supersedes", "1", "--reason",
+                       "wrong serial"})
+                  .status,
+              0);
+    const CliRun old = Records({"show", "1"});
+    EXPECT_EQ(old.status, 0);
+    EXPECT_NE(old.out.find(hash), std::string::npos);
+    EXPECT_NE(old.err.find("record 1 is superseded by record 2"), std::string::npos) << old.err;
 }
 
 TEST_F(RecordsCommand, WhatCannotBeSignedOrReadIsRefusedAndNothingStored)

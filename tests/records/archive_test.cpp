@@ -147,6 +147,8 @@ TEST_P(ArchiveTest, ACorrectionSupersedesOnceAndTheOldRecordStays)
     EXPECT_EQ(stored.supersedes, 1);
     EXPECT_EQ(archive->Find(2)->reason, "wrong test date");
     EXPECT_EQ(archive->Find(1)->key.testDate, "2024-05-02");
+    EXPECT_EQ(archive->SupersededBy(1), 2);
+    EXPECT_EQ(archive->SupersededBy(2), std::nullopt);
 
     // Superseded again, or a record that is not there: refused, nothing stored.
     for (std::int64_t id : {1, 9}) {
