@@ -32,7 +32,7 @@ inline std::string Quoted(const std::string& text)
     return quoted + "'";
 }
 
-// Runs a shell command; its output goes to log when given. Returns the exit status.
+// Runs a shell command; returns its exit status, or -1 when it did not exit.
 inline int Shell(const std::string& command)
 {
     const int status = std::system(command.c_str());
@@ -40,7 +40,7 @@ inline int Shell(const std::string& command)
 }
 
 // A finished leak test: a verdict with nothing but the loss, so each document is quick to
-// build; aircraft, serial and date vary by n.
+// build; 40 ft passes, 150 ft fails.
 inline sheets::SheetDocument LeakDocument(const std::string& aircraft, const std::string& serial,
                                           const std::string& date, double lossFeet = 40)
 {
