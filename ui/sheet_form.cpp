@@ -8,11 +8,13 @@
 #include "ui/sheet_looks.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -153,17 +155,21 @@ SheetForm::SheetForm(const sheets::SheetDocument& document, QWidget* parent)
     MakeBoxes();
 }
 
-QLineEdit* SheetForm::AddField(QWidget* row, const QString& name, const QString& spoken,
+void SheetForm::AddRow(QWidget* group, QWidget* box, const QString& name, const QString& spoken)
+{
+    box->setObjectName(name);
+    box->setAccessibleName(spoken);
+    auto* label = new QLabel(spoken + QLatin1Char(':'), group);
+    label->setBuddy(box);
+    static_cast<QFormLayout*>(group->layout())->addRow(label, box);
+}
+
+QLineEdit* SheetForm::AddField(QWidget* group, const QString& name, const QString& spoken,
                                const QString& placeholder)
 {
-    auto* box = new QLineEdit(row);
-    box->setObjectName(name);
+    auto* box = new QLineEdit(group);
     box->setPlaceholderText(placeholder);
-    auto* label = new QLabel(spoken + QLatin1Char(':'), row);
-    label->setBuddy(box);
-    box->setAccessibleName(spoken);
-    row->layout()->addWidget(label);
-    row->layout()->addWidget(box);
+    AddRow(group, box, name, spoken);
     return box;
 }
 
@@ -171,44 +177,34 @@ void SheetForm::MakeBoxes()
 {
     auto* rows = new QVBoxLayout(this);
     rows->setContentsMargins(0, 0, 0, 0);
-    const auto row = [&] {
-        auto* line = new QWidget(this);
-        auto* lineLayout = new QHBoxLayout(line);
-        lineLayout->setContentsMargins(0, 0, 0, 0);
-        rows->addWidget(line);
-        return line;
+    // A group of labelled boxes, one under another, so that the form fits a narrow column.
+    const auto group = [&](const QString& title) {
+        auto* box = new QGroupBox(title, this);
+        auto* form = new QFormLayout(box);
+        form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+        rows->addWidget(box);
+        return box;
     };
 
-    QWidget* record = row();
-    auto* kindLabel = new QLabel(QStringLiteral("Sheet:"), record);
+    QWidget* record = group(QStringLiteral("Record"));
     m_kind = new QComboBox(record);
-    m_kind->setObjectName(QStringLiteral("kind"));
     for (const sheets::SheetKindFacts& kind : sheets::SheetKinds) {
         m_kind->addItem(Text(kind.title), QVariant::fromValue(kind.kind));
     }
-    m_kind->setAccessibleName(QStringLiteral("Sheet"));
-    kindLabel->setBuddy(m_kind);
-    record->layout()->addWidget(kindLabel);
-    record->layout()->addWidget(m_kind);
+    AddRow(record, m_kind, QStringLiteral("kind"), QStringLiteral("Sheet"));
     m_aircraft = AddField(record, QStringLiteral("aircraft"), QStringLiteral("Aircraft"));
     m_instrument = AddField(record, QStringLiteral("instrument"), QStringLiteral("Instrument"));
-    QWidget* people = row();
-    m_testSet = AddField(people, QStringLiteral("testSet"), QStringLiteral("Test set"));
-    m_technician = AddField(people, QStringLiteral("technician"), QStringLiteral("Technician"));
-    m_date = AddField(people, QStringLiteral("date"), QStringLiteral("Date"),
+    m_testSet = AddField(record, QStringLiteral("testSet"), QStringLiteral("Test set"));
+    m_technician = AddField(record, QStringLiteral("technician"), QStringLiteral("Technician"));
+    m_date = AddField(record, QStringLiteral("date"), QStringLiteral("Date"),
                       QStringLiteral("YYYY-MM-DD"));
 
-    QWidget* setup = row();
-    auto* unitLabel = new QLabel(QStringLiteral("Pressure unit:"), setup);
+    QWidget* setup = group(QStringLiteral("Set-up"));
     m_unit = new QComboBox(setup);
-    m_unit->setObjectName(QStringLiteral("pressureUnit"));
     for (const core::UnitRow& unit : core::UnitsOf(core::PressureUnits)) {
         m_unit->addItem(Text(unit.shown));
     }
-    m_unit->setAccessibleName(QStringLiteral("Pressure unit"));
-    unitLabel->setBuddy(m_unit);
-    setup->layout()->addWidget(unitLabel);
-    setup->layout()->addWidget(m_unit);
+    AddRow(setup, m_unit, QStringLiteral("pressureUnit"), QStringLiteral("Pressure unit"));
     m_headHeight = AddField(setup, QStringLiteral("headHeight"),
                             QStringLiteral("Head height, feet"), QStringLiteral("port above +"));
     m_hoseTemperature = AddField(setup, QStringLiteral("hoseTemperature"),
@@ -217,14 +213,14 @@ void SheetForm::MakeBoxes()
         AddField(setup, QStringLiteral("setUncertainty"),
                  QStringLiteral("Set uncertainty, pressure unit"), QStringLiteral("none"));
 
-    m_altimeterRow = row();
+    m_altimeterRow = group(QStringLiteral("Altimeter"));
     m_maxAltitude = AddField(m_altimeterRow, QStringLiteral("maxAltitude"),
                              QStringLiteral("Maximum altitude, feet"));
     m_baroRange = AddField(m_altimeterRow, QStringLiteral("baroRange"),
                            QStringLiteral("Barometric range, inches of mercury"),
                            QStringLiteral("LOW, HIGH"));
 
-    m_leakRow = row();
+    m_leakRow = group(QStringLiteral("Leak test"));
     m_elevation =
         AddField(m_leakRow, QStringLiteral("elevation"), QStringLiteral("Elevation, feet"));
     m_testAltitude = AddField(m_leakRow, QStringLiteral("testAltitude"),
@@ -238,7 +234,7 @@ void SheetForm::MakeBoxes()
     m_loss = AddField(m_leakRow, QStringLiteral("loss"), QStringLiteral("Loss in 1 minute, feet"),
                       QStringLiteral("from readings"));
 
-    m_airspeedRow = row();
+    m_airspeedRow = group(QStringLiteral("Airspeed indicator"));
     m_points = AddField(m_airspeedRow, QStringLiteral("points"),
                         QStringLiteral("Airspeed points, knots"), QStringLiteral("60, 80, 100"));
     m_airspeedAltitude = AddField(m_airspeedRow, QStringLiteral("airspeedAltitude"),
@@ -247,12 +243,24 @@ void SheetForm::MakeBoxes()
                             QStringLiteral("Tolerances from the manual, knots"),
                             QStringLiteral("0: 3, 150: 4"));
 
+    // One label column for every group, so that the boxes line up.
+    int labelWidth = 0;
+    const QList<QLabel*> labels = findChildren<QLabel*>();
+    for (const QLabel* label : labels) {
+        labelWidth = std::max(labelWidth, label->sizeHint().width());
+    }
+    for (QLabel* label : labels) {
+        label->setMinimumWidth(labelWidth);
+    }
+
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("settingsMessage"));
     m_message->setWordWrap(true);
     m_message->setStyleSheet(QStringLiteral("color: %1; font-weight: bold").arg(FailText.name()));
     m_message->hide();
-    rows->addWidget(m_message);
+    // Above the groups, where it shows without scrolling down the form.
+    rows->insertWidget(0, m_message);
+    rows->addStretch(1);
 
     // Longer texts would be saved, then refused when the sheet is opened again. A box counts
     // UTF-16 units, each at most 3 bytes of UTF-8.

@@ -9,6 +9,7 @@
 #include "ui/sheet_tables.h"
 #include "ui/sheet_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -59,7 +61,11 @@ public:
     void ShowError(const QString& text) override { asked << QStringLiteral("error: ") + text; }
     void ShowWarning(const QString& text) override { asked << QStringLiteral("warning: ") + text; }
     QString ChooseOpenFile(const QString&) override { return chosenPath; }
-    QString ChooseSaveFile(const QString&, const QString&) override { return chosenPath; }
+    QString ChooseSaveFile(const QString& suggestion, const QString&) override
+    {
+        suggested << suggestion;
+        return chosenPath;
+    }
     bool SetUpPrinter(QPrinter&) override { return false; }
     void Preview(QPrinter& printer, const std::function<void(QPrinter*)>& paint) override
     {
@@ -67,6 +73,7 @@ public:
     }
 
     QStringList asked;
+    QStringList suggested; // by the file chooser for saving
     ui::SaveAnswer saveAnswer = ui::SaveAnswer::Cancel;
     bool dropAnswer = false;
     ui::RestoreAnswer restoreAnswer = ui::RestoreAnswer::Later;
@@ -156,6 +163,47 @@ std::optional<double> FirstOf(const ui::SheetWindow& window, Test test, const ch
 {
     const auto found = window.Document().readings.find({test, point});
     return found == window.Document().readings.end() ? std::nullopt : found->second.first;
+}
+
+std::optional<double> SecondOf(const ui::SheetWindow& window, Test test, const char* point)
+{
+    const auto found = window.Document().readings.find({test, point});
+    return found == window.Document().readings.end() ? std::nullopt : found->second.second;
+}
+
+// A 50000 ft altimeter sheet read in test order up to the case leak's second reading, each
+// reading 10 ft above its point and a second one 20 ft above: the case leak's table lies far
+// below the top of the sheet.
+sheets::SheetDocument ReadUpToCaseLeak()
+{
+    sheets::SheetDocument document;
+    document.record.aircraft = "N123AB";
+    document.record.date = "2024-05-02";
+    document.altimeter.maxAltitudeFeet = 50000;
+    for (const sheets::Section& section : sheets::BuildSheet(document).sections) {
+        if (section.test == Test::CaseLeak) {
+            document.readings[{Test::CaseLeak, "18000"}].first = 18000;
+            break;
+        }
+        for (const sheets::Row& row : section.rows) {
+            sheets::EnteredReading& reading = document.readings[{section.test, row.point}];
+            reading.first = row.pointValue + 10;
+            if (sheets::HasSecondReading(section.test)) {
+                reading.second = row.pointValue + 20;
+            }
+        }
+    }
+    return document;
+}
+
+// Whether the cell of slot shows whole inside the sheet's scroll area.
+bool InView(ui::SheetWindow& window, const ReadingSlot& slot)
+{
+    const QTableWidget* table = window.Tables()->TableOf(slot.key.test);
+    const auto* scroll = window.findChild<QScrollArea*>(QStringLiteral("tablesScroll"));
+    const QRect cell = table->visualItemRect(window.Tables()->ItemOf(slot));
+    const QRect shown(table->viewport()->mapTo(scroll->viewport(), cell.topLeft()), cell.size());
+    return table->isVisible() && scroll->viewport()->rect().contains(shown);
 }
 
 void Show(ui::SheetWindow& window)
@@ -293,6 +341,168 @@ private Q_SLOTS:
         QCOMPARE(FirstOf(window, Test::Scale, "0"), 5.0);
         QCOMPARE(Cell(window, Test::Scale, 1, "Verdict"), QStringLiteral("PASS"));
         QCOMPARE(window.Tables()->FocusedSlot(), Slot(Test::Scale, "500"));
+    }
+
+    void anOpenedSheetGoesOnAtItsNextReading()
+    {
+        const QString path = FilePath("pending.velmora-sheet");
+        WriteBytes(path, QByteArray::fromStdString(sheets::WriteSheetFile(ReadUpToCaseLeak())));
+        Bench bench(DataFolder());
+        ui::SheetWindow& window = bench.window;
+        window.Start();
+        Show(window);
+        QVERIFY(window.OpenFile(path));
+        const ReadingSlot next = Slot(Test::CaseLeak, "18000", 2);
+        QCOMPARE(window.Tables()->FocusedSlot(), next);
+        QCOMPARE(QApplication::focusWidget(), window.Tables()->TableOf(Test::CaseLeak));
+        QTRY_VERIFY(InView(window, next));
+        QVERIFY(!window.isWindowModified()); // the window's own move changes nothing
+        Type(QStringLiteral("18010"));
+        Enter();
+        QCOMPARE(SecondOf(window, Test::CaseLeak, "18000"), 18010.0);
+        QCOMPARE(Cell(window, Test::CaseLeak, 0, "Change"), QStringLiteral("10"));
+        QVERIFY(window.isWindowModified());
+        QCOMPARE(window.Tables()->FocusedSlot(), Slot(Test::Baro, "28.10"));
+        QVERIFY(window.Document().current == Slot(Test::Baro, "28.10"));
+    }
+
+    void tabGoesFromReadingToReadingAndOnlyTheFocusedTableShowsWhere()
+    {
+        const QString path = FilePath("pending.velmora-sheet");
+        WriteBytes(path, QByteArray::fromStdString(sheets::WriteSheetFile(ReadUpToCaseLeak())));
+        Bench bench(DataFolder());
+        ui::SheetWindow& window = bench.window;
+        Show(window);
+        window.Start(path);
+        ui::SheetTables& tables = *window.Tables();
+        const auto selected = [&](Test test) { return tables.TableOf(test)->selectedItems(); };
+        const ReadingSlot leak = Slot(Test::CaseLeak, "18000", 2);
+        QCOMPARE(tables.FocusedSlot(), leak);
+        QCOMPARE(selected(Test::CaseLeak), QList<QTableWidgetItem*>{tables.ItemOf(leak)});
+        QVERIFY(selected(Test::Scale).isEmpty());
+
+        const struct
+        {
+            Qt::Key key;
+            ReadingSlot lands;
+        } moves[] = {
+            {Qt::Key_Tab, Slot(Test::Baro, "28.10")}, // past the last reading: the next table
+            {Qt::Key_Tab, Slot(Test::Baro, "28.50")}, // over the figures of two rows
+            {Qt::Key_Backtab, Slot(Test::Baro, "28.10")},
+            {Qt::Key_Backtab, leak}, // back into the table before, at its last reading
+            {Qt::Key_Backtab, Slot(Test::CaseLeak, "18000", 1)},
+        };
+        for (const auto& move : moves) {
+            QTest::keyClick(QApplication::focusWidget(), move.key);
+            QCOMPARE(tables.FocusedSlot(), move.lands);
+            QCOMPARE(QApplication::focusWidget(), tables.TableOf(move.lands.key.test));
+            for (const Test test : {Test::CaseLeak, Test::Baro}) {
+                QCOMPARE(selected(test).size(), test == move.lands.key.test ? 1 : 0);
+            }
+        }
+
+        // Tab in an open editor enters the reading and goes on in the same way.
+        QVERIFY(tables.FocusSlot(leak));
+        Type(QStringLiteral("18010"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(SecondOf(window, Test::CaseLeak, "18000"), 18010.0);
+        QCOMPARE(tables.FocusedSlot(), Slot(Test::Baro, "28.10"));
+        QVERIFY(selected(Test::CaseLeak).isEmpty());
+        QVERIFY(tables.FocusSlot(Slot(Test::Friction, "1000")));
+        Type(QStringLiteral("1005"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(tables.FocusedSlot(), Slot(Test::Friction, "1000", 2));
+        QCOMPARE(FirstOf(window, Test::Friction, "1000"), 1005.0);
+    }
+
+    void theWindowFitsALaptopScreen()
+    {
+        Bench bench(DataFolder());
+        ui::SheetWindow& window = bench.window;
+        window.Start();
+        Show(window);
+        QVERIFY(window.width() <= 1366 && window.height() <= 720);
+        QVERIFY2(window.minimumSizeHint().width() <= 1366 &&
+                     window.minimumSizeHint().height() <= 720,
+                 qPrintable(QStringLiteral("%1 x %2")
+                                .arg(window.minimumSizeHint().width())
+                                .arg(window.minimumSizeHint().height())));
+        window.resize(1366, 720);
+        auto* kind = window.findChild<QComboBox*>(QStringLiteral("kind"));
+        const auto* formScroll = window.findChild<QScrollArea*>(QStringLiteral("formScroll"));
+        const auto* tablesScroll = window.findChild<QScrollArea*>(QStringLiteral("tablesScroll"));
+        const auto* chart = window.findChild<QWidget*>(QStringLiteral("chart"));
+        bench.dialogs.dropAnswer = true;
+        for (const int index : {1, 0}) { // the leak sheet's many settings, then the altimeter's
+            kind->setCurrentIndex(index);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QTest::qWait(0);
+            // Nothing wider than its column, so no box or column is out of reach sideways.
+            QVERIFY(formScroll->widget()->minimumSizeHint().width() <=
+                    formScroll->viewport()->width());
+            QVERIFY(tablesScroll->widget()->minimumSizeHint().width() <=
+                    tablesScroll->viewport()->width());
+            // Every box can be scrolled into view.
+            for (QWidget* box : formScroll->widget()->findChildren<QWidget*>()) {
+                if (box->focusPolicy() == Qt::NoFocus || !box->isVisibleTo(&window)) {
+                    continue;
+                }
+                const_cast<QScrollArea*>(formScroll)->ensureWidgetVisible(box);
+                const QRect shown(box->mapTo(formScroll->viewport(), QPoint(0, 0)), box->size());
+                QVERIFY2(formScroll->viewport()->rect().contains(shown),
+                         qPrintable(box->objectName()));
+            }
+            // The tables' columns fill their width.
+            for (const QTableWidget* table : window.findChildren<QTableWidget*>()) {
+                if (!table->isVisibleTo(&window)) {
+                    continue;
+                }
+                int columns = 0;
+                for (int c = 0; c < table->columnCount(); ++c) {
+                    columns += table->columnWidth(c);
+                }
+                QCOMPARE(columns, table->viewport()->width());
+            }
+        }
+        // The chart as wide as its column, its height following its shape.
+        QVERIFY(chart->isVisible());
+        QCOMPARE(chart->width(), chart->parentWidget()->width());
+        QCOMPARE(chart->height(), chart->heightForWidth(chart->width()));
+    }
+
+    void exportsAndSaveAsProposeANameFromTheRecord()
+    {
+        Bench bench(DataFolder());
+        ui::SheetWindow& window = bench.window;
+        window.Start();
+        for (const auto& [name, text] :
+             {std::pair{"aircraft", "N123/AB "}, {"date", "2024-05-02"}}) {
+            auto* box = window.findChild<QLineEdit*>(QString::fromLatin1(name));
+            box->clear();
+            QTest::keyClicks(box, QString::fromLatin1(text));
+        }
+        const auto command = [&](const QString& text) {
+            for (QAction* action : window.findChildren<QAction*>()) {
+                if (action->text() == text) {
+                    action->trigger();
+                    return;
+                }
+            }
+            QFAIL(qPrintable(text));
+        };
+        const QString stem = QStringLiteral("N123_AB-altimeter-2024-05-02");
+        // Never saved: in the home folder; saved: in the sheet's own.
+        for (const QDir& folder : {QDir::home(), QDir(m_dir->path())}) {
+            bench.dialogs.suggested.clear();
+            command(QStringLiteral("Export P&DF..."));
+            command(QStringLiteral("Export &HTML..."));
+            command(QStringLiteral("Save &As..."));
+            QCOMPARE(bench.dialogs.suggested,
+                     QStringList({folder.filePath(stem + QStringLiteral(".pdf")),
+                                  folder.filePath(stem + QStringLiteral(".html")),
+                                  folder.filePath(stem + QStringLiteral(".velmora-sheet"))}));
+            QVERIFY(window.SaveTo(FilePath("elsewhere.velmora-sheet")));
+        }
     }
 
     void aLowerMaximumKeepsTheReadingsWhosePointsRemain()
@@ -562,6 +772,7 @@ private Q_SLOTS:
 
         Bench later(DataFolder());
         later.dialogs.restoreAnswer = ui::RestoreAnswer::Restore;
+        Show(later.window); // as the program starts: shown, then offered the restore
         later.window.Start();
         QCOMPARE(later.dialogs.asked.size(), 1);
         QVERIFY(later.dialogs.asked[0].startsWith(
@@ -569,8 +780,20 @@ private Q_SLOTS:
         QCOMPARE(FirstOf(later.window, Test::Scale, "-1000"), -1005.0);
         QCOMPARE(later.window.Tables()->ItemOf(Slot(Test::Scale, "-1000"))->text(),
                  QStringLiteral("-1005"));
+        // Typed, never entered, yet kept.
+        QCOMPARE(SecondOf(later.window, Test::Friction, "1000"), 1030.0);
+        QCOMPARE(later.window.Tables()->ItemOf(Slot(Test::Friction, "1000", 2))->text(),
+                 QStringLiteral("1030"));
         QVERIFY(later.window.IsModified());
         QVERIFY(later.store.HasRecovery()); // now this window's own
+        // The technician goes on where the dead window was, typing into what has the focus.
+        const ReadingSlot next = Slot(Test::Scale, "0");
+        QCOMPARE(later.window.Tables()->FocusedSlot(), next);
+        QTRY_VERIFY(InView(later.window, next));
+        Type(QStringLiteral("3"));
+        Enter();
+        QCOMPARE(FirstOf(later.window, Test::Scale, "0"), 3.0);
+        QCOMPARE(later.window.Tables()->FocusedSlot(), Slot(Test::Scale, "500"));
 
         // Restored once: the next window is not offered it again.
         Bench third(DataFolder());
@@ -762,8 +985,24 @@ private Q_SLOTS:
 
 namespace {
 
-// The far side of the kill test: a window on dataFolder that takes one reading, says so, and
-// waits to be killed.
+// The sheet in the recovery file of the one window on dataFolder; an empty one when there is
+// none yet.
+sheets::SheetDocument Recovered(const QString& dataFolder)
+{
+    const QDir folder(QDir(dataFolder).filePath(QStringLiteral("recovery")));
+    const QStringList files = folder.entryList({QStringLiteral("*.velmora-sheet")}, QDir::Files);
+    if (files.size() != 1) {
+        return {};
+    }
+    try {
+        return sheets::ReadSheetFile(Bytes(folder.filePath(files[0])).toStdString());
+    } catch (const sheets::SheetFileError&) {
+        return {}; // caught between two writes
+    }
+}
+
+// The far side of the kill test: a window on dataFolder that takes one reading, has another
+// typed but not entered, says so once its recovery file holds both, and waits to be killed.
 int EnterReadingAndWait(const QString& dataFolder)
 {
     Bench bench(dataFolder);
@@ -777,6 +1016,14 @@ int EnterReadingAndWait(const QString& dataFolder)
     Enter();
     if (!bench.store.HasRecovery()) {
         return 3;
+    }
+    // Then a jump down the sheet, and a reading typed there but not entered.
+    bench.window.Tables()->FocusSlot(Slot(Test::Friction, "1000", 2));
+    Type(QStringLiteral("1030"));
+    const sheets::ReadingKey friction{Test::Friction, "1000"};
+    if (!QTest::qWaitFor([&] { return Recovered(dataFolder).readings[friction].second == 1030.0; },
+                         5000)) {
+        return 4;
     }
     std::printf("entered\n");
     std::fflush(stdout);
