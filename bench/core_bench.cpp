@@ -23,24 +23,24 @@ BENCHMARK_CAPTURE(BM_ParseNumber, blanks_inside, std::string_view("   1 000.5  "
 BENCHMARK_CAPTURE(BM_ParseNumber, not_a_number, std::string_view("abc"));
 BENCHMARK_CAPTURE(BM_ParseNumber, overflow, std::string_view("1E400"));
 
-void BM_FormatPattern(benchmark::State& state, double value, std::string_view pattern)
+void BM_FormatPattern(benchmark::State& state, double value, core::NumberPattern pattern)
 {
     // Read from a volatile copy on every pass: benchmark::DoNotOptimize on a local double lets
     // GCC 12 drop the value, and the loop then formats whatever was on the stack.
     const volatile double source = value;
     for (auto _ : state) {
-        std::string_view p = pattern;
+        core::NumberPattern p = pattern;
         benchmark::DoNotOptimize(p);
         benchmark::DoNotOptimize(core::FormatPattern(source, p));
     }
 }
 
-BENCHMARK_CAPTURE(BM_FormatPattern, pressure, 29.9212712, std::string_view("#0.0000"));
-BENCHMARK_CAPTURE(BM_FormatPattern, airspeed, 331.07341952783986, std::string_view("###0.00"));
-BENCHMARK_CAPTURE(BM_FormatPattern, altitude, 35000.0, std::string_view("#####0.0"));
-BENCHMARK_CAPTURE(BM_FormatPattern, carry, 9.99995, std::string_view("#0.0000"));
-BENCHMARK_CAPTURE(BM_FormatPattern, whole, -15000.0, std::string_view("######"));
-BENCHMARK_CAPTURE(BM_FormatPattern, zero, 0.0, std::string_view("######"));
-BENCHMARK_CAPTURE(BM_FormatPattern, tiny, 0.00004911615, std::string_view("#0.0000"));
+BENCHMARK_CAPTURE(BM_FormatPattern, pressure, 29.9212712, core::NumberPattern("#0.0000"));
+BENCHMARK_CAPTURE(BM_FormatPattern, airspeed, 331.07341952783986, core::NumberPattern("###0.00"));
+BENCHMARK_CAPTURE(BM_FormatPattern, altitude, 35000.0, core::NumberPattern("#####0.0"));
+BENCHMARK_CAPTURE(BM_FormatPattern, carry, 9.99995, core::NumberPattern("#0.0000"));
+BENCHMARK_CAPTURE(BM_FormatPattern, whole, -15000.0, core::NumberPattern("######"));
+BENCHMARK_CAPTURE(BM_FormatPattern, zero, 0.0, core::NumberPattern("######"));
+BENCHMARK_CAPTURE(BM_FormatPattern, tiny, 0.00004911615, core::NumberPattern("#0.0000"));
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "cli/air_data_columns.h"
 
-#include "atmos/atmos_model.h"
 #include "cli/command.h"
 #include "core/number_text.h"
 #include "core/units.h"
@@ -41,16 +40,6 @@ std::vector<std::string> TemperatureUnitOptions()
 double Number(const std::string& text, double absent)
 {
     return text.empty() ? absent : NumberArgument(text).value_or(absent);
-}
-
-// A fixed number of decimals; a value that rounds to zero shows no sign.
-std::string Fixed(double value, std::string_view pattern)
-{
-    std::string text = core::FormatPattern(value, pattern);
-    if (!text.empty() && text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) {
-        text.erase(0, 1);
-    }
-    return text;
 }
 
 std::string RecoveryCheck(const std::string& text)
@@ -115,15 +104,6 @@ std::string TemperatureHelp()
            "  velmora-cli convert --altitude 35000 --airspeed 250 --tat -28 --recovery 0.98\n";
 }
 
-BoxPressures PressuresBehindBoxes(const core::CalcState& state, const core::ParamTexts& parm)
-{
-    const double feet =
-        core::FromDisplay(state, core::ParseNumber(parm[core::Altitude]), core::Altitude);
-    const double knots =
-        core::FromDisplay(state, core::ParseNumber(parm[core::Airspeed]), core::Airspeed);
-    return {feet, AtmosModel::PressureFromAltitude(feet), AtmosModel::ImpactFromCas(knots)};
-}
-
 AirDataColumns::AirDataColumns(const TemperatureOptions& options, const core::CalcState& state)
     : m_state(state)
 {
@@ -133,7 +113,7 @@ AirDataColumns::AirDataColumns(const TemperatureOptions& options, const core::Ca
         }
     }
     const TemperatureUnit& unit = TemperatureUnits[m_unit];
-    using AtmosReference::TemperatureKind;
+    using core::TemperatureKind;
     const struct
     {
         const std::string* text;
@@ -187,13 +167,13 @@ std::string AirDataColumns::AboveAbsoluteZero() const
 {
     const TemperatureUnit& unit = TemperatureUnits[m_unit];
     return std::string(": a temperature must be above absolute zero, ") +
-           Fixed(-unit.zero, "0.00") + " " + unit.shown;
+           core::FixedText(-unit.zero, 2) + " " + unit.shown;
 }
 
 std::string AirDataColumns::TemperatureText(double kelvin) const
 {
     const TemperatureUnit& unit = TemperatureUnits[m_unit];
-    return Fixed(kelvin / unit.scale - unit.zero, "0.00");
+    return core::FixedText(kelvin / unit.scale - unit.zero, 2);
 }
 
 void AirDataColumns::AddTexts(std::vector<std::string>& texts, const core::ParamTexts& parm) const
@@ -201,9 +181,7 @@ void AirDataColumns::AddTexts(std::vector<std::string>& texts, const core::Param
     if (!m_shown) {
         return;
     }
-    const BoxPressures pressures = PressuresBehindBoxes(m_state, parm);
-    const AtmosReference::AirDataFigures figures = AtmosReference::AirDataFromPressures(
-        pressures.staticHpa, pressures.impactHpa, pressures.altitudeFeet, m_temperature);
+    const core::AirDataFigures figures = core::AirDataOfBoxes(m_state, parm, m_temperature);
     const std::string unit = TemperatureUnits[m_unit].shown;
     if (!(figures.staticK > 0.0)) {
         throw UsageError(m_given + " puts the SAT at " + TemperatureText(figures.staticK) + " " +
@@ -218,14 +196,14 @@ void AirDataColumns::AddTexts(std::vector<std::string>& texts, const core::Param
         }
     }
     const auto speed = [this](double knots) {
-        return Fixed(core::ToDisplay(m_state, knots, core::Airspeed), "0.00");
+        return core::FixedText(core::ToDisplay(m_state, knots, core::Airspeed), 2);
     };
-    texts.insert(
-        texts.end(),
-        {TemperatureText(figures.staticK), TemperatureText(figures.totalK),
-         speed(figures.speedOfSoundKnots), speed(figures.trueAirspeedKnots),
-         speed(figures.equivalentAirspeedKnots), Fixed(figures.densityRatio, "0.000000"),
-         Fixed(core::ToDisplay(m_state, figures.densityAltitudeFeet, core::Altitude), "0")});
+    texts.insert(texts.end(),
+                 {TemperatureText(figures.staticK), TemperatureText(figures.totalK),
+                  speed(figures.speedOfSoundKnots), speed(figures.trueAirspeedKnots),
+                  speed(figures.equivalentAirspeedKnots), core::FixedText(figures.densityRatio, 6),
+                  core::FixedText(
+                      core::ToDisplay(m_state, figures.densityAltitudeFeet, core::Altitude), 0)});
 }
 
 } // namespace cli

@@ -4,8 +4,8 @@
 // nothing is added, and a temperature never changes the six calculator values.
 #pragma once
 
-#include "atmos/air_temperature.h"
 #include "cli/output.h"
+#include "core/air_data.h"
 #include "core/calc_state.h"
 #include "core/engine.h"
 
@@ -33,17 +33,6 @@ void AddTemperatureOptions(CLI::App& app, TemperatureOptions& options);
 // The help paragraph on those options and their columns.
 std::string TemperatureHelp();
 
-// The static and impact pressures (hPa) behind the altitude and airspeed boxes: each box's
-// value read back as the engine reads it, at full precision rather than as the rounded
-// pressure texts.
-struct BoxPressures
-{
-    double altitudeFeet = 0.0;
-    double staticHpa = 0.0;
-    double impactHpa = 0.0;
-};
-BoxPressures PressuresBehindBoxes(const core::CalcState& state, const core::ParamTexts& parm);
-
 class AirDataColumns
 {
 public:
@@ -65,7 +54,7 @@ private:
     bool m_shown = false;
     std::size_t m_unit = 0; // row of the temperature unit table
     std::string m_given;    // the temperature's option, text and unit, for messages
-    AtmosReference::MeasuredTemperature m_temperature;
+    core::MeasuredTemperature m_temperature;
 };
 
 } // namespace cli

@@ -147,8 +147,8 @@ std::string RenderMarkdown(const Table& table)
         text += '\n';
     };
     line([&](std::size_t i) { return MarkdownCell(Heading(table.columns[i])); });
-    // Right-aligned, as numbers are.
-    line([](std::size_t) { return std::string("---:"); });
+    // Figures right-aligned, as numbers are; words left.
+    line([&](std::size_t i) { return std::string(table.columns[i].text ? ":---" : "---:"); });
     for (const auto& row : table.rows) {
         line([&](std::size_t i) { return i < row.size() ? MarkdownCell(row[i]) : std::string(); });
     }

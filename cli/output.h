@@ -27,7 +27,8 @@ public:
 struct Column
 {
     std::string name;
-    std::string unit; // empty for Mach, which has none
+    std::string unit;  // empty for Mach, which has none
+    bool text = false; // words, not figures: aligned left where a format aligns
 };
 
 struct Table

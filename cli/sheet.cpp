@@ -12,6 +12,7 @@
 #include "sheets/published_tables.h"
 #include "sheets/readings.h"
 #include "sheets/set_points.h"
+#include "sheets/sheet_file.h"
 
 #include <CLI/CLI.hpp>
 #include <cassert>
@@ -49,6 +50,7 @@ struct SheetOptions
     std::string minutes;
     std::string setLeak;
     std::string cabinDifferential;
+    std::string fieldPressure;
     bool pressurized = false;
     // airspeed
     std::string points;
@@ -62,6 +64,7 @@ const std::vector<std::string>& SheetFormatNames()
     static const std::vector<std::string> names = [] {
         std::vector<std::string> all = FormatNames();
         all.push_back("html");
+        all.push_back("sheet");
         return all;
     }();
     return names;
@@ -151,6 +154,7 @@ sheets::LeakSettings LeakOf(const SheetOptions& options)
     settings.testAltitudeFeet = OptionalNumber(options.testAltitude);
     if (options.pressurized) {
         settings.cabinDifferentialPsi = OptionalNumber(options.cabinDifferential);
+        settings.fieldPressure = OptionalNumber(options.fieldPressure);
     }
     settings.minutes = Number(options.minutes, settings.minutes);
     settings.setLeakFeetPerMinute = Number(options.setLeak, settings.setLeakFeetPerMinute);
@@ -209,7 +213,9 @@ Table TableOf(const sheets::LaidSection& section)
 {
     Table table;
     for (const sheets::LaidColumn& column : section.columns) {
-        table.columns.push_back({column.name, column.unit});
+        const bool words =
+            column.id == sheets::ColumnId::Verdict || column.id == sheets::ColumnId::Note;
+        table.columns.push_back({column.name, column.unit, words});
     }
     for (const sheets::LaidRow& row : section.rows) {
         table.rows.push_back(row.cells);
@@ -239,9 +245,34 @@ std::string LabelledLines(const std::vector<sheets::LaidLine>& lines)
     return text;
 }
 
+// A place to write by hand on the printed record.
+const std::string Blank = "____________________________";
+
+std::string OrBlank(const std::string& text)
+{
+    return text.empty() ? Blank : text;
+}
+
+std::string SignatureText(const std::vector<sheets::LaidSignature>& signatures)
+{
+    std::string text;
+    for (const sheets::LaidSignature& signature : signatures) {
+        text += "\n" + signature.role + "\n" +
+                LabelledLines({{"  Signature", Blank},
+                               {"  Name", OrBlank(signature.name)},
+                               {"  Certificate", OrBlank(signature.certificate)},
+                               {"  Date", OrBlank(signature.date)}});
+    }
+    return text;
+}
+
 std::string RenderText(const sheets::LaidSheet& laid)
 {
-    std::string text = laid.title + "\n\n" + LabelledLines(laid.record) +
+    std::string alerts;
+    for (const std::string& alert : laid.alerts) {
+        alerts += "WARNING: " + alert + "\n";
+    }
+    std::string text = sheets::FirstLine(laid) + "\n" + alerts + "\n" + LabelledLines(laid.record) +
                        "\nVerdict: " + std::string(OverallWord(laid.overall)) +
                        "\n\nTest conditions\n" + LabelledLines(laid.conditions);
     for (const sheets::LaidSection& section : laid.sections) {
@@ -257,7 +288,7 @@ std::string RenderText(const sheets::LaidSheet& laid)
             text += "- " + warning + "\n";
         }
     }
-    return text;
+    return text + SignatureText(laid.signatures);
 }
 
 // A user's text in markdown reads as typed: every character that could start markup within a
@@ -276,7 +307,10 @@ std::string MarkdownText(const std::string& text)
 
 std::string RenderMarkdown(const sheets::LaidSheet& laid)
 {
-    std::string text = "# " + laid.title + "\n\n";
+    std::string text = "# " + sheets::FirstLine(laid) + "\n\n";
+    for (const std::string& alert : laid.alerts) {
+        text += "> **WARNING:** " + MarkdownText(alert) + "\n\n";
+    }
     for (const sheets::LaidLine& line : laid.record) {
         text += "- **" + line.label + ":**" +
                 (line.text.empty() ? "" : " " + MarkdownText(line.text)) + "\n";
@@ -299,6 +333,13 @@ std::string RenderMarkdown(const sheets::LaidSheet& laid)
             text += "- " + warning + "\n";
         }
     }
+    text += "\n## Signatures\n";
+    for (const sheets::LaidSignature& signature : laid.signatures) {
+        text += "\n**" + signature.role + "**\n\n- Signature: " + Blank +
+                "\n- Name: " + MarkdownText(OrBlank(signature.name)) +
+                "\n- Certificate: " + MarkdownText(OrBlank(signature.certificate)) +
+                "\n- Date: " + MarkdownText(OrBlank(signature.date)) + "\n";
+    }
     return text;
 }
 
@@ -306,7 +347,10 @@ std::string RenderMarkdown(const sheets::LaidSheet& laid)
 // naming it and its verdict followed by its own table, with a blank line between.
 std::string RenderCsv(const sheets::LaidSheet& laid)
 {
-    Table head{{{"Field", ""}, {"Value", ""}}, {{"Sheet", laid.title}}, {}};
+    Table head{{{"Field", ""}, {"Value", ""}}, {{"Sheet", laid.title}, {"Rule", laid.rule}}, {}};
+    for (const std::string& alert : laid.alerts) {
+        head.rows.push_back({"Alert", alert});
+    }
     for (const auto* lines : {&laid.record, &laid.conditions}) {
         for (const sheets::LaidLine& line : *lines) {
             head.rows.push_back({line.label, line.text});
@@ -343,6 +387,15 @@ std::string JsonBlock(const char* ends, const std::vector<std::string>& entries,
 std::string JsonMember(const std::string& key, const std::string& value)
 {
     return JsonString(key) + ": " + value;
+}
+
+std::vector<std::string> Texts(const std::vector<std::string>& texts)
+{
+    std::vector<std::string> strings;
+    for (const std::string& text : texts) {
+        strings.push_back(JsonString(text));
+    }
+    return strings;
 }
 
 // Written by hand as the tables are, so that a figure is a number with the digits shown and an
@@ -386,17 +439,16 @@ std::string RenderJson(const sheets::LaidSheet& laid)
                        JsonMember("rows", JsonBlock("[]", rows, 3))},
                       2));
     }
-    std::vector<std::string> warnings;
-    for (const std::string& warning : laid.warnings) {
-        warnings.push_back(JsonString(warning));
-    }
+
     return JsonBlock("{}",
                      {JsonMember("sheet", JsonString(laid.title)),
+                      JsonMember("rule", JsonString(laid.rule)),
+                      JsonMember("alerts", JsonBlock("[]", Texts(laid.alerts), 1)),
                       JsonMember("verdict", JsonString(std::string(OverallWord(laid.overall)))),
                       JsonMember("record", lines(laid.record)),
                       JsonMember("conditions", lines(laid.conditions)),
                       JsonMember("sections", JsonBlock("[]", sections, 1)),
-                      JsonMember("warnings", JsonBlock("[]", warnings, 1))},
+                      JsonMember("warnings", JsonBlock("[]", Texts(laid.warnings), 1))},
                      0) +
            '\n';
 }
@@ -429,12 +481,17 @@ int RunSheet(const SheetOptions& options, const std::string& command, std::ostre
         err << "velmora-cli " << command << ": " << e.what() << '\n';
         return UsageStatus;
     };
+    std::vector<std::string> alerts;
     try {
         RefuseOutputOverInput(
             options.file, {{"--readings", options.readings}, {"--tolerances", options.tolerances}});
-        const sheets::Sheet sheet = sheets::GradedSheet(DocumentOf(options));
-        text = RenderSheet(sheet, options.format);
+        const sheets::SheetDocument document = DocumentOf(options);
+        const sheets::Sheet sheet = sheets::GradedSheet(document);
+        // A lead prepares the sheet; the technician opens it at the bench.
+        text = options.format == "sheet" ? sheets::WriteSheetFile(document)
+                                         : RenderSheet(sheet, options.format);
         failed = sheet.overall == sheets::Overall::Fail;
+        alerts = sheets::LayOut(sheet).alerts;
     } catch (const UsageError& e) {
         return refuse(e);
     } catch (const sheets::InputError& e) {
@@ -443,6 +500,9 @@ int RunSheet(const SheetOptions& options, const std::string& command, std::ostre
     const int status = Deliver(text, options.file, out, err);
     if (status != 0) {
         return status;
+    }
+    for (const std::string& alert : alerts) {
+        err << "velmora-cli " << command << ": warning: " << alert << '\n';
     }
     if (failed) {
         err << "velmora-cli " << command << ": the verdict is FAIL\n";
@@ -479,23 +539,33 @@ void AddCommonOptions(CLI::App& sub, SheetOptions& options)
     sub.add_option("--readings", options.readings,
                    "Readings file: CSV lines test,point,reading,second after that header line")
         ->type_name("FILE");
-    sub.add_option("--aircraft", options.record.aircraft, "Aircraft, for the record")
-        ->type_name("TEXT");
-    sub.add_option("--instrument", options.record.instrument,
-                   "Instrument: type, part and serial number")
-        ->type_name("TEXT");
-    sub.add_option("--test-set", options.record.testSet, "Test set and its calibration due date")
-        ->type_name("TEXT");
-    sub.add_option("--technician", options.record.technician, "Technician")->type_name("TEXT");
-    sub.add_option("--date", options.record.date, "Date of the test (default today)")
-        ->type_name("YYYY-MM-DD")
-        ->check([](const std::string& text) {
-            return sheets::IsCalendarDate(text)
-                       ? std::string()
-                       : "\"" + text + "\" is not a date; give a calendar date as YYYY-MM-DD";
-        });
+    const auto text = [&](const std::string& name, std::string& target,
+                          const std::string& description) {
+        sub.add_option(name, target, description)->type_name("TEXT");
+    };
+    const auto date = [&](const std::string& name, std::string& target,
+                          const std::string& description) {
+        sub.add_option(name, target, description)
+            ->type_name("YYYY-MM-DD")
+            ->check([](const std::string& typed) {
+                return sheets::IsCalendarDate(typed)
+                           ? std::string()
+                           : "\"" + typed + "\" is not a date; give a calendar date as YYYY-MM-DD";
+            });
+    };
+    sheets::Record& record = options.record;
+    text("--aircraft", record.aircraft, "Aircraft registration, for the record");
+    text("--instrument-part", record.instrumentPart, "Instrument part number");
+    text("--instrument-serial", record.instrumentSerial, "Instrument serial number");
+    text("--test-set", record.testSet, "Test set model");
+    text("--test-set-serial", record.testSetSerial, "Test set serial number");
+    date("--test-set-due", record.testSetDue,
+         "The test set's calibration due date; one before the test date is warned of");
+    text("--technician", record.technician, "Technician");
+    text("--certificate", record.certificate, "Technician's certificate type and number");
+    date("--date", record.date, "Date of the test (default today)");
     sub.add_option("--format", options.format, "Output format (default text)")
-        ->type_name("text|csv|json|markdown|html")
+        ->type_name("text|csv|json|markdown|html|sheet")
         ->transform(OneOf(SheetFormatNames()));
     sub.add_option("-o,--output", options.file,
                    "Write to FILE instead of standard output; it is written only when the "
@@ -530,8 +600,9 @@ std::string SheetHelp()
            " is a warning, never a failure.\n"
            "\n"
            "Verdict: PASS when every row has its readings and passes, FAIL when any row fails, "
-           "INCOMPLETE otherwise. Output: text, csv, json, markdown, or html (one "
-           "self-contained printable report with a chart of the errors). A sheet without "
+           "INCOMPLETE otherwise. Output: text, csv, json, markdown, html (one "
+           "self-contained printable report with a chart of the errors), or sheet (the sheet "
+           "file the test-sheet window opens, with any readings given). A sheet without "
            "readings is the blank form: a row and a column for every reading to write in.\n"
            "\n"
            "Exit status: 0 done (PASS or INCOMPLETE); 3 done, the verdict is FAIL; 2 bad "
@@ -685,6 +756,11 @@ void AddSheetKind(CLI::App& sheet, Invocation& invocation, sheets::SheetKind kin
                 "Maximum cabin pressure differential in psi the airplane is certificated for");
             pressurized->needs(differential);
             differential->needs(pressurized);
+            AddNumberOption(*sub, "--field-pressure", options->fieldPressure,
+                            "The day's pressure at the field, in the pressure unit: the test "
+                            "altitude is its pressure less the cabin differential (default the "
+                            "standard day at the elevation)")
+                ->needs(pressurized);
             AddCommonOptions(*sub, *options);
             loss->excludes(sub->get_option("--readings"));
             break;

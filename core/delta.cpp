@@ -13,8 +13,8 @@ namespace {
 constexpr std::size_t Width = 7;
 
 // From four decimals down to none; each holds values about ten times as wide in seven columns.
-constexpr std::array<std::string_view, 5> NarrowingPatterns = {"#0.0000", "##0.000", "###0.00",
-                                                               "####0.0", "#####0"};
+constexpr std::array<NumberPattern, 5> NarrowingPatterns = {"#0.0000", "##0.000", "###0.00",
+                                                            "####0.0", "#####0"};
 
 // The pattern follows the size of a pressure, not of the change: the change is far smaller.
 std::size_t PatternFor(const CalcState& state, double pressure)

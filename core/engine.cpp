@@ -6,8 +6,6 @@
 #include "core/solvers.h"
 #include "core/units.h"
 
-#include <string_view>
-
 namespace core {
 
 namespace {
@@ -32,7 +30,7 @@ private:
 // the value as the narrow pattern rounds it: a value that rounds onto the threshold would
 // otherwise come out a character wider than seven columns and lose its first character.
 template <typename Test>
-std::string SizedText(double value, std::string_view narrow, std::string_view wide, Test inNarrow)
+std::string SizedText(double value, NumberPattern narrow, NumberPattern wide, Test inNarrow)
 {
     std::string text = FormatPattern(value, narrow);
     if (inNarrow(ParseNumber(text))) {
@@ -48,7 +46,8 @@ bool HectoOrMm(const CalcState& state)
 
 std::string PressureText(const CalcState& state, double value)
 {
-    return FormatPattern(value, HectoOrMm(state) ? "###0.00" : "#0.0000");
+    return FormatPattern(value,
+                         HectoOrMm(state) ? NumberPattern("###0.00") : NumberPattern("#0.0000"));
 }
 
 std::string TotalPressureText(const CalcState& state, double value)
@@ -59,7 +58,7 @@ std::string TotalPressureText(const CalcState& state, double value)
     return SizedText(value, "#0.0000", "##0.000", [](double r) { return r < 100.0; });
 }
 
-std::string AltitudeText(double value, std::string_view wide)
+std::string AltitudeText(double value, NumberPattern wide)
 {
     return SizedText(value, "#####0.0", wide,
                      [](double r) { return -10000.0 < r && r < 100000.0; });
@@ -76,7 +75,7 @@ double MachShown(double mach)
     return mach;
 }
 
-void ShowMach(Boxes& boxes, double mach, std::string_view pattern)
+void ShowMach(Boxes& boxes, double mach, NumberPattern pattern)
 {
     boxes.Show(MachNo, FormatPattern(MachShown(mach), pattern));
 }

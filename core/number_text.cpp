@@ -351,15 +351,15 @@ std::string SignedNumberText(float value)
     return (negative ? "-" : " ") + digits;
 }
 
-std::string FormatPattern(double value, std::string_view pattern)
+namespace {
+
+// pattern is a NumberPattern's text or FixedText's "0.00...".
+std::string FormatValidPattern(double value, std::string_view pattern)
 {
-    const std::size_t point = pattern.find('.');
-    if (pattern.empty() || pattern.find_first_not_of("#0.") != std::string_view::npos ||
-        (point != std::string_view::npos &&
-         pattern.find('.', point + 1) != std::string_view::npos) ||
-        !std::isfinite(value)) {
+    if (!std::isfinite(value)) {
         return {};
     }
+    const std::size_t point = pattern.find('.');
     const std::string_view before = pattern.substr(0, point);
     const std::size_t decimals = point == std::string_view::npos ? 0 : pattern.size() - point - 1;
     const bool showZeroInteger = before.find('0') != std::string_view::npos;
@@ -433,6 +433,13 @@ std::string FormatPattern(double value, std::string_view pattern)
     return text;
 }
 
+} // namespace
+
+std::string FormatPattern(double value, NumberPattern pattern)
+{
+    return FormatValidPattern(value, pattern.Text());
+}
+
 std::string FitRight(std::string_view text, std::size_t n)
 {
     if (text.size() >= n) {
@@ -458,7 +465,7 @@ std::string FixedText(double value, int decimals)
         pattern += '.';
         pattern.append(static_cast<std::size_t>(decimals), '0');
     }
-    std::string text = FormatPattern(value, pattern);
+    std::string text = FormatValidPattern(value, pattern);
     if (!text.empty() && text[0] == '-' && text.find_first_of("123456789") == std::string::npos) {
         text.erase(0, 1);
     }

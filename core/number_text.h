@@ -24,9 +24,35 @@ std::string NumberTextSingle(float value);
 // The increment box's text: " .01", " 500", "-.5".
 std::string SignedNumberText(float value);
 
-// value under one of the fixed patterns ("#0.0000", "######", ...); rounds the 15-digit
-// decimal form half away from zero. An unknown pattern gives the empty text.
-std::string FormatPattern(double value, std::string_view pattern);
+// '#' and '0' places with at most one '.', and nothing else.
+constexpr bool IsNumberPattern(std::string_view text)
+{
+    return !text.empty() && text.find_first_not_of("#0.") == std::string_view::npos &&
+           text.find('.') == text.rfind('.');
+}
+
+// One of the program's fixed patterns ("#0.0000", "######", ...). Every pattern is a literal of
+// the program, so it is checked as the program is built: an unknown one does not compile,
+// where a check at run time could only give an empty box.
+class NumberPattern
+{
+public:
+    consteval NumberPattern(const char* text) : m_text(text)
+    {
+        if (!IsNumberPattern(m_text)) {
+            throw "not a number pattern"; // not a constant expression, so the build stops here
+        }
+    }
+
+    constexpr std::string_view Text() const { return m_text; }
+
+private:
+    std::string_view m_text;
+};
+
+// value under pattern; rounds the 15-digit decimal form half away from zero. A value that is
+// not a number or infinite gives the empty text.
+std::string FormatPattern(double value, NumberPattern pattern);
 
 // The last n characters, right-aligned with leading blanks in exactly n columns.
 std::string FitRight(std::string_view text, std::size_t n);

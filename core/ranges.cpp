@@ -12,9 +12,9 @@ namespace {
 // 10 inHg shows "10.00" and 338.64 h.Pa "338.6" rather than losing their leading digits.
 std::string PressureIncrementText(double v)
 {
-    static constexpr std::string_view Patterns[] = {"#0.000", "#0.00", "#0.0", "#0"};
+    static constexpr NumberPattern Patterns[] = {"#0.000", "#0.00", "#0.0", "#0"};
     std::string text;
-    for (std::string_view pattern : Patterns) {
+    for (NumberPattern pattern : Patterns) {
         text = FormatPattern(v, pattern);
         if (text.size() <= 5) {
             break;

@@ -4,8 +4,6 @@
 #include "core/ranges.h"
 #include "core/units.h"
 
-#include <cassert>
-#include <cstdlib>
 #include <utility>
 
 namespace core {
@@ -13,17 +11,6 @@ namespace core {
 const std::string SeparatorMessage = "Changing Regional Setting in the Control Pannel\r"
                                      "decimal symbol  must be  DOT  \r"
                                      "and digital grouping symbol  must be  COMMA";
-
-bool CheckSeparators(CalcState& state, std::string_view decimalSymbol,
-                     std::string_view thousandsSymbol)
-{
-    state.ExpectedDecimal = ".";
-    state.ExpectedThousands = ",";
-    state.SystemDecimal = std::string(decimalSymbol.substr(0, 1));
-    state.SystemThousands = std::string(thousandsSymbol.substr(0, 1));
-    return state.SystemDecimal == state.ExpectedDecimal &&
-           state.SystemThousands == state.ExpectedThousands;
-}
 
 ParamTexts CreationTexts()
 {
@@ -106,21 +93,15 @@ MachFace SwitchMachMode(CalcState& state)
     return MachModeFace(state.MachMode);
 }
 
-ParamIndex SpinParamOf(int spinCode)
-{
-    const int index = std::abs(spinCode) - 1;
-    assert(index >= 0 && index < ParamCount);
-    return AllParams[static_cast<std::size_t>(index)];
-}
+namespace {
 
-bool StepOnce(const CalcState& state, ParamTexts& parm, int spinCode, DeltaLink* delta)
+bool StepOnce(const CalcState& state, ParamTexts& parm, ParamIndex p, bool up, DeltaLink* delta)
 {
-    const ParamIndex p = SpinParamOf(spinCode);
     const float lo = ToDisplaySingle(state, state.LowLimit[p], p);
     const float hi = ToDisplaySingle(state, state.HighLimit[p], p);
     const auto inc = static_cast<double>(state.Increment[p]);
     const double x = ParseNumber(parm[p]);
-    parm[p] = NumberText(spinCode > 0 ? x + inc : x - inc);
+    parm[p] = NumberText(up ? x + inc : x - inc);
 
     // Single precision, so stepping stops exactly at the limit the box shows.
     auto shown = [&] { return NearestSingle(ParseNumber(parm[p])); };
@@ -138,16 +119,29 @@ bool StepOnce(const CalcState& state, ParamTexts& parm, int spinCode, DeltaLink*
     return limitPassed;
 }
 
+} // namespace
+
 Session::Session() : m_parm(CreationTexts()), m_panel(m_state) {}
 
+// The refresh belongs to the window of the original: a copy that called it would repaint that
+// window's labels with the copy's units.
 Session::Session(const Session& other)
-    : m_state(other.m_state), m_parm(other.m_parm), m_panel(m_state, other.m_panel),
-      m_refreshUnitLabels(other.m_refreshUnitLabels)
+    : m_state(other.m_state), m_parm(other.m_parm), m_panel(m_state, other.m_panel)
 {}
 
 void Session::SetLabelRefresh(LabelRefresh refreshUnitLabels)
 {
     m_refreshUnitLabels = std::move(refreshUnitLabels);
+}
+
+bool Session::CheckSeparators(std::string_view decimalSymbol, std::string_view thousandsSymbol)
+{
+    m_state.ExpectedDecimal = ".";
+    m_state.ExpectedThousands = ",";
+    m_state.SystemDecimal = std::string(decimalSymbol.substr(0, 1));
+    m_state.SystemThousands = std::string(thousandsSymbol.substr(0, 1));
+    return m_state.SystemDecimal == m_state.ExpectedDecimal &&
+           m_state.SystemThousands == m_state.ExpectedThousands;
 }
 
 void Session::StartUp()
@@ -174,13 +168,17 @@ const std::string& Session::Type(ParamIndex index, std::string_view text)
 
 bool Session::StepTick(ParamIndex index, bool up)
 {
-    const int code = static_cast<int>(index) + 1;
-    return StepOnce(m_state, m_parm, up ? code : -code, &m_panel);
+    return StepOnce(m_state, m_parm, index, up, &m_panel);
 }
 
 void Session::StopStepping(ParamIndex index)
 {
     Leave(index);
+}
+
+std::string Session::TypeIncrement(ParamIndex index, std::string_view text)
+{
+    return StoreIncrement(m_state, index, text);
 }
 
 void Session::ClickUnit(UnitCategory category)

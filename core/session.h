@@ -14,11 +14,8 @@
 
 namespace core {
 
-// Records the system's decimal and digit-grouping symbols (first character of each; an empty
-// one stays empty) and tells whether they are "." and ",", the only ones the program runs with.
-bool CheckSeparators(CalcState& state, std::string_view decimalSymbol,
-                     std::string_view thousandsSymbol);
-// The refusal shown when they are not: three lines joined by a lone carriage return.
+// The refusal shown when the system's separators are not "." and ",": three lines joined by a
+// lone carriage return.
 extern const std::string SeparatorMessage;
 
 // Texts the parameter boxes hold when the window is created, before start-up overwrites them.
@@ -56,14 +53,6 @@ void CycleUnit(CalcState& state, ParamTexts& parm, UnitCategory category, DeltaL
 // Flips MachMode; nothing is recomputed until the next Mach edit.
 MachFace SwitchMachMode(CalcState& state);
 
-// One tick of a held step button: spinCode is i + 1 for up, -(i + 1) for down. The box moves by
-// its increment, is held at its limit when it passes one, and is recomputed. Returns true when a
-// limit was passed, which ends the stepping.
-bool StepOnce(const CalcState& state, ParamTexts& parm, int spinCode, DeltaLink* delta);
-
-// The parameter a step button's code names; spinCode is never 0.
-ParamIndex SpinParamOf(int spinCode);
-
 // The two bands of the delta window.
 enum class DeltaBand
 {
@@ -84,12 +73,15 @@ public:
     // Runs during start-up and every unit click, after the names change and before the boxes do.
     void SetLabelRefresh(LabelRefresh refreshUnitLabels);
 
-    // The state, for the separator check and the increment box; the rest is read-only.
-    CalcState& State() { return m_state; }
     const CalcState& State() const { return m_state; }
     const ParamTexts& Texts() const { return m_parm; }
     const std::string& Text(ParamIndex index) const { return m_parm[index]; }
     const DeltaPanel& Delta() const { return m_panel; }
+
+    // Records the system's decimal and digit-grouping symbols (first character of each; an
+    // empty one stays empty) and tells whether they are "." and ",", the only ones the program
+    // runs with. The window's start-up check, before StartUp.
+    bool CheckSeparators(std::string_view decimalSymbol, std::string_view thousandsSymbol);
 
     // The window's start-up once its checks have passed.
     void StartUp();
@@ -101,10 +93,17 @@ public:
     // text typed into a box and the box left.
     const std::string& Type(ParamIndex index, std::string_view text);
 
-    // One tick of a held step button; true when a limit was passed, which ends the stepping.
+    // One tick of a held step button of index, up or down: the box moves by its increment, is
+    // held at its limit when it passes one, and is recomputed. Returns true when a limit was
+    // passed, which ends the stepping.
     bool StepTick(ParamIndex index, bool up);
     // Stepping has stopped: the last pressed parameter is recomputed once more.
     void StopStepping(ParamIndex index);
+
+    // text typed into the increment box while it belongs to index, and the box left: the text is
+    // held to the parameter's step range and stored (the three pressures share one increment).
+    // Returns the box's new text.
+    std::string TypeIncrement(ParamIndex index, std::string_view text);
 
     void ClickUnit(UnitCategory category);
     MachFace SwitchMachMode();

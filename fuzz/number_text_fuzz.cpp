@@ -1,7 +1,7 @@
-// libFuzzer target over the number text: any bytes as a typed text, as a pattern and as the bits
-// of a double. Besides running clean under the sanitizers it checks what every caller relies on:
-// ParseNumber is finite, FitRight gives exactly n columns, a pattern's text reads back as its
-// value to within the rounding it was given.
+// libFuzzer target over the number text: any bytes as a typed text and as the bits of a double,
+// each value under every pattern of the program. Besides running clean under the sanitizers it
+// checks what every caller relies on: ParseNumber is finite, FitRight gives exactly n columns, a
+// pattern's text reads back as its value to within the rounding it was given.
 #include "core/number_text.h"
 
 #include <array>
@@ -21,7 +21,7 @@ void Require(bool condition)
     }
 }
 
-constexpr std::array<std::string_view, 13> Patterns = {
+constexpr std::array<core::NumberPattern, 13> Patterns = {
     "#0.0000", "0.0000",   "##0.000", "#0.000", "0.000",   "###0.00", "##0.0",
     "####0.0", "#####0.0", "####0",   "#####0", "######0", "######",
 };
@@ -32,7 +32,7 @@ std::size_t DecimalsOf(std::string_view pattern)
     return point == std::string_view::npos ? 0 : pattern.size() - point - 1;
 }
 
-void CheckPattern(double value, std::string_view pattern)
+void CheckPattern(double value, core::NumberPattern pattern)
 {
     const std::string text = core::FormatPattern(value, pattern);
     if (!std::isfinite(value)) {
@@ -41,13 +41,13 @@ void CheckPattern(double value, std::string_view pattern)
     }
     if (text.empty()) {
         // Only "######" leaves out a value that rounds to 0.
-        Require(pattern == "######" && std::fabs(value) < 0.5 + 1e-9);
+        Require(pattern.Text() == "######" && std::fabs(value) < 0.5 + 1e-9);
         return;
     }
     Require(text.find_first_not_of("-.0123456789") == std::string::npos);
     Require(text.find('-', 1) == std::string::npos);
     Require((text[0] == '-') == (value < 0.0));
-    const std::size_t decimals = DecimalsOf(pattern);
+    const std::size_t decimals = DecimalsOf(pattern.Text());
     const std::size_t point = text.find('.');
     Require(decimals == 0 ? point == std::string::npos : point == text.size() - decimals - 1);
     if (std::fabs(value) < 1e15 && decimals < 20) {
@@ -60,7 +60,7 @@ void CheckPattern(double value, std::string_view pattern)
 
 void CheckValue(double value)
 {
-    for (std::string_view pattern : Patterns) {
+    for (core::NumberPattern pattern : Patterns) {
         CheckPattern(value, pattern);
     }
     const std::string general = core::NumberText(value);
@@ -98,10 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         double bits = 0.0;
         std::memcpy(&bits, data, sizeof bits);
         CheckValue(bits);
-    }
-    // Any text as a pattern: an unknown one gives the empty text, never a crash.
-    if (std::isfinite(parsed)) {
-        (void)core::FormatPattern(parsed, text);
     }
 
     const std::size_t width = size > 0 ? data[0] : 7;

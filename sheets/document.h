@@ -40,9 +40,12 @@ struct LeakSettings
     // whose static pressure is the elevation's less the cabin differential.
     std::optional<double> testAltitudeFeet;
     std::optional<double> cabinDifferentialPsi; // a pressurized airplane
-    double minutes = 1.0;                       // between the two readings
-    double setLeakFeetPerMinute = 0.0;          // the test set's own, taken off the measured
-    std::optional<double> lossFeet;             // in 1 minute, instead of two readings
+    // The day's pressure at the field, in the sheet's pressure unit: a pressurized airplane's
+    // test altitude is then taken from it instead of the standard day at the elevation.
+    std::optional<double> fieldPressure;
+    double minutes = 1.0;              // between the two readings
+    double setLeakFeetPerMinute = 0.0; // the test set's own, taken off the measured
+    std::optional<double> lossFeet;    // in 1 minute, instead of two readings
 
     bool operator==(const LeakSettings&) const = default;
 };

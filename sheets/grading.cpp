@@ -70,6 +70,7 @@ void GradeRow(Row& row, Test test, const Sheet& sheet)
         break;
     case Test::Leak: {
         const LeakFigures& leak = sheet.leak;
+        row.note.clear(); // a leak row's notes are all grading's
         std::optional<double> lossPerMinute = leak.givenLossFeet;
         if (!lossPerMinute && reading != nullptr && reading->second) {
             lossPerMinute = (reading->first - *reading->second) / leak.minutes;
@@ -77,6 +78,12 @@ void GradeRow(Row& row, Test test, const Sheet& sheet)
         if (lossPerMinute) {
             Judge(row, *lossPerMinute - leak.setLeakFeetPerMinute, true);
             row.pressureRate = *row.result * leak.pressurePerFoot;
+            // Either passes, and either says the readings or the set need a look.
+            if (*lossPerMinute < 0.0) {
+                row.note = "the reading rose: check the readings and the hose";
+            } else if (leak.setLeakFeetPerMinute > *lossPerMinute) {
+                row.note = "the test set's own leak is more than the loss measured";
+            }
         }
         break;
     }

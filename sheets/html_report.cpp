@@ -42,12 +42,18 @@ tr.warning td.ratio { background: #fff1c2; font-weight: bold; }
 .empty { color: #555; font-style: italic; }
 .chart svg { width: 100%; height: auto; max-width: 720px; display: block; }
 .warnings li { color: #7a5a00; }
-.signatures { display: flex; gap: 2em; margin-top: 3em; }
-.signatures div { flex: 1; border-top: 1px solid #111; padding-top: 0.3em; font-size: 9.5pt; }
+.signature { margin-top: 2em; }
+.signature h3 { font-size: 10.5pt; margin: 0 0 0.4em; }
+.signatures { display: flex; gap: 2em; }
+.signatures div { flex: 1; font-size: 9.5pt; }
+.signatures .filled { display: block; min-height: 1.6em; font-size: 11pt; margin-bottom: 0.2em;
+                      border-bottom: 1px solid #111; }
+.alert { color: #ffffff; background: #c0281c; font-weight: bold; padding: 0.4em 0.6em;
+         margin: 0 0 0.6em; }
 @page { margin: 14mm 12mm; }
 @media print {
   body { margin: 0; max-width: none; padding: 0; font-size: 9.5pt; }
-  .chart, .signatures, .head { break-inside: avoid; page-break-inside: avoid; }
+  .chart, .signature, .head { break-inside: avoid; page-break-inside: avoid; }
   thead { display: table-header-group; }
   tr { break-inside: avoid; page-break-inside: avoid; }
   h2 { break-after: avoid; page-break-after: avoid; }
@@ -114,7 +120,11 @@ void Lines(Html& html, std::string_view tableClass, const std::vector<LaidLine>&
 void Head(Html& html, const LaidSheet& laid)
 {
     html << "<div class=\"head\">\n<div>\n<h1>";
-    html.Text(laid.title) << "</h1>\n";
+    html.Text(FirstLine(laid)) << "</h1>\n";
+    for (const std::string& alert : laid.alerts) {
+        html << "<p class=\"alert\">";
+        html.Text("WARNING: " + alert) << "</p>\n";
+    }
     Lines(html, "record", laid.record);
     html << "</div>\n<div class=\"overall " << OverallClass(laid.overall)
          << "\"><small>Overall verdict</small>" << OverallWord(laid.overall) << "</div>\n</div>\n";
@@ -175,10 +185,22 @@ void SectionPart(Html& html, const LaidSection& section, const std::string& char
     html << "</section>\n";
 }
 
-void Signatures(Html& html)
+// Each block a line to sign on, with what is known of the signer below it.
+void Signatures(Html& html, const std::vector<LaidSignature>& signatures)
 {
-    html << "<div class=\"signatures\">\n"
-            "<div>Tested by</div>\n<div>Certificate number</div>\n<div>Date</div>\n</div>\n";
+    for (const LaidSignature& signature : signatures) {
+        html << "<div class=\"signature\">\n<h3>";
+        html.Text(signature.role) << "</h3>\n<div class=\"signatures\">\n";
+        for (const auto& [label, text] :
+             {std::pair<const char*, const std::string*>{"Signature", nullptr},
+              {"Name", &signature.name},
+              {"Certificate", &signature.certificate},
+              {"Date", &signature.date}}) {
+            html << "<div><span class=\"filled\">";
+            html.Text(text == nullptr ? std::string() : *text) << "</span>" << label << "</div>\n";
+        }
+        html << "</div>\n</div>\n";
+    }
 }
 
 } // namespace
@@ -239,7 +261,7 @@ std::string HtmlReport(const Sheet& sheet)
         }
         html << "</ul>\n</section>\n";
     }
-    Signatures(html);
+    Signatures(html, laid.signatures);
     html << "</body>\n</html>\n";
     return html.Take();
 }

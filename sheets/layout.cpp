@@ -198,7 +198,8 @@ std::vector<ColumnRule> ColumnsOf(Test test, const Sheet& sheet)
            [&sheet, decimals](const Row&) {
                return FixedText(LimitDown(sheet.leak.allowedRate, decimals), decimals);
            }},
-          VerdictRule}});
+          VerdictRule,
+          NoteRule}});
 }
 
 std::string Procedure(Test test)
@@ -296,9 +297,13 @@ std::vector<LaidLine> RecordLines(const Sheet& sheet)
 {
     const Record& record = sheet.record;
     std::vector<LaidLine> lines = {{"Aircraft", CleanText(record.aircraft)},
-                                   {"Instrument", CleanText(record.instrument)},
+                                   {"Instrument part number", CleanText(record.instrumentPart)},
+                                   {"Instrument serial number", CleanText(record.instrumentSerial)},
                                    {"Test set", CleanText(record.testSet)},
+                                   {"Test set serial number", CleanText(record.testSetSerial)},
+                                   {"Test set calibration due", CleanText(record.testSetDue)},
                                    {"Technician", CleanText(record.technician)},
+                                   {"Certificate", CleanText(record.certificate)},
                                    {"Date", CleanText(record.date)}};
     if (sheet.maxAltitudeFeet) {
         lines.push_back({"Maximum altitude tested",
@@ -354,6 +359,11 @@ std::vector<LaidLine> ConditionLines(const Sheet& sheet)
             lines.push_back({"Cabin differential",
                              FigureText(*leak.cabinDifferentialPsi) + " psi (equivalent altitude " +
                                  FixedText(*leak.differentialAltitudeFeet, 0) + " " + ft + ")"});
+        }
+        if (leak.fieldPressure) {
+            lines.push_back({"Field pressure", FigureText(*leak.fieldPressure) + " " +
+                                                   sheet.pressureUnitName +
+                                                   ", the day's, for the test altitude"});
         }
         if (leak.givenLossFeet) {
             lines.push_back({"Loss", "given as " + FigureText(*leak.givenLossFeet) + " " + ft +
@@ -430,6 +440,10 @@ LaidSheet LaidAsGraded(const Sheet& sheet)
 {
     LaidSheet laid;
     laid.title = SheetTitle(sheet.kind);
+    laid.rule = FactsOf(sheet.kind).rule;
+    if (const std::string warning = CalibrationWarning(sheet.record); !warning.empty()) {
+        laid.alerts.push_back(CleanText(warning));
+    }
     laid.record = RecordLines(sheet);
     laid.conditions = ConditionLines(sheet);
     laid.overall = sheet.overall;
@@ -437,6 +451,10 @@ LaidSheet LaidAsGraded(const Sheet& sheet)
         laid.sections.push_back(LaySection(section, sheet));
     }
     laid.warnings = Warnings(sheet);
+    const Record& record = sheet.record;
+    laid.signatures = {{"Tested by", CleanText(record.technician), CleanText(record.certificate),
+                        CleanText(record.date)},
+                       {"Approved for return to service by", "", "", ""}};
     return laid;
 }
 
@@ -515,6 +533,11 @@ std::string CleanText(std::string_view text)
         i += length;
     }
     return clean;
+}
+
+std::string FirstLine(const LaidSheet& laid)
+{
+    return laid.title + " to " + laid.rule;
 }
 
 int ReadingOf(ColumnId id)

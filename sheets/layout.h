@@ -70,19 +70,33 @@ struct LaidSection
     std::string emptyText; // stands in for the rows when there are none
 };
 
+// A signature block of the printed record: who signs for what, with what is already known.
+struct LaidSignature
+{
+    std::string role; // "Tested by"
+    std::string name;
+    std::string certificate;
+    std::string date;
+};
+
 struct LaidSheet
 {
     std::string title;
+    std::string rule;                // what the test follows
+    std::vector<std::string> alerts; // at the head of the record: a calibration out of date
     std::vector<LaidLine> record;
     std::vector<LaidLine> conditions;
     Overall overall = Overall::Incomplete;
     std::vector<LaidSection> sections;
     std::vector<std::string> warnings;
+    std::vector<LaidSignature> signatures;
 };
 
 // A sheet without any reading is laid out as the form to fill in (LayOutForm), so that a blank
 // sheet printed from any front end has a place for every reading.
 LaidSheet LayOut(const Sheet& sheet);
+// The sheet's first line: its title and the rule the test follows.
+std::string FirstLine(const LaidSheet& laid);
 // The sheet with a row and a column for every reading it takes, read yet or not: a reading's
 // column shows even while no row has it, and the encoder section lists every altitude it may
 // be read at. A row not read yet shows only its point and the verdict of no reading.

@@ -31,6 +31,15 @@ void CheckSettings(const LeakSettings& settings)
     if (settings.cabinDifferentialPsi && !(*settings.cabinDifferentialPsi > 0.0)) {
         throw SettingError("the cabin differential must be above 0");
     }
+    // Below the field the static system would stand above ambient pressure: that tests nothing.
+    if (settings.testAltitudeFeet && *settings.testAltitudeFeet < settings.elevationFeet) {
+        throw SettingError("the test altitude must not be below the elevation, " +
+                           FigureText(settings.elevationFeet) + " ft");
+    }
+    if (settings.fieldPressure && !settings.cabinDifferentialPsi) {
+        throw SettingError("the field pressure gives the test altitude of a pressurized "
+                           "airplane; give the cabin differential too");
+    }
     if (!(settings.minutes > 0.0 && settings.minutes <= MostMinutes)) {
         throw SettingError("the minutes between the readings must be above 0 and at most " +
                            FigureText(MostMinutes));
@@ -41,9 +50,26 @@ void CheckSettings(const LeakSettings& settings)
     }
 }
 
-// The altitude the static system is taken to: the pressure of the elevation less the cabin
+// The field's pressure in psi: the day's, given in the sheet's unit, or the standard day's at
+// the elevation.
+double FieldPressurePsi(const LeakSettings& settings, const CalculatorFigures& calc,
+                        const CalculatorFigures& psi)
+{
+    if (!settings.fieldPressure) {
+        return psi.StaticPressure(settings.elevationFeet);
+    }
+    const double feet = calc.PressureAltitudeFeet(*settings.fieldPressure);
+    if (!(*settings.fieldPressure > 0.0) ||
+        !Within(feet, LowestAltitudeFeet(), HighestAltitudeFeet())) {
+        throw SettingError("the field pressure must be one the calculator's altitudes reach, not " +
+                           FigureText(*settings.fieldPressure) + " " + calc.PressureUnitName());
+    }
+    return psi.StaticPressure(feet);
+}
+
+// The altitude the static system is taken to: the field's pressure less the cabin
 // differential, or 1000 ft above the elevation.
-double TestAltitudeFeet(const LeakSettings& settings)
+double TestAltitudeFeet(const LeakSettings& settings, const CalculatorFigures& calc)
 {
     if (settings.testAltitudeFeet) {
         return *settings.testAltitudeFeet;
@@ -52,8 +78,7 @@ double TestAltitudeFeet(const LeakSettings& settings)
         return settings.elevationFeet + LeakTestHeightFeet;
     }
     const CalculatorFigures psi(PressureUnitIndex("psi").value());
-    const double pressure =
-        psi.StaticPressure(settings.elevationFeet) - *settings.cabinDifferentialPsi;
+    const double pressure = FieldPressurePsi(settings, calc, psi) - *settings.cabinDifferentialPsi;
     // To the foot, as the altimeter is read; a foot moves the pressure by far less than the set
     // can hold it.
     const double feet =
@@ -110,7 +135,8 @@ Sheet LeakSheet(const SheetDocument& document)
     leak.setLeakFeetPerMinute = settings.setLeakFeetPerMinute;
     leak.givenLossFeet = settings.lossFeet;
 
-    const double testAltitude = TestAltitudeFeet(settings);
+    leak.fieldPressure = settings.fieldPressure;
+    const double testAltitude = TestAltitudeFeet(settings, calc);
     Row row = StaticRow(testAltitude, AllowedLeakLossFeet(leak.differentialAltitudeFeet), calc,
                         document.setup);
     leak.pressurePerFoot = StaticPressurePerFoot(calc, testAltitude);

@@ -33,6 +33,15 @@ constexpr std::array<TestFacts, 9> Tests = {{
     {Test::Leak, "leak", "Static system leak", true},
 }};
 
+// The row of a facts table with that name, or none.
+template <typename Facts, std::size_t N>
+const Facts* Named(const std::array<Facts, N>& table, std::string_view name)
+{
+    const auto found = std::find_if(table.begin(), table.end(),
+                                    [&](const Facts& facts) { return facts.name == name; });
+    return found == table.end() ? nullptr : &*found;
+}
+
 const TestFacts& FactsOf(Test test)
 {
     return Tests[static_cast<std::size_t>(test)];
@@ -47,12 +56,8 @@ std::string_view TestName(Test test)
 
 std::optional<Test> TestNamed(std::string_view name)
 {
-    for (const TestFacts& facts : Tests) {
-        if (facts.name == name) {
-            return facts.test;
-        }
-    }
-    return std::nullopt;
+    const TestFacts* facts = Named(Tests, name);
+    return facts == nullptr ? std::nullopt : std::optional<Test>(facts->test);
 }
 
 bool HasSecondReading(Test test)
@@ -100,12 +105,8 @@ std::string_view KindName(SheetKind kind)
 
 std::optional<SheetKind> KindNamed(std::string_view name)
 {
-    for (const SheetKindFacts& facts : SheetKinds) {
-        if (facts.name == name) {
-            return facts.kind;
-        }
-    }
-    return std::nullopt;
+    const SheetKindFacts* facts = Named(SheetKinds, name);
+    return facts == nullptr ? std::nullopt : std::optional<SheetKind>(facts->kind);
 }
 
 std::string_view SheetTitle(SheetKind kind)
@@ -167,6 +168,17 @@ std::optional<double> EncoderPointValue(const std::string& point)
         return std::nullopt;
     }
     return value;
+}
+
+std::string CalibrationWarning(const Record& record)
+{
+    // Written YYYY-MM-DD, dates compare as texts.
+    if (!IsCalendarDate(record.testSetDue) || !IsCalendarDate(record.date) ||
+        !(record.testSetDue < record.date)) {
+        return {};
+    }
+    return "The test set's calibration was due " + record.testSetDue + ", before the test date " +
+           record.date + ".";
 }
 
 bool IsCalendarDate(std::string_view text)

@@ -36,11 +36,14 @@ struct SheetKindFacts
     SheetKind kind;
     std::string_view title; // "Altimeter system test"
     std::string_view name;  // on the command line and in sheet files: "altimeter"
+    std::string_view rule;  // what the test follows, named on the sheet's first line
 };
 inline constexpr std::array<SheetKindFacts, 3> SheetKinds = {{
-    {SheetKind::Altimeter, "Altimeter system test", "altimeter"},
-    {SheetKind::Leak, "Static system leak test", "leak"},
-    {SheetKind::Airspeed, "Airspeed indicator test", "airspeed"},
+    {SheetKind::Altimeter, "Altimeter system test", "altimeter",
+     "14 CFR 91.411 and Part 43 Appendix E"},
+    {SheetKind::Leak, "Static system leak test", "leak", "14 CFR 25.1325(c)"},
+    {SheetKind::Airspeed, "Airspeed indicator test", "airspeed",
+     "the instrument's component maintenance manual"},
 }};
 const SheetKindFacts& FactsOf(SheetKind kind);
 // The name of a kind ("altimeter"), and back.
@@ -103,16 +106,27 @@ struct ReadingKey
 using Readings = std::map<ReadingKey, Reading>;
 
 // The head of the sheet; free texts as the technician gives them.
+// The head of the sheet: what a record of maintenance names (the aircraft, the instrument, the
+// test equipment and its calibration, who did the work and when); free texts as the technician
+// gives them, but the dates are calendar dates YYYY-MM-DD or empty.
 struct Record
 {
-    std::string aircraft;
-    std::string instrument;
-    std::string testSet;
+    std::string aircraft; // registration
+    std::string instrumentPart;
+    std::string instrumentSerial;
+    std::string testSet; // model
+    std::string testSetSerial;
+    std::string testSetDue; // the test set's calibration due date
     std::string technician;
+    std::string certificate; // the technician's certificate type and number
     std::string date;
 
     bool operator==(const Record&) const = default;
 };
+
+// The warning a calibration due before the test date puts at the head of the record; empty
+// when the calibration is in date or either date is not given.
+std::string CalibrationWarning(const Record& record);
 
 // Whether text is a real calendar date written YYYY-MM-DD ("2024-02-29", not "2023-02-29").
 bool IsCalendarDate(std::string_view text);
@@ -184,6 +198,7 @@ struct LeakFigures
     double elevationFeet = 0.0;
     std::optional<double> cabinDifferentialPsi;
     std::optional<double> differentialAltitudeFeet; // where static pressure is sea level's less it
+    std::optional<double> fieldPressure;            // the day's, in the sheet's pressure unit
     double minutes = 1.0;
     double setLeakFeetPerMinute = 0.0;
     std::optional<double> givenLossFeet; // the loss in 1 minute, given instead of two readings

@@ -128,9 +128,13 @@ OrderedJson Optional(const std::optional<double>& value)
 OrderedJson RecordJson(const Record& record)
 {
     return {{"aircraft", record.aircraft},
-            {"instrument", record.instrument},
+            {"instrumentPart", record.instrumentPart},
+            {"instrumentSerial", record.instrumentSerial},
             {"testSet", record.testSet},
+            {"testSetSerial", record.testSetSerial},
+            {"testSetDue", record.testSetDue},
             {"technician", record.technician},
+            {"certificate", record.certificate},
             {"date", record.date}};
 }
 
@@ -153,7 +157,9 @@ OrderedJson AltimeterJson(const AltimeterSettings& settings)
         range = {{"lowInHg", settings.baroRange->lowInHg},
                  {"highInHg", settings.baroRange->highInHg}};
     }
-    return {{"maxAltitudeFeet", settings.maxAltitudeFeet}, {"baroRange", range}};
+    return {{"maxAltitudeFeet", settings.maxAltitudeFeet},
+            {"baroRange", range},
+            {"encoder", settings.encoder}};
 }
 
 OrderedJson LeakJson(const LeakSettings& settings)
@@ -161,6 +167,7 @@ OrderedJson LeakJson(const LeakSettings& settings)
     return {{"elevationFeet", settings.elevationFeet},
             {"testAltitudeFeet", Optional(settings.testAltitudeFeet)},
             {"cabinDifferentialPsi", Optional(settings.cabinDifferentialPsi)},
+            {"fieldPressure", Optional(settings.fieldPressure)},
             {"minutes", settings.minutes},
             {"setLeakFeetPerMinute", settings.setLeakFeetPerMinute},
             {"lossFeet", Optional(settings.lossFeet)}};
@@ -190,14 +197,49 @@ OrderedJson ReadingsJson(const EnteredReadings& readings)
     return list;
 }
 
-Record ReadRecord(const Json& object)
+// Version 1 kept the instrument and the test set each as one text: they are kept whole, as the
+// instrument's part number and the test set's model, so that nothing typed is lost.
+Record ReadRecord(const Json& object, int version)
 {
     const std::string where = "record";
-    return {TextMember(object, "aircraft", where, LongestRecordText),
-            TextMember(object, "instrument", where, LongestRecordText),
-            TextMember(object, "testSet", where, LongestRecordText),
-            TextMember(object, "technician", where, LongestRecordText),
-            TextMember(object, "date", where, LongestRecordText)};
+    const auto text = [&](std::string_view key) {
+        return TextMember(object, key, where, LongestRecordText);
+    };
+    const auto date = [&](std::string_view key) {
+        std::string value = text(key);
+        if (!value.empty() && !IsCalendarDate(value)) {
+            Damaged("\"" + Path(where, key) + "\" must be a date YYYY-MM-DD or empty");
+        }
+        return value;
+    };
+    Record record;
+    record.aircraft = text("aircraft");
+    record.testSet = text("testSet");
+    record.technician = text("technician");
+    if (version == 1) {
+        record.instrumentPart = text("instrument");
+        // A free text then; one that is no calendar date would make a file that could not be
+        // opened again once saved, so it is left for the technician to give anew.
+        const std::string typed = text("date");
+        record.date = IsCalendarDate(typed) ? typed : std::string();
+        return record;
+    }
+    record.instrumentPart = text("instrumentPart");
+    record.instrumentSerial = text("instrumentSerial");
+    record.testSetSerial = text("testSetSerial");
+    record.testSetDue = date("testSetDue");
+    record.certificate = text("certificate");
+    record.date = date("date");
+    return record;
+}
+
+bool BoolMember(const Json& object, std::string_view key, const std::string& where)
+{
+    const Json& member = Member(object, key, where);
+    if (!member.is_boolean()) {
+        Damaged("\"" + Path(where, key) + "\" must be true or false");
+    }
+    return member.get<bool>();
 }
 
 Setup ReadSetup(const Json& object)
@@ -222,7 +264,7 @@ Setup ReadSetup(const Json& object)
     return setup;
 }
 
-AltimeterSettings ReadAltimeter(const Json& object)
+AltimeterSettings ReadAltimeter(const Json& object, int version)
 {
     const std::string where = "altimeter";
     AltimeterSettings settings;
@@ -236,16 +278,22 @@ AltimeterSettings ReadAltimeter(const Json& object)
         settings.baroRange = BaroRange{NumberMember(range, "lowInHg", rangeWhere),
                                        NumberMember(range, "highInHg", rangeWhere)};
     }
+    if (version > 1) {
+        settings.encoder = BoolMember(object, "encoder", where);
+    }
     return settings;
 }
 
-LeakSettings ReadLeak(const Json& object)
+LeakSettings ReadLeak(const Json& object, int version)
 {
     const std::string where = "leak";
     LeakSettings settings;
     settings.elevationFeet = NumberMember(object, "elevationFeet", where);
     settings.testAltitudeFeet = OptionalNumberMember(object, "testAltitudeFeet", where);
     settings.cabinDifferentialPsi = OptionalNumberMember(object, "cabinDifferentialPsi", where);
+    if (version > 1) {
+        settings.fieldPressure = OptionalNumberMember(object, "fieldPressure", where);
+    }
     settings.minutes = NumberMember(object, "minutes", where);
     settings.setLeakFeetPerMinute = NumberMember(object, "setLeakFeetPerMinute", where);
     settings.lossFeet = OptionalNumberMember(object, "lossFeet", where);
@@ -309,7 +357,7 @@ EnteredReadings ReadReadingList(const Json& object, const Sheet& sheet)
 }
 
 // The version of a file of our format; anything else is not one of our files.
-void CheckFormat(const Json& file)
+int VersionOf(const Json& file)
 {
     const auto format = file.find("format");
     if (format == file.end() || !format->is_string() || *format != SheetFileFormat) {
@@ -328,6 +376,44 @@ void CheckFormat(const Json& file)
     if (number < 1) {
         Damaged("\"version\" must be 1 or more");
     }
+    return static_cast<int>(number);
+}
+
+OrderedJson CurrentJson(const std::optional<ReadingPlace>& current)
+{
+    if (!current) {
+        return {};
+    }
+    return {{"test", std::string(TestName(current->key.test))},
+            {"point", current->key.point},
+            {"which", current->which}};
+}
+
+std::optional<ReadingPlace> ReadCurrent(const Json& file, const Sheet& sheet)
+{
+    const Json& current = Member(file, "current", "");
+    if (current.is_null()) {
+        return std::nullopt;
+    }
+    if (!current.is_object()) {
+        Damaged("\"current\" must be an object or null");
+    }
+    const std::string where = "current";
+    const std::optional<Test> test =
+        TestNamed(TextMember(current, "test", where, LongestRecordText));
+    if (!test) {
+        Damaged("\"current.test\" is not a test of any sheet");
+    }
+    ReadingPlace place{{*test, TextMember(current, "point", where, LongestRecordText)}, 1};
+    const double which = NumberMember(current, "which", where);
+    if (!(which == 1 || (which == 2 && HasSecondReading(*test)))) {
+        Damaged("\"current.which\" must be 1, or 2 for a test of two readings");
+    }
+    place.which = static_cast<int>(which);
+    if (!OnSheet(place.key, sheet)) {
+        Damaged("\"current\" is for a point that is not on the sheet");
+    }
+    return place;
 }
 
 } // namespace
@@ -344,6 +430,7 @@ std::string WriteSheetFile(const SheetDocument& document)
     file["leak"] = LeakJson(document.leak);
     file["airspeed"] = AirspeedJson(document.airspeed);
     file["readings"] = ReadingsJson(document.readings);
+    file["current"] = CurrentJson(document.current);
     return file.dump(2, ' ', false, OrderedJson::error_handler_t::replace) + '\n';
 }
 
@@ -361,7 +448,7 @@ SheetDocument ReadSheetFile(std::string_view text)
         if (!file.is_object()) {
             throw SheetFileError("the file is not a Velmora sheet file");
         }
-        CheckFormat(file);
+        const int version = VersionOf(file);
         SheetDocument document;
         const std::optional<SheetKind> kind =
             KindNamed(TextMember(file, "kind", "", LongestRecordText));
@@ -373,10 +460,10 @@ SheetDocument ReadSheetFile(std::string_view text)
             Damaged("\"kind\" must be " + core::SpokenList(names, "or"));
         }
         document.kind = *kind;
-        document.record = ReadRecord(ObjectMember(file, "record", ""));
+        document.record = ReadRecord(ObjectMember(file, "record", ""), version);
         document.setup = ReadSetup(ObjectMember(file, "setup", ""));
-        document.altimeter = ReadAltimeter(ObjectMember(file, "altimeter", ""));
-        document.leak = ReadLeak(ObjectMember(file, "leak", ""));
+        document.altimeter = ReadAltimeter(ObjectMember(file, "altimeter", ""), version);
+        document.leak = ReadLeak(ObjectMember(file, "leak", ""), version);
         document.airspeed = ReadAirspeed(ObjectMember(file, "airspeed", ""));
         Sheet sheet;
         try {
@@ -385,6 +472,9 @@ SheetDocument ReadSheetFile(std::string_view text)
             throw SheetFileError(std::string("the sheet file's settings are refused: ") + e.what());
         }
         document.readings = ReadReadingList(file, sheet);
+        if (version > 1) {
+            document.current = ReadCurrent(file, sheet);
+        }
         return document;
     } catch (const nlohmann::json::exception&) {
         // Every access above is checked first; this is the last guard against a file that

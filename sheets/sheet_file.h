@@ -20,7 +20,10 @@ public:
 
 inline constexpr std::string_view SheetFileFormat = "velmora-sheet";
 inline constexpr std::string_view SheetFileSuffix = ".velmora-sheet";
-inline constexpr int SheetFileVersion = 1;
+// Version 2 added the record's part and serial numbers, the test set's serial and calibration,
+// the certificate, the encoder and field-pressure settings and the current reading; version 1
+// files are read as well.
+inline constexpr int SheetFileVersion = 2;
 // Bounds that keep a damaged or hostile file from costing more than a real sheet could.
 inline constexpr std::size_t LargestSheetFileBytes = 4 * 1024 * 1024;
 inline constexpr std::size_t LongestRecordText = 1000;

@@ -316,8 +316,8 @@ bool AirCal::Load(StartupEnvironment& environment)
                                 name, MessageIcon::None);
         return false;
     }
-    if (!core::CheckSeparators(m_session.State(), environment.DecimalSymbol().toStdString(),
-                               environment.ThousandsSymbol().toStdString())) {
+    if (!m_session.CheckSeparators(environment.DecimalSymbol().toStdString(),
+                                   environment.ThousandsSymbol().toStdString())) {
         environment.ShowMessage(Text(core::SeparatorMessage), QString(), MessageIcon::Error);
         return false;
     }
@@ -514,8 +514,7 @@ void AirCal::incrKeyPress(int keyAscii)
 
 void AirCal::incrLostFocus()
 {
-    m_incr->setText(Text(
-        core::StoreIncrement(m_session.State(), m_currentParam, m_incr->text().toStdString())));
+    m_incr->setText(Text(m_session.TypeIncrement(m_currentParam, m_incr->text().toStdString())));
 }
 
 void AirCal::SSpinUpMouseDown(core::ParamIndex index)
@@ -556,8 +555,8 @@ void AirCal::StepIfNotYetStepped(core::ParamIndex index, bool up)
 
 void AirCal::StartStepping(core::ParamIndex index, bool up)
 {
-    const int code = static_cast<int>(index) + 1;
-    m_spinCode = static_cast<int16_t>(up ? code : -code);
+    m_pressedParam = index;
+    m_pressedUp = up;
     // A press while the timer still runs keeps its period.
     if (!m_spinTimer->isActive()) {
         m_spinTimer->start(SpinIntervalMs);
@@ -572,12 +571,12 @@ void AirCal::StartStepping(core::ParamIndex index, bool up)
 
 void AirCal::SpinTimerTimer()
 {
-    if (m_spinCode == 0) { // no press yet: a tick called by hand
+    if (!m_pressedParam) { // no press yet: a tick called by hand
         m_spinTimer->stop();
         return;
     }
-    const core::ParamIndex index = core::SpinParamOf(m_spinCode);
-    const bool up = m_spinCode > 0;
+    const core::ParamIndex index = *m_pressedParam;
+    const bool up = m_pressedUp;
     HandOverTypedTexts();
     if (m_spinning) {
         ++m_ticksSincePress;

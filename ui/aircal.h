@@ -20,7 +20,6 @@
 #include <QWidget>
 
 #include <array>
-#include <cstdint>
 #include <optional>
 
 class QFrame;
@@ -116,7 +115,10 @@ private:
     QPointer<DeltaCalc> m_delta;
     QPixmap m_logo;
 
-    int16_t m_spinCode = 0;
+    // The step button of the last press: its parameter (none before the first press) and
+    // whether it steps up.
+    std::optional<core::ParamIndex> m_pressedParam;
+    bool m_pressedUp = false;
     bool m_spinning = false;
     int m_ticksSincePress = 0;
     core::ParamIndex m_currentParam = core::Pstat;

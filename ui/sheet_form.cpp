@@ -7,6 +7,7 @@
 #include "sheets/sheet_file.h"
 #include "ui/sheet_looks.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -149,6 +150,31 @@ sheets::SheetKind KindOf(const QComboBox& box, int index)
 
 } // namespace
 
+namespace {
+
+struct RecordField
+{
+    std::string sheets::Record::*member;
+    const char* name;   // the box's object name
+    const char* spoken; // its label
+    bool date;          // a calendar date YYYY-MM-DD, or empty
+};
+
+// The record's boxes: the aircraft and instrument, the test set, the technician and the day.
+constexpr RecordField RecordFields[] = {
+    {&sheets::Record::aircraft, "aircraft", "Aircraft", false},
+    {&sheets::Record::instrumentPart, "instrumentPart", "Instrument part number", false},
+    {&sheets::Record::instrumentSerial, "instrumentSerial", "Instrument serial number", false},
+    {&sheets::Record::testSet, "testSet", "Test set", false},
+    {&sheets::Record::testSetSerial, "testSetSerial", "Test set serial number", false},
+    {&sheets::Record::testSetDue, "testSetDue", "Calibration due", true},
+    {&sheets::Record::technician, "technician", "Technician", false},
+    {&sheets::Record::certificate, "certificate", "Certificate", false},
+    {&sheets::Record::date, "date", "Date", true},
+};
+
+} // namespace
+
 SheetForm::SheetForm(const sheets::SheetDocument& document, QWidget* parent)
     : QWidget(parent), m_document(document)
 {
@@ -192,12 +218,18 @@ void SheetForm::MakeBoxes()
         m_kind->addItem(Text(kind.title), QVariant::fromValue(kind.kind));
     }
     AddRow(record, m_kind, QStringLiteral("kind"), QStringLiteral("Sheet"));
-    m_aircraft = AddField(record, QStringLiteral("aircraft"), QStringLiteral("Aircraft"));
-    m_instrument = AddField(record, QStringLiteral("instrument"), QStringLiteral("Instrument"));
-    m_testSet = AddField(record, QStringLiteral("testSet"), QStringLiteral("Test set"));
-    m_technician = AddField(record, QStringLiteral("technician"), QStringLiteral("Technician"));
-    m_date = AddField(record, QStringLiteral("date"), QStringLiteral("Date"),
-                      QStringLiteral("YYYY-MM-DD"));
+    for (const RecordField& field : RecordFields) {
+        m_record.push_back(AddField(record, QString::fromLatin1(field.name),
+                                    QString::fromLatin1(field.spoken),
+                                    field.date ? QStringLiteral("YYYY-MM-DD") : QString()));
+    }
+    m_recordMessage = new QLabel(this);
+    m_recordMessage->setObjectName(QStringLiteral("recordMessage"));
+    m_recordMessage->setWordWrap(true);
+    m_recordMessage->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: bold").arg(FailText.name()));
+    m_recordMessage->hide();
+    rows->addWidget(m_recordMessage);
 
     QWidget* setup = group(QStringLiteral("Set-up"));
     m_unit = new QComboBox(setup);
@@ -219,6 +251,9 @@ void SheetForm::MakeBoxes()
     m_baroRange = AddField(m_altimeterRow, QStringLiteral("baroRange"),
                            QStringLiteral("Barometric range, inches of mercury"),
                            QStringLiteral("LOW, HIGH"));
+    m_encoder = new QCheckBox(m_altimeterRow);
+    AddRow(m_altimeterRow, m_encoder, QStringLiteral("encoder"),
+           QStringLiteral("Altitude encoder tested"));
 
     m_leakRow = group(QStringLiteral("Leak test"));
     m_elevation =
@@ -228,6 +263,9 @@ void SheetForm::MakeBoxes()
     m_cabinDifferential =
         AddField(m_leakRow, QStringLiteral("cabinDifferential"),
                  QStringLiteral("Cabin differential, psi"), QStringLiteral("unpressurized"));
+    m_fieldPressure =
+        AddField(m_leakRow, QStringLiteral("fieldPressure"),
+                 QStringLiteral("Field pressure, pressure unit"), QStringLiteral("standard day"));
     m_minutes = AddField(m_leakRow, QStringLiteral("minutes"), QStringLiteral("Minutes"));
     m_setLeak = AddField(m_leakRow, QStringLiteral("setLeak"),
                          QStringLiteral("Test set leak, feet per minute"));
@@ -244,8 +282,11 @@ void SheetForm::MakeBoxes()
                             QStringLiteral("0: 3, 150: 4"));
 
     // One label column for every group, so that the boxes line up.
+    QList<QLabel*> labels;
+    for (const QGroupBox* each : findChildren<QGroupBox*>()) {
+        labels << each->findChildren<QLabel*>();
+    }
     int labelWidth = 0;
-    const QList<QLabel*> labels = findChildren<QLabel*>();
     for (const QLabel* label : labels) {
         labelWidth = std::max(labelWidth, label->sizeHint().width());
     }
@@ -265,15 +306,18 @@ void SheetForm::MakeBoxes()
     // Longer texts would be saved, then refused when the sheet is opened again. A box counts
     // UTF-16 units, each at most 3 bytes of UTF-8.
     const int longestRecord = static_cast<int>(sheets::LongestRecordText / 3);
-    for (QLineEdit* box : {m_aircraft, m_instrument, m_testSet, m_technician, m_date}) {
+    for (QLineEdit* box : m_record) {
         box->setMaxLength(longestRecord);
         connect(box, &QLineEdit::textEdited, this, &SheetForm::RecordTyped);
+        connect(box, &QLineEdit::editingFinished, this, &SheetForm::RecordLeft);
     }
-    for (QLineEdit* box : {m_headHeight, m_hoseTemperature, m_setUncertainty, m_maxAltitude,
-                           m_baroRange, m_elevation, m_testAltitude, m_cabinDifferential, m_minutes,
-                           m_setLeak, m_loss, m_points, m_airspeedAltitude, m_tolerances}) {
+    for (QLineEdit* box :
+         {m_headHeight, m_hoseTemperature, m_setUncertainty, m_maxAltitude, m_baroRange,
+          m_elevation, m_testAltitude, m_cabinDifferential, m_fieldPressure, m_minutes, m_setLeak,
+          m_loss, m_points, m_airspeedAltitude, m_tolerances}) {
         connect(box, &QLineEdit::editingFinished, this, &SheetForm::SettingTyped);
     }
+    connect(m_encoder, &QCheckBox::toggled, this, &SheetForm::SettingTyped);
     connect(m_unit, &QComboBox::currentIndexChanged, this, &SheetForm::SettingTyped);
     connect(m_kind, &QComboBox::currentIndexChanged, this, &SheetForm::KindPicked);
 }
@@ -308,11 +352,10 @@ void SheetForm::Fill()
             m_kind->setCurrentIndex(index);
         }
     }
-    m_aircraft->setText(Text(d.record.aircraft));
-    m_instrument->setText(Text(d.record.instrument));
-    m_testSet->setText(Text(d.record.testSet));
-    m_technician->setText(Text(d.record.technician));
-    m_date->setText(Text(d.record.date));
+    for (std::size_t i = 0; i < m_record.size(); ++i) {
+        m_record[i]->setText(Text(d.record.*RecordFields[i].member));
+    }
+    ShowRecordMessage();
     m_unit->setCurrentIndex(d.setup.pressureUnit);
     m_headHeight->setText(Number(d.setup.headHeightFeet));
     m_hoseTemperature->setText(Number(d.setup.hoseTemperatureCelsius));
@@ -324,7 +367,9 @@ void SheetForm::Fill()
                              : QString());
     m_elevation->setText(Number(d.leak.elevationFeet));
     m_testAltitude->setText(Optional(d.leak.testAltitudeFeet));
+    m_encoder->setChecked(d.altimeter.encoder);
     m_cabinDifferential->setText(Optional(d.leak.cabinDifferentialPsi));
+    m_fieldPressure->setText(Optional(d.leak.fieldPressure));
     m_minutes->setText(Number(d.leak.minutes));
     m_setLeak->setText(Number(d.leak.setLeakFeetPerMinute));
     m_loss->setText(Optional(d.leak.lossFeet));
@@ -346,12 +391,46 @@ void SheetForm::RecordTyped()
         return;
     }
     sheets::Record record = m_document.record;
-    record.aircraft = Utf8(m_aircraft->text());
-    record.instrument = Utf8(m_instrument->text());
-    record.testSet = Utf8(m_testSet->text());
-    record.technician = Utf8(m_technician->text());
-    record.date = Utf8(m_date->text());
-    Q_EMIT RecordEdited(record);
+    for (std::size_t i = 0; i < m_record.size(); ++i) {
+        const std::string typed = Utf8(m_record[i]->text().trimmed());
+        // A date half typed is no date yet: the record keeps the last whole one.
+        if (!RecordFields[i].date || typed.empty() || sheets::IsCalendarDate(typed)) {
+            record.*RecordFields[i].member =
+                RecordFields[i].date ? typed : Utf8(m_record[i]->text());
+        }
+    }
+    if (record != m_document.record) {
+        Q_EMIT RecordEdited(record);
+    }
+    ShowRecordMessage();
+}
+
+void SheetForm::RecordLeft()
+{
+    ShowRecordMessage();
+}
+
+// A date box left with a text that is no date is refused beside the form; the record keeps the
+// last date it took. A calibration due before the test date is said in the same place.
+void SheetForm::ShowRecordMessage()
+{
+    QStringList lines;
+    for (std::size_t i = 0; i < m_record.size(); ++i) {
+        const QString typed = m_record[i]->text().trimmed();
+        if (RecordFields[i].date && !typed.isEmpty() && !sheets::IsCalendarDate(Utf8(typed)) &&
+            !m_record[i]->hasFocus()) {
+            lines << QStringLiteral("The ") +
+                         QString::fromLatin1(RecordFields[i].spoken).toLower() +
+                         QStringLiteral(" \"") + typed +
+                         QStringLiteral("\" is not a date; give a calendar date as YYYY-MM-DD.");
+        }
+    }
+    if (const std::string warning = sheets::CalibrationWarning(m_document.record);
+        !warning.empty()) {
+        lines << QStringLiteral("Warning: ") + Text(warning);
+    }
+    m_recordMessage->setText(lines.join(QLatin1Char('\n')));
+    m_recordMessage->setVisible(!lines.isEmpty());
 }
 
 std::optional<sheets::SheetDocument> SheetForm::TypedSettings()
@@ -367,6 +446,7 @@ std::optional<sheets::SheetDocument> SheetForm::TypedSettings()
             *NumberIn(m_hoseTemperature, QStringLiteral("hose temperature"), true);
         next.setup.setUncertainty =
             NumberIn(m_setUncertainty, QStringLiteral("set uncertainty"), false);
+        next.altimeter.encoder = m_encoder->isChecked();
         next.altimeter.maxAltitudeFeet =
             *NumberIn(m_maxAltitude, QStringLiteral("maximum altitude"), true);
         const std::vector<double> range =
@@ -383,6 +463,8 @@ std::optional<sheets::SheetDocument> SheetForm::TypedSettings()
             NumberIn(m_testAltitude, QStringLiteral("test altitude"), false);
         next.leak.cabinDifferentialPsi =
             NumberIn(m_cabinDifferential, QStringLiteral("cabin differential"), false);
+        next.leak.fieldPressure =
+            NumberIn(m_fieldPressure, QStringLiteral("field pressure"), false);
         next.leak.minutes = *NumberIn(m_minutes, QStringLiteral("minutes"), true);
         next.leak.setLeakFeetPerMinute =
             *NumberIn(m_setLeak, QStringLiteral("test set leak"), true);

@@ -11,7 +11,9 @@
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -48,6 +50,8 @@ private:
     void MakeBoxes();
     void Fill();
     void RecordTyped();
+    void RecordLeft();
+    void ShowRecordMessage();
     void SettingTyped();
     void KindPicked(int index);
     // The document with the settings as typed; without one, the fault is shown.
@@ -59,11 +63,9 @@ private:
     QString m_waitingNeeds;                         // what they lack, as the builder says it
     bool m_filling = false;
 
-    QLineEdit* m_aircraft = nullptr;
-    QLineEdit* m_instrument = nullptr;
-    QLineEdit* m_testSet = nullptr;
-    QLineEdit* m_technician = nullptr;
-    QLineEdit* m_date = nullptr;
+    // One box per field of the record, in the order of RecordFields (sheet_form.cpp).
+    std::vector<QLineEdit*> m_record;
+    QLabel* m_recordMessage = nullptr; // a date that is none, a calibration out of date
     QComboBox* m_kind = nullptr;
     QComboBox* m_unit = nullptr;
     QLineEdit* m_headHeight = nullptr;
@@ -72,10 +74,12 @@ private:
     QWidget* m_altimeterRow = nullptr;
     QLineEdit* m_maxAltitude = nullptr;
     QLineEdit* m_baroRange = nullptr;
+    QCheckBox* m_encoder = nullptr;
     QWidget* m_leakRow = nullptr;
     QLineEdit* m_elevation = nullptr;
     QLineEdit* m_testAltitude = nullptr;
     QLineEdit* m_cabinDifferential = nullptr;
+    QLineEdit* m_fieldPressure = nullptr;
     QLineEdit* m_minutes = nullptr;
     QLineEdit* m_setLeak = nullptr;
     QLineEdit* m_loss = nullptr;

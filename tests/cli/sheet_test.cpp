@@ -3,6 +3,7 @@
 #include "cli/app.h"
 #include "cli/output.h"
 #include "cli_run.h"
+#include "sheets/sheet_file.h"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +132,7 @@ TEST_F(SheetFiles, EachFaultGivesOneMessageStatus2AndNoFile)
         {{"altimeter", "--max-altitude", "2000", "--head-height", "3 ft"},
          "--head-height: \"3 ft\" is not a number"},
         {{"altimeter", "--max-altitude", "2000", "--format", "pdf"},
-         "--format: \"pdf\" is not one of text|csv|json|markdown|html"},
+         "--format: \"pdf\" is not one of text|csv|json|markdown|html|sheet"},
         {{"leak", "--pressurized"}, "--pressurized needs --cabin-differential too"},
         {{"leak", "--loss", "40", "--readings", broken},
          "--loss and --readings can't be given together"},
@@ -209,6 +210,28 @@ TEST_F(SheetFiles, AnOutputThatIsAnInputIsRefusedAndTheInputKept)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
 }
 
+TEST_F(SheetFiles, ASheetFileForTheBenchCarriesTheOptionsAndReadings)
+{
+    const std::string readings = File("r.csv", "test,point,reading,second\nscale,1000,1010\n");
+    const std::string path = Path("prepared.velmora-sheet");
+    const CliRun run = Cli({"sheet", "altimeter", "--max-altitude", "30000", "--aircraft", "N123AB",
+                            "--instrument-serial", "4471", "--date", "2024-05-02", "--no-encoder",
+                            "--readings", readings, "--format", "sheet", "-o", path});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::ifstream in(path, std::ios::binary);
+    const sheets::SheetDocument document =
+        sheets::ReadSheetFile(std::string(std::istreambuf_iterator<char>(in), {}));
+    EXPECT_EQ(document.kind, sheets::SheetKind::Altimeter);
+    EXPECT_EQ(document.altimeter.maxAltitudeFeet, 30000);
+    EXPECT_FALSE(document.altimeter.encoder);
+    EXPECT_EQ(document.record.aircraft, "N123AB");
+    EXPECT_EQ(document.record.instrumentSerial, "4471");
+    EXPECT_EQ(document.record.date, "2024-05-02");
+    const sheets::ReadingKey key{sheets::Test::Scale, "1000"};
+    ASSERT_EQ(document.readings.count(key), 1u);
+    EXPECT_EQ(document.readings.at(key).first, 1010);
+}
+
 TEST_F(SheetFiles, EveryFormatCarriesTheSameSheet)
 {
     const std::string readings = File("r.csv", "test,point,reading,second\n"
@@ -275,7 +298,9 @@ TEST(SheetCommand, DateDefaultsToToday)
     char today[16];
     std::strftime(today, sizeof today, "%Y-%m-%d", &local);
     const CliRun run = Cli({"sheet", "leak", "--loss", "20"});
-    EXPECT_NE(run.out.find(std::string("Date:        ") + today), std::string::npos) << run.out;
+    const std::size_t date = run.out.find("\nDate:");
+    ASSERT_NE(date, std::string::npos) << run.out;
+    EXPECT_EQ(run.out.substr(run.out.find_first_not_of(' ', date + 6), 10), today);
 }
 
 TEST(SheetCommand, EveryKindExplainsItselfWithAnExample)

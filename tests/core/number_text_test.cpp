@@ -198,7 +198,7 @@ TEST(FormatPattern, RoundsTheFifteenDigitFormHalfAwayFromZero)
     {
         const char* name;
         double value;
-        const char* pattern;
+        NumberPattern pattern;
         const char* expected;
     } const rows[] = {
         {"standard pressure", 29.9212712, "#0.0000", "29.9213"},
@@ -239,7 +239,7 @@ TEST(FormatPattern, EveryPatternOfTheSystem)
 {
     struct
     {
-        const char* pattern;
+        NumberPattern pattern;
         const char* ofLarge;
         const char* ofQuarter;
     } const rows[] = {
@@ -258,19 +258,33 @@ TEST(FormatPattern, EveryPatternOfTheSystem)
         {"######", "1235", ""},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.pattern);
+        SCOPED_TRACE(row.pattern.Text());
         EXPECT_EQ(FormatPattern(1234.56789, row.pattern), row.ofLarge);
         EXPECT_EQ(FormatPattern(0.25, row.pattern), row.ofQuarter);
     }
 }
 
-TEST(FormatPattern, NonNumbersAndUnknownPatternsGiveTheEmptyText)
+TEST(FormatPattern, NonNumbersGiveTheEmptyText)
 {
     EXPECT_EQ(FormatPattern(std::numeric_limits<double>::infinity(), "#0.0000"), "");
     EXPECT_EQ(FormatPattern(std::numeric_limits<double>::quiet_NaN(), "######0"), "");
-    EXPECT_EQ(FormatPattern(1.0, ""), "");
-    EXPECT_EQ(FormatPattern(1.0, "#,##0.00"), "");
-    EXPECT_EQ(FormatPattern(1.0, "0.0.0"), "");
+}
+
+// What a NumberPattern accepts when the program is built; the refused ones would not compile.
+TEST(IsNumberPattern, OnlyPlacesAndOnePoint)
+{
+    struct
+    {
+        const char* text;
+        bool accepted;
+    } const rows[] = {
+        {"#0.0000", true},   {"######", true}, {"0", true},      {".", true},     {"", false},
+        {"#,##0.00", false}, {"0.0.0", false}, {"0.00 ", false}, {"E+00", false}, {"0.00%", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(IsNumberPattern(row.text), row.accepted);
+    }
 }
 
 TEST(ListItems, EveryPlaceBetweenCommasIsAnItem)

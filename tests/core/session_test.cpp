@@ -90,8 +90,9 @@ TEST(CheckSeparators, AcceptsOnlyDotAndComma)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        CalcState state;
-        EXPECT_EQ(CheckSeparators(state, row.decimalSymbol, row.thousandsSymbol), row.accepted);
+        Session calc;
+        EXPECT_EQ(calc.CheckSeparators(row.decimalSymbol, row.thousandsSymbol), row.accepted);
+        const CalcState& state = calc.State();
         EXPECT_EQ(state.SystemDecimal, row.storedDecimal);
         EXPECT_EQ(state.SystemThousands, row.storedThousands);
         EXPECT_EQ(state.ExpectedDecimal, ".");
@@ -248,14 +249,15 @@ TEST(SwitchMachMode, AlternatesTheModeAndItsFaceWithoutTouchingTheBoxes)
     EXPECT_EQ(calc.Texts(), before);
 }
 
-TEST(StepOnce, MovesByTheIncrementAndStopsAtTheLimits)
+TEST(StepTick, MovesByTheIncrementAndStopsAtTheLimits)
 {
     struct Row
     {
         const char* name;
         std::vector<std::pair<ParamIndex, std::string>> edits; // before stepping
         int pressureClicks;
-        int spinCode;
+        ParamIndex param;
+        bool up;
         int ticks;
         bool limitPassed; // by the last tick
         ParamTexts parm;
@@ -264,35 +266,40 @@ TEST(StepOnce, MovesByTheIncrementAndStopsAtTheLimits)
         {"three steps up by 500 ft",
          {},
          0,
-         Altitude + 1,
+         Altitude,
+         true,
          3,
          false,
          {"28.3346", " 0.0000", "28.3346", " 1500.0", "   0.00", " 0.0000"}},
         {"three steps down by 500 ft",
          {},
          0,
-         -(Altitude + 1),
+         Altitude,
+         false,
          3,
          false,
          {"31.5792", " 0.0000", "31.5792", "-1500.0", "   0.00", " 0.0000"}},
         {"past the high altitude limit",
          {{Altitude, "119800"}},
          0,
-         Altitude + 1,
+         Altitude,
+         true,
          1,
          true,
          {" 0.1303", " 0.0000", " 0.1303", " 120000", "   0.00", " 0.0000"}},
         {"past the low static pressure limit",
          {{Pstat, "0.1350"}},
          0,
-         -(Pstat + 1),
+         Pstat,
+         false,
          1,
          true,
          {" 0.1303", " 0.0000", " 0.1303", " 120000", "   0.00", " 0.0000"}},
         {"past the low Mach limit",
          {{Airspeed, "250"}, {MachNo, "0.2005"}},
          0,
-         -(MachNo + 1),
+         MachNo,
+         false,
          1,
          true,
          {"29.9213", " 0.8377", "30.7590", "    0.0", " 131.63", " 0.2000"}},
@@ -300,7 +307,8 @@ TEST(StepOnce, MovesByTheIncrementAndStopsAtTheLimits)
         {"after a change to h.Pa",
          {},
          2,
-         Pstat + 1,
+         Pstat,
+         true,
          1,
          false,
          {"1013.26", "   0.00", "1013.26", "   -0.3", "   0.00", " 0.0000"}},
@@ -316,11 +324,21 @@ TEST(StepOnce, MovesByTheIncrementAndStopsAtTheLimits)
         }
         bool passed = false;
         for (int i = 0; i < row.ticks; ++i) {
-            passed = calc.StepTick(SpinParamOf(row.spinCode), row.spinCode > 0);
+            passed = calc.StepTick(row.param, row.up);
         }
         EXPECT_EQ(passed, row.limitPassed);
         EXPECT_EQ(calc.Texts(), row.parm);
     }
+}
+
+TEST(Session, TypedIncrementIsTheNextStep)
+{
+    Calculator calc;
+    EXPECT_EQ(calc.TypeIncrement(Altitude, "1000"), " 1000");
+    EXPECT_FALSE(calc.StepTick(Altitude, true));
+    // 1000 ft of the standard atmosphere: 28.856 inHg
+    EXPECT_EQ(calc.Texts(),
+              (ParamTexts{"28.8557", " 0.0000", "28.8557", " 1000.0", "   0.00", " 0.0000"}));
 }
 
 TEST(Session, TypingWaitsForTheBoxToBeLeft)
@@ -371,6 +389,18 @@ TEST(Session, CopyCalculatesOnItsOwn)
     EXPECT_EQ(copy.Delta().Texts().feet0, "    0.0");
     EXPECT_EQ(calc.Text(Altitude), "10000.0");
     EXPECT_EQ(calc.Delta().Texts().feet0, "10000.0");
+}
+
+TEST(Session, CopyDoesNotRefreshTheOriginalsLabels)
+{
+    Calculator calc;
+    int refreshes = 0;
+    calc.SetLabelRefresh([&] { ++refreshes; });
+    Session copy = calc;
+    copy.ClickUnit(PressureUnits);
+    EXPECT_EQ(refreshes, 0);
+    calc.ClickUnit(PressureUnits);
+    EXPECT_EQ(refreshes, 1) << "the original still refreshes its own labels";
 }
 
 } // namespace

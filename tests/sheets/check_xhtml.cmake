@@ -4,7 +4,7 @@ cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE "${OUT}")
 execute_process(COMMAND "${CLI}" sheet altimeter --max-altitude 41000 --readings "${READINGS}"
-        --aircraft "<b>x</b> & 'q' \"r\"" --instrument "]]> <!-- -->" --date 2024-05-02
+        --aircraft "<b>x</b> & 'q' \"r\"" --instrument-part "]]> <!-- -->" --date 2024-05-02
         --head-height 3.5 --set-uncertainty 0.008 --format html -o "${OUT}"
     RESULT_VARIABLE status ERROR_VARIABLE err)
 # 3: written, with the verdict FAIL.

@@ -66,9 +66,13 @@ TEST(HtmlReport, VerdictsAreWordsInColourWithTheOverallAtTheTop)
     EXPECT_EQ(Count(html, "<td class=\"fail\">FAIL</td>"), 1u);
     EXPECT_EQ(Count(html, "<td class=\"pass\">PASS</td>"), 3u); // two scale rows, hysteresis
     EXPECT_NE(html.find("<td class=\"none\">\u2014</td>"), std::string::npos);
-    for (const char* line : {"Tested by", "Certificate number", "Date</div>"}) {
+    // Two blocks to sign, each with a line for the signature, the name, certificate and date.
+    for (const char* line : {"<h3>Tested by</h3>", "<h3>Approved for return to service by</h3>"}) {
         EXPECT_NE(html.find(line), std::string::npos) << line;
     }
+    EXPECT_EQ(Count(html, "</span>Certificate</div>"), 2u);
+    EXPECT_EQ(Count(html, "</span>Date</div>"), 2u);
+    EXPECT_EQ(Count(html, "<span class=\"filled\">2024-05-02</span>Date</div>"), 1u);
     EXPECT_NE(html.find("<th>Maximum altitude tested</th><td>20000 feet</td>"), std::string::npos);
 }
 

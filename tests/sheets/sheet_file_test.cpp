@@ -15,20 +15,20 @@ using T = sheets::Test;
 SheetDocument FullAltimeter()
 {
     SheetDocument document;
-    document.record = {"N123AB", "Altimeter s/n 42 \"B\"", "Set 7 <a&b>", "J. Smith \u00e9",
-                       "2024-05-02"};
+    document.record = {"N123AB",     "101-2 \"B\"",     "s/n 42",      "Set 7 <a&b>", "7/1",
+                       "2024-04-30", "J. Smith \u00e9", "A&P 1234567", "2024-05-02"};
     document.setup = {2, -2.5, 21.25, 0.03};
-    document.altimeter = {23000, sheets::BaroRange{28.5, 30.9}};
+    document.altimeter = {23000, sheets::BaroRange{28.5, 30.9}, false};
     // The other kinds' settings are kept as typed even where they would not build.
-    document.leak = {500, 1500.5, 8.6, 2, 20, 40};
+    document.leak = {500, 1500.5, 8.6, 29.8, 2, 20, 40};
     document.airspeed = {{60, 80.5}, 5000, {{0, 3}, {100, 4.5}}};
     document.readings = {
         {{T::Scale, "-1000"}, {-1005, {}}},      {{T::Scale, "23000"}, {23010.125, {}}},
         {{T::Hysteresis, "11500"}, {11600, {}}}, {{T::AfterEffect, ""}, {480, 495}},
         {{T::Friction, "1000"}, {{}, 1030}}, // the second typed first
         {{T::CaseLeak, "18000"}, {18090, {}}},   {{T::Baro, "28.50"}, {-1250, {}}},
-        {{T::Encoder, "18000"}, {18090, 17900}},
     };
+    document.current = sheets::ReadingPlace{{T::Friction, "1000"}, 1};
     return document;
 }
 
@@ -37,7 +37,7 @@ SheetDocument FullLeak()
     SheetDocument document;
     document.kind = sheets::SheetKind::Leak;
     document.setup.pressureUnit = 1;
-    document.leak = {500, {}, 8.6, 2, 20, {}};
+    document.leak = {500, {}, 8.6, {}, 2, 20, {}};
     document.readings = {{{T::Leak, "23451"}, {23180, 22900}}};
     return document;
 }
@@ -77,13 +77,49 @@ TEST(SheetFile, NamesItsFormatAndVersion)
 {
     const nlohmann::json file = nlohmann::json::parse(sheets::WriteSheetFile(SheetDocument{}));
     EXPECT_EQ(file.at("format"), "velmora-sheet");
-    EXPECT_EQ(file.at("version"), 1);
+    EXPECT_EQ(file.at("version"), 2);
     EXPECT_EQ(file.at("setup").at("pressureUnit"), "inHg");
+}
+
+TEST(SheetFile, AVersion1FileStillOpensWithNothingLost)
+{
+    // As the program wrote it before the record had part and serial numbers.
+    const std::string version1 = R"({
+  "format": "velmora-sheet",
+  "version": 1,
+  "kind": "altimeter",
+  "record": {"aircraft": "N123AB", "instrument": "Altimeter 101-2 s/n 42",
+             "testSet": "Set 7, due 2025-01-31", "technician": "J. Smith", "date": "2 May 2024"},
+  "setup": {"pressureUnit": "hPa", "headHeightFeet": 0, "hoseTemperatureCelsius": 15,
+            "setUncertainty": null},
+  "altimeter": {"maxAltitudeFeet": 20000, "baroRange": null},
+  "leak": {"elevationFeet": 0, "testAltitudeFeet": null, "cabinDifferentialPsi": null,
+           "minutes": 1, "setLeakFeetPerMinute": 0, "lossFeet": null},
+  "airspeed": {"pointsKnots": [], "altitudeFeet": 0, "tolerances": []},
+  "readings": [{"test": "encoder", "point": "1000", "reading": 1010, "second": 1020}]
+})";
+    const SheetDocument document = sheets::ReadSheetFile(version1);
+    EXPECT_EQ(document.record.aircraft, "N123AB");
+    EXPECT_EQ(document.record.instrumentPart, "Altimeter 101-2 s/n 42");
+    EXPECT_EQ(document.record.testSet, "Set 7, due 2025-01-31");
+    // A free text then, and no calendar date: left to be given anew rather than saved into a
+    // file that would not open again.
+    EXPECT_EQ(document.record.date, "");
+    EXPECT_TRUE(document.altimeter.encoder);
+    EXPECT_EQ(document.setup.pressureUnit, 2);
+    EXPECT_EQ(document.readings.size(), 1u);
+    // Written again, it is a file of this version that reads back the same.
+    const std::string written = sheets::WriteSheetFile(document);
+    EXPECT_EQ(nlohmann::json::parse(written).at("version"), 2);
+    EXPECT_EQ(sheets::ReadSheetFile(written), document);
 }
 
 TEST(SheetFile, GradesTheReadingsThatHaveAFirstValue)
 {
-    const sheets::Sheet sheet = sheets::GradedSheet(FullAltimeter());
+    SheetDocument document = FullAltimeter();
+    document.altimeter.encoder = true;
+    document.readings[{T::Encoder, "18000"}] = {18090, 17900};
+    const sheets::Sheet sheet = sheets::GradedSheet(document);
     EXPECT_EQ(sheet.overall, sheets::Overall::Fail); // the encoder differs by 190 ft
     const sheets::Section& scale = *sheets::FindSection(sheet, T::Scale);
     EXPECT_EQ(scale.rows.front().result, -5.0);
@@ -131,9 +167,9 @@ TEST(SheetFile, RefusesWhatIsNotAWholeSheetOfThisVersion)
         {"a list", "[]", "the file is not a Velmora sheet file"},
         {"another format", Edited([](J& f) { f["format"] = "velmora-readings"; }),
          "the file is not a Velmora sheet file"},
-        {"newer version", Edited([](J& f) { f["version"] = 2; }),
-         "the sheet file was written by a newer Velmora (file version 2); this one reads "
-         "version 1"},
+        {"newer version", Edited([](J& f) { f["version"] = 3; }),
+         "the sheet file was written by a newer Velmora (file version 3); this one reads "
+         "version 2"},
         {"version 0", Edited([](J& f) { f["version"] = 0; }),
          "the sheet file is damaged: \"version\" must be 1 or more"},
         {"version as text", Edited([](J& f) { f["version"] = "1"; }),
@@ -146,6 +182,19 @@ TEST(SheetFile, RefusesWhatIsNotAWholeSheetOfThisVersion)
          "the sheet file is damaged: \"record.aircraft\" must be a text"},
         {"a text too long", Edited([](J& f) { f["record"]["date"] = std::string(1001, 'x'); }),
          "the sheet file is damaged: \"record.date\" is longer than 1000 bytes"},
+        {"a date that is none", Edited([](J& f) { f["record"]["date"] = "2025-13-45"; }),
+         "the sheet file is damaged: \"record.date\" must be a date YYYY-MM-DD or empty"},
+        {"a due date that is none", Edited([](J& f) { f["record"]["testSetDue"] = "soon"; }),
+         "the sheet file is damaged: \"record.testSetDue\" must be a date YYYY-MM-DD or empty"},
+        {"encoder not a flag", Edited([](J& f) { f["altimeter"]["encoder"] = 1; }),
+         "the sheet file is damaged: \"altimeter.encoder\" must be true or false"},
+        {"current reading off the sheet", Edited([](J& f) { f["current"]["point"] = "7"; }),
+         "the sheet file is damaged: \"current\" is for a point that is not on the sheet"},
+        {"current second reading of a one-reading test", Edited([](J& f) {
+             f["current"] = {{"test", "scale"}, {"point", "0"}, {"which", 2}};
+         }),
+         "the sheet file is damaged: \"current.which\" must be 1, or 2 for a test of two "
+         "readings"},
         {"unknown unit", Edited([](J& f) { f["setup"]["pressureUnit"] = "bar"; }),
          "the sheet file is damaged: \"setup.pressureUnit\" must be one of inHg, psi, hPa, "
          "mmHg"},
@@ -180,7 +229,7 @@ TEST(SheetFile, RefusesWhatIsNotAWholeSheetOfThisVersion)
         {"test off the sheet", Edited([](J& f) { f["readings"][0]["test"] = "leak"; }),
          "the sheet file is damaged: \"readings[0]\" is for a point that is not on the sheet"},
         {"a reading twice", Edited([](J& f) { f["readings"].push_back(J(f["readings"][0])); }),
-         "the sheet file is damaged: \"readings[8]\" gives a reading of the same test and point "
+         "the sheet file is damaged: \"readings[7]\" gives a reading of the same test and point "
          "again"},
         {"too many readings",
          Edited([](J& f) { f["readings"] = std::vector<J>(2001, f["readings"][0]); }),

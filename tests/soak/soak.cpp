@@ -653,7 +653,7 @@ Part SheetWindowPart()
         {"type a record field", 2,
          [](Soak& soak) {
              static const QStringList names = {QStringLiteral("aircraft"),
-                                               QStringLiteral("instrument"),
+                                               QStringLiteral("instrumentPart"),
                                                QStringLiteral("technician")};
              TypeSetting(soak, names[soak.Below(static_cast<int>(names.size()))],
                          soak.RandomText());

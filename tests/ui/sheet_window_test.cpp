@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -343,7 +344,7 @@ private Q_SLOTS:
         QCOMPARE(window.Tables()->FocusedSlot(), Slot(Test::Scale, "500"));
     }
 
-    void anOpenedSheetGoesOnAtItsNextReading()
+    void anOpenedSheetGoesOnWhereTheTechnicianWas()
     {
         const QString path = FilePath("pending.velmora-sheet");
         WriteBytes(path, QByteArray::fromStdString(sheets::WriteSheetFile(ReadUpToCaseLeak())));
@@ -352,6 +353,7 @@ private Q_SLOTS:
         window.Start();
         Show(window);
         QVERIFY(window.OpenFile(path));
+        // No place kept: the first reading not taken, far down the sheet.
         const ReadingSlot next = Slot(Test::CaseLeak, "18000", 2);
         QCOMPARE(window.Tables()->FocusedSlot(), next);
         QCOMPARE(QApplication::focusWidget(), window.Tables()->TableOf(Test::CaseLeak));
@@ -363,7 +365,22 @@ private Q_SLOTS:
         QCOMPARE(Cell(window, Test::CaseLeak, 0, "Change"), QStringLiteral("10"));
         QVERIFY(window.isWindowModified());
         QCOMPARE(window.Tables()->FocusedSlot(), Slot(Test::Baro, "28.10"));
-        QVERIFY(window.Document().current == Slot(Test::Baro, "28.10"));
+
+        // Moved back to check a reading, saved: the sheet opens there again.
+        const ReadingSlot checked = Slot(Test::Scale, "10000");
+        QVERIFY(window.Tables()->FocusSlot(checked));
+        QVERIFY(window.Document().current == checked);
+        QVERIFY(window.Save());
+        Bench again(DataFolder());
+        Show(again.window);
+        again.window.Start(path);
+        QCOMPARE(again.window.Tables()->FocusedSlot(), checked);
+        QTRY_VERIFY(InView(again.window, checked));
+        QVERIFY(!again.window.isWindowModified());
+        Type(QStringLiteral("10070"));
+        Enter();
+        QCOMPARE(FirstOf(again.window, Test::Scale, "10000"), 10070.0);
+        QVERIFY(again.window.isWindowModified());
     }
 
     void tabGoesFromReadingToReadingAndOnlyTheFocusedTableShowsWhere()
@@ -544,6 +561,14 @@ private Q_SLOTS:
         QCOMPARE(Cell(window, Test::Scale, 3, "Target"), QStringLiteral("977.17"));
         QCOMPARE(Cell(window, Test::Scale, 3, "Verdict"), QStringLiteral("PASS"));
 
+        // Without the encoder its section goes, once its readings may.
+        PutReading(window, Slot(Test::Encoder, "1000"), QStringLiteral("1010"));
+        bench.dialogs.asked.clear();
+        window.findChild<QCheckBox*>(QStringLiteral("encoder"))->click();
+        QCOMPARE(bench.dialogs.asked.size(), 1);
+        QVERIFY(!window.Document().altimeter.encoder);
+        QVERIFY(window.Tables()->TableOf(Test::Encoder) == nullptr);
+
         // A setting the sheet cannot be built with changes nothing and says why.
         EditSetting(window, "maxAltitude", QStringLiteral("60000"));
         QCOMPARE(window.Document().altimeter.maxAltitudeFeet, 25000.0);
@@ -603,9 +628,13 @@ private Q_SLOTS:
             Q_EMIT box->editingFinished();
         };
         type("aircraft", QStringLiteral("N123AB"));
-        type("instrument", QStringLiteral("Altimeter \"B\" <2>"));
+        type("instrumentPart", QStringLiteral("Altimeter \"B\" <2>"));
+        type("instrumentSerial", QStringLiteral("77812"));
         type("testSet", QStringLiteral("Set 7"));
+        type("testSetSerial", QStringLiteral("S-19"));
+        type("testSetDue", QStringLiteral("2025-01-31"));
         type("technician", QStringLiteral("J. Smith"));
+        type("certificate", QStringLiteral("A&P 1234567"));
         type("date", QStringLiteral("2024-05-02"));
         window.findChild<QComboBox*>(QStringLiteral("pressureUnit"))->setCurrentIndex(1);
         type("headHeight", QStringLiteral("-2.5"));
@@ -616,6 +645,7 @@ private Q_SLOTS:
         type("elevation", QStringLiteral("500"));
         type("testAltitude", QStringLiteral("1500"));
         type("cabinDifferential", QStringLiteral("8.6"));
+        type("fieldPressure", QStringLiteral("1013.5"));
         type("minutes", QStringLiteral("2"));
         type("setLeak", QStringLiteral("20"));
         type("loss", QStringLiteral("40"));
@@ -633,7 +663,9 @@ private Q_SLOTS:
         QCOMPARE(typed.setup.setUncertainty, 0.003);
         QCOMPARE(typed.leak.lossFeet, 40.0);
         QCOMPARE(typed.airspeed.tolerances.size(), 2u);
-        QCOMPARE(typed.record.instrument, std::string("Altimeter \"B\" <2>"));
+        QCOMPARE(typed.record.instrumentPart, std::string("Altimeter \"B\" <2>"));
+        QCOMPARE(typed.record.certificate, std::string("A&P 1234567"));
+        QCOMPARE(typed.leak.fieldPressure, 1013.5);
         QCOMPARE(typed.readings.size(), 4u);
 
         const QString path = FilePath("n123ab.velmora-sheet");
@@ -716,7 +748,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         const std::string good = sheets::WriteSheetFile(sheets::SheetDocument{});
         QByteArray newer = QByteArray::fromStdString(good);
-        newer.replace("\"version\": 1", "\"version\": 3");
+        newer.replace("\"version\": 2", "\"version\": 3");
         QTest::newRow("cut short") << QByteArray::fromStdString(good.substr(0, 100))
                                    << QStringLiteral("the file is not JSON");
         QTest::newRow("newer") << newer
@@ -786,14 +818,16 @@ private Q_SLOTS:
                  QStringLiteral("1030"));
         QVERIFY(later.window.IsModified());
         QVERIFY(later.store.HasRecovery()); // now this window's own
-        // The technician goes on where the dead window was, typing into what has the focus.
-        const ReadingSlot next = Slot(Test::Scale, "0");
-        QCOMPARE(later.window.Tables()->FocusedSlot(), next);
-        QTRY_VERIFY(InView(later.window, next));
-        Type(QStringLiteral("3"));
+        // The technician goes on where the dead window was, not at the first reading left,
+        // typing into what has the focus.
+        const ReadingSlot was = Slot(Test::Friction, "1000", 2);
+        QCOMPARE(later.window.Tables()->FocusedSlot(), was);
+        QTRY_VERIFY(InView(later.window, was));
+        Type(QStringLiteral("1035"));
         Enter();
-        QCOMPARE(FirstOf(later.window, Test::Scale, "0"), 3.0);
-        QCOMPARE(later.window.Tables()->FocusedSlot(), Slot(Test::Scale, "500"));
+        QCOMPARE(SecondOf(later.window, Test::Friction, "1000"), 1035.0);
+        QCOMPARE(FirstOf(later.window, Test::Scale, "0"), std::nullopt);
+        QCOMPARE(later.window.Tables()->FocusedSlot(), Slot(Test::Friction, "2000"));
 
         // Restored once: the next window is not offered it again.
         Bench third(DataFolder());
