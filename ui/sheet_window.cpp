@@ -580,7 +580,7 @@ bool SheetWindow::ExportHtml(const QString& path)
 
 bool SheetWindow::ExportPdf(const QString& path)
 {
-    const QString fault = WriteWhole(path, PdfReport(m_sheet, m_pageSize));
+    const QString fault = WritePdfReport(m_sheet, m_pageSize, path);
     if (!fault.isEmpty()) {
         m_dialogs.ShowError(QStringLiteral("Could not export \"") + QFileInfo(path).fileName() +
                             QStringLiteral("\": ") + fault + QLatin1Char('.'));
