@@ -42,8 +42,9 @@ int main(int argc, char** argv)
         return PrintPdf(argc, argv);
     }
     QApplication application(argc, argv);
+    // No display name: the platform would add it to the window title, which names the program
+    // already.
     QApplication::setApplicationName(ui::SheetProgramName);
-    QApplication::setApplicationDisplayName(ui::SheetProgramTitle);
     ui::SystemSheetDialogs dialogs;
     ui::SheetStore store;
     ui::SheetWindow window(dialogs, store);

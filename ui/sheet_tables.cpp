@@ -269,9 +269,14 @@ void SheetTables::Rebuild(const sheets::Sheet& graded, const std::vector<Reading
         const SectionView& view = m_views.back();
         auto* delegate = new ReadingDelegate(
             view.table, [this, index] { Advance(m_views[static_cast<std::size_t>(index)]); },
-            [this, index](const QModelIndex& at, const QString& text) {
-                const SectionView& typing = m_views[static_cast<std::size_t>(index)];
-                if (const auto slot = SlotAt(typing, at.row(), at.column())) {
+            [this, index, table = view.table](const QModelIndex& at, const QString& text) {
+                // An editor outliving its table's view (the tables being made anew) is no
+                // reading of the sheet's.
+                const auto which = static_cast<std::size_t>(index);
+                if (which >= m_views.size() || m_views[which].table != table) {
+                    return;
+                }
+                if (const auto slot = SlotAt(m_views[which], at.row(), at.column())) {
                     Q_EMIT ReadingEditing(*slot, text);
                 }
             });
@@ -291,6 +296,7 @@ void SheetTables::Rebuild(const sheets::Sheet& graded, const std::vector<Reading
                 });
         connect(view.table, &QTableWidget::currentCellChanged, this, [this, index] {
             m_lastFocused = index;
+            ClearOtherSelections();
             Q_EMIT FocusedRowChanged();
         });
         view.table->installEventFilter(this);
@@ -486,6 +492,7 @@ bool SheetTables::FocusSlot(const ReadingSlot& slot)
     view->table->setFocus(Qt::OtherFocusReason);
     view->table->setCurrentCell(row, column);
     m_lastFocused = static_cast<int>(view - m_views.data());
+    ClearOtherSelections();
     ShowCell(view->table, row, column);
     // Once more when the layout has settled: a sheet just built has no places yet.
     QTimer::singleShot(0, view->table,
@@ -576,6 +583,7 @@ bool SheetTables::eventFilter(QObject* watched, QEvent* event)
                                             QItemSelectionModel::ClearAndSelect);
         }
         m_lastFocused = static_cast<int>(view - m_views.begin());
+        ClearOtherSelections();
         Q_EMIT FocusedRowChanged();
     } else if (event->type() == QEvent::FocusOut) {
         // Only the table being typed in shows where it is; an open editor is still that table.
@@ -585,6 +593,16 @@ bool SheetTables::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void SheetTables::ClearOtherSelections()
+{
+    // Not left to the focus alone: a window that is not active gets no focus events.
+    for (std::size_t i = 0; i < m_views.size(); ++i) {
+        if (static_cast<int>(i) != m_lastFocused) {
+            m_views[i].table->clearSelection();
+        }
+    }
 }
 
 std::optional<ReadingSlot> SheetTables::FirstReadingOf(const SectionView& view, bool first) const

@@ -120,6 +120,8 @@ private:
     const SectionView* ViewOf(sheets::Test test) const;
     SectionView* ViewOf(sheets::Test test);
     std::optional<ReadingSlot> SlotAt(const SectionView& view, int row, int column) const;
+    // Only the table last focused shows a selection.
+    void ClearOtherSelections();
     // The first reading of the view's table, or with first false its last.
     std::optional<ReadingSlot> FirstReadingOf(const SectionView& view, bool first) const;
     int ColumnOf(const SectionView& view, int which) const;

@@ -418,6 +418,19 @@ private Q_SLOTS:
             }
         }
 
+        // Enter in an open editor too.
+        QVERIFY(tables.FocusSlot(Slot(Test::Baro, "28.10")));
+        Type(QStringLiteral("-1720"));
+        Enter();
+        QCOMPARE(tables.FocusedSlot(), Slot(Test::Baro, "28.50"));
+        QCOMPARE(selected(Test::Baro).size(), 1);
+        QVERIFY(selected(Test::CaseLeak).isEmpty());
+        QVERIFY(tables.FocusSlot(leak));
+        Type(QStringLiteral("18010"));
+        Enter();
+        QCOMPARE(tables.FocusedSlot(), Slot(Test::Baro, "28.10"));
+        QVERIFY2(selected(Test::CaseLeak).isEmpty(), "after Enter");
+
         // Tab in an open editor enters the reading and goes on in the same way.
         QVERIFY(tables.FocusSlot(leak));
         Type(QStringLiteral("18010"));
