@@ -118,7 +118,8 @@ void SheetPointPanel::ShowPoint(const sheets::Sheet& sheet,
         m_pressureToSet->setText(QStringLiteral("\u2014"));
         detail += QStringLiteral("\nAt atmospheric pressure");
     }
-    detail += QStringLiteral("\nTolerance \u00b1") + Text(sheets::FigureText(tolerance)) +
+    // Rounded as the table rounds it, toward the strict side.
+    detail += QStringLiteral("\nTolerance \u00b1") + Text(sheets::LimitText(tolerance)) +
               QLatin1Char(' ') + toleranceUnit;
     m_pointDetail->setText(detail);
     m_pressureToSet->setAccessibleName(QStringLiteral("Pressure to set: ") +

@@ -966,6 +966,18 @@ private Q_SLOTS:
         QVERIFY(bench.window.Tables()->FocusSlot(Slot(Test::AfterEffect, "")));
         QCOMPARE(pressure->text(), QStringLiteral("\u2014"));
         QVERIFY(detail->text().contains(QStringLiteral("At atmospheric pressure")));
+
+        // A pressurized airplane's allowed loss (2 % of about 22420 ft) is no whole figure:
+        // beside the table it is rounded as in it, never to more than the rule allows.
+        EditSetting(bench.window, "cabinDifferential", QStringLiteral("8.6"));
+        bench.window.findChild<QComboBox*>(QStringLiteral("kind"))->setCurrentIndex(1);
+        QCOMPARE(bench.window.Document().kind, sheets::SheetKind::Leak);
+        QVERIFY(bench.window.Tables()->FocusSlot(bench.window.Tables()->Slots().front()));
+        const QString allowed = Cell(bench.window, Test::Leak, 0, "Allowed\n(feet");
+        QVERIFY2(allowed.startsWith(QStringLiteral("448.40")), qPrintable(allowed));
+        QVERIFY2(detail->text().endsWith(QStringLiteral("Tolerance \u00b1") + allowed +
+                                         QStringLiteral(" feet")),
+                 qPrintable(detail->text()));
     }
 
     void everyCellAndBoxHasAnAccessibleName()
