@@ -147,7 +147,13 @@ SheetWindow::SheetWindow(SheetDialogs& dialogs, SheetStore& store, QWidget* pare
     splitter->setSizes({width() * 3 / 5, width() * 2 / 5});
 }
 
-SheetWindow::~SheetWindow() = default;
+SheetWindow::~SheetWindow()
+{
+    // The children go after this part of the window: a table losing the focus then must not
+    // call a window that is no more.
+    m_tables->disconnect(this);
+    m_form->disconnect(this);
+}
 
 void SheetWindow::MakeMenus()
 {
