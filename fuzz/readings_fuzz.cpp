@@ -52,10 +52,17 @@ std::array<sheets::Sheet, 4> MakeSheets()
 }
 
 // The lines the file has, as a reader counts them: a last line without its end counts too.
+// LF, CRLF and a lone CR each end a line.
 long LineCount(std::string_view text)
 {
-    const auto ends = std::count(text.begin(), text.end(), '\n');
-    return static_cast<long>(ends) + (text.empty() || text.back() == '\n' ? 0 : 1);
+    long ends = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
+            ++ends;
+        }
+    }
+    const bool ended = !text.empty() && (text.back() == '\n' || text.back() == '\r');
+    return ends + (text.empty() || ended ? 0 : 1);
 }
 
 // "NAME line N: fault" with N a line of the file, or a fault of the whole file.

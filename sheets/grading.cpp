@@ -113,15 +113,16 @@ std::vector<Row> EncoderRows(const Sheet& sheet)
         }
     }
     bool anyRead = false;
-    for (const auto& [key, reading] : sheet.readings) {
-        if (key.test != Test::Encoder) {
+    for (const auto& entry : sheet.readings) {
+        const std::string& point = entry.first.point;
+        if (entry.first.test != Test::Encoder) {
             continue;
         }
         anyRead = true;
         const bool listed = std::any_of(rows.begin(), rows.end(),
-                                        [&](const Row& row) { return row.point == key.point; });
-        if (const std::optional<double> value = EncoderPointValue(key.point); value && !listed) {
-            add(key.point, *value);
+                                        [&](const Row& row) { return row.point == point; });
+        if (const std::optional<double> value = EncoderPointValue(point); value && !listed) {
+            add(point, *value);
         }
     }
     std::stable_sort(rows.begin(), rows.end(),

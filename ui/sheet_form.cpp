@@ -181,6 +181,15 @@ SheetForm::SheetForm(const sheets::SheetDocument& document, QWidget* parent)
     MakeBoxes();
 }
 
+SheetForm::~SheetForm()
+{
+    // A box that has the focus loses it while the window closes, after this form's members are
+    // gone and some of its boxes too: none may report back.
+    for (QObject* child : findChildren<QObject*>()) {
+        child->disconnect(this);
+    }
+}
+
 void SheetForm::AddRow(QWidget* group, QWidget* box, const QString& name, const QString& spoken)
 {
     box->setObjectName(name);
@@ -252,8 +261,9 @@ void SheetForm::MakeBoxes()
                            QStringLiteral("Barometric range, inches of mercury"),
                            QStringLiteral("LOW, HIGH"));
     m_encoder = new QCheckBox(m_altimeterRow);
-    AddRow(m_altimeterRow, m_encoder, QStringLiteral("encoder"),
-           QStringLiteral("Altitude encoder tested"));
+    // Its box alone, not a row-wide strip that would look like a field to type in.
+    m_encoder->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    AddRow(m_altimeterRow, m_encoder, QStringLiteral("encoder"), QStringLiteral("Encoder tested"));
 
     m_leakRow = group(QStringLiteral("Leak test"));
     m_elevation =
@@ -317,8 +327,8 @@ void SheetForm::MakeBoxes()
           m_loss, m_points, m_airspeedAltitude, m_tolerances}) {
         connect(box, &QLineEdit::editingFinished, this, &SheetForm::SettingTyped);
     }
-    connect(m_encoder, &QCheckBox::toggled, this, &SheetForm::SettingTyped);
     connect(m_unit, &QComboBox::currentIndexChanged, this, &SheetForm::SettingTyped);
+    connect(m_encoder, &QCheckBox::toggled, this, &SheetForm::SettingTyped);
     connect(m_kind, &QComboBox::currentIndexChanged, this, &SheetForm::KindPicked);
 }
 
@@ -361,13 +371,13 @@ void SheetForm::Fill()
     m_hoseTemperature->setText(Number(d.setup.hoseTemperatureCelsius));
     m_setUncertainty->setText(Optional(d.setup.setUncertainty));
     m_maxAltitude->setText(Number(d.altimeter.maxAltitudeFeet));
+    m_encoder->setChecked(d.altimeter.encoder);
     m_baroRange->setText(d.altimeter.baroRange
                              ? Number(d.altimeter.baroRange->lowInHg) + QStringLiteral(", ") +
                                    Number(d.altimeter.baroRange->highInHg)
                              : QString());
     m_elevation->setText(Number(d.leak.elevationFeet));
     m_testAltitude->setText(Optional(d.leak.testAltitudeFeet));
-    m_encoder->setChecked(d.altimeter.encoder);
     m_cabinDifferential->setText(Optional(d.leak.cabinDifferentialPsi));
     m_fieldPressure->setText(Optional(d.leak.fieldPressure));
     m_minutes->setText(Number(d.leak.minutes));

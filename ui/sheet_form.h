@@ -27,6 +27,7 @@ public:
     // document is the window's, which outlives the form and changes only through the window;
     // the boxes are empty until Show.
     explicit SheetForm(const sheets::SheetDocument& document, QWidget* parent = nullptr);
+    ~SheetForm() override;
 
     // The document's values in the boxes. A chosen kind still waiting for its settings stays
     // in view, and its message with it, until the document is of that kind.

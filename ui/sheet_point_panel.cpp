@@ -118,9 +118,10 @@ void SheetPointPanel::ShowPoint(const sheets::Sheet& sheet,
         m_pressureToSet->setText(QStringLiteral("\u2014"));
         detail += QStringLiteral("\nAt atmospheric pressure");
     }
-    // Rounded as the table rounds it, toward the strict side.
-    detail += QStringLiteral("\nTolerance \u00b1") + Text(sheets::LimitText(tolerance)) +
-              QLatin1Char(' ') + toleranceUnit;
+    // A leak's limit is one-sided: a loss may be any size below it, never one above.
+    detail += (key->test == sheets::Test::Leak ? QStringLiteral("\nAllowed at most ")
+                                               : QStringLiteral("\nTolerance \u00b1")) +
+              Text(sheets::LimitText(tolerance)) + QLatin1Char(' ') + toleranceUnit;
     m_pointDetail->setText(detail);
     m_pressureToSet->setAccessibleName(QStringLiteral("Pressure to set: ") +
                                        m_pressureToSet->text());

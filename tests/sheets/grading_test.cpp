@@ -93,6 +93,8 @@ TEST(Grade, FailuresInSeveralSectionsFailTheSheet)
     // A row per scale-error altitude in altitude order, whatever the file's order; those not
     // read say so.
     const sheets::Row& lowest = sheets::FindSection(sheet, T::Encoder)->rows.front();
+    EXPECT_EQ(sheets::FindSection(sheet, T::Encoder)->rows.size(),
+              sheets::FindSection(sheet, T::Scale)->rows.size());
     EXPECT_EQ(lowest.point, "-1000");
     EXPECT_EQ(lowest.note, "not read");
 }
@@ -158,6 +160,35 @@ std::string AllButTheEncoder()
            "hysteresis,500,500\nhysteresis,400,400\nafter-effect,,0,0\nfriction,1000,1000,1000\n"
            "case-leak,,18000,18000\nbaro,28.10,-1727\nbaro,28.50,-1340\nbaro,29.00,-863\n"
            "baro,29.50,-392\nbaro,29.92,0\nbaro,30.50,531\nbaro,30.90,893\nbaro,30.99,974\n";
+}
+
+TEST(Grade, ALeakReadingThatRisesOrASetLeakBeyondTheLossIsNoted)
+{
+    const struct
+    {
+        const char* name;
+        double setLeak;
+        const char* lines;
+        const char* note;
+    } rows[] = {
+        {"a loss", 0, "leak,,1500,1450\n", ""},
+        {"a rise", 0, "leak,,1500,1530\n", "the reading rose: check the readings and the hose"},
+        {"the set leaks more than the loss", 60, "leak,,1500,1450\n",
+         "the test set's own leak is more than the loss measured"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        sheets::SheetDocument document;
+        document.kind = sheets::SheetKind::Leak;
+        document.leak.elevationFeet = 500;
+        document.leak.setLeakFeetPerMinute = row.setLeak;
+        sheets::Sheet sheet = Graded(sheets::BuildSheet(document), row.lines);
+        EXPECT_EQ(sheet.sections.front().rows.front().note, row.note);
+        EXPECT_EQ(sheet.overall, sheets::Overall::Pass); // a note, never a failure
+        // Graded again without it, the note goes.
+        sheet = Graded(sheet, "leak,,1500,1450\n");
+        EXPECT_EQ(sheet.sections.front().rows.front().note, row.setLeak > 50 ? row.note : "");
+    }
 }
 
 TEST(Grade, EncoderIsReadWhereItShowsItWorksButNotLeftOut)

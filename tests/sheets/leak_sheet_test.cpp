@@ -38,6 +38,20 @@ TEST(AllowedLeakLoss, IsTheGreaterOf100FeetAnd2PercentOfTheDifferentialsAltitude
     }
 }
 
+TEST(LeakSheet, TheDaysFieldPressureGivesThePressurizedTestAltitude)
+{
+    sheets::SheetDocument document;
+    document.kind = sheets::SheetKind::Leak;
+    document.leak.elevationFeet = 500; // not used once the day's pressure is given
+    document.leak.cabinDifferentialPsi = 8.6;
+    document.leak.fieldPressure = 29.0; // inHg, the sheet's unit
+    const sheets::Sheet sheet = sheets::BuildSheet(document);
+    // By hand: 29.0 inHg is 14.2435 psi; less 8.6 is 5.6435 psi, the standard atmosphere's
+    // 24214 ft.
+    EXPECT_NEAR(sheet.sections.front().rows.front().pointValue, 24214, 5);
+    EXPECT_EQ(sheet.leak.fieldPressure, 29.0);
+}
+
 TEST(LeakSheet, TestAltitudeIsTheElevationPlus1000FeetOrTheDifferentialsPressure)
 {
     const struct
@@ -90,6 +104,18 @@ TEST(LeakSheet, RefusesSettingsOutOfBounds)
         {"hose temperature", [](auto& s) { s.setup.hoseTemperatureCelsius = 80; }},
         {"head height", [](auto& s) { s.setup.headHeightFeet = -1001; }},
         {"set uncertainty", [](auto& s) { s.setup.setUncertainty = 0; }},
+        // The static system would stand above ambient pressure: nothing would leak out.
+        {"test altitude below the elevation",
+         [](auto& s) {
+             s.leak.elevationFeet = 3000;
+             s.leak.testAltitudeFeet = 2000;
+         }},
+        {"field pressure without a differential", [](auto& s) { s.leak.fieldPressure = 29.5; }},
+        {"field pressure of nothing",
+         [](auto& s) {
+             s.leak.cabinDifferentialPsi = 8.6;
+             s.leak.fieldPressure = 0;
+         }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -975,7 +975,7 @@ private Q_SLOTS:
         QVERIFY(bench.window.Tables()->FocusSlot(bench.window.Tables()->Slots().front()));
         const QString allowed = Cell(bench.window, Test::Leak, 0, "Allowed\n(feet");
         QVERIFY2(allowed.startsWith(QStringLiteral("448.40")), qPrintable(allowed));
-        QVERIFY2(detail->text().endsWith(QStringLiteral("Tolerance \u00b1") + allowed +
+        QVERIFY2(detail->text().endsWith(QStringLiteral("Allowed at most ") + allowed +
                                          QStringLiteral(" feet")),
                  qPrintable(detail->text()));
     }
