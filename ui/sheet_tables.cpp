@@ -123,6 +123,27 @@ void ShowVerdict(QTableWidgetItem* item, sheets::Verdict verdict)
     }
 }
 
+// A column's name on two lines when that makes it narrower ("Pressure to set" as "Pressure" over
+// "to set"), so that a table of many columns fits the width of a laptop's screen. A word of one
+// or two letters ("Tolerance \u00b1") stays on the line of the word before it.
+QString TwoLines(const QString& name)
+{
+    qsizetype best = -1;
+    qsizetype widest = name.size();
+    for (qsizetype at = name.indexOf(QLatin1Char(' ')); at >= 0;
+         at = name.indexOf(QLatin1Char(' '), at + 1)) {
+        const qsizetype rest = name.size() - at - 1;
+        if (rest <= 2) {
+            continue;
+        }
+        if (std::max(at, rest) < widest) {
+            widest = std::max(at, rest);
+            best = at;
+        }
+    }
+    return best < 0 ? name : name.left(best) + QLatin1Char('\n') + name.mid(best + 1);
+}
+
 // The cell of row in the column id of section; empty when the section has no such column.
 std::string CellOf(const sheets::LaidSection& section, const sheets::LaidRow& row,
                    sheets::ColumnId id)
@@ -355,8 +376,8 @@ SheetTables::SectionView SheetTables::MakeView(const sheets::LaidSection& sectio
     view.table->verticalHeader()->setDefaultSectionSize(view.table->fontMetrics().height() + 8);
     QStringList headers;
     for (const sheets::LaidColumn& column : view.columns) {
-        headers << (column.unit.empty() ? Text(column.name)
-                                        : Text(column.name) + QStringLiteral("\n(") +
+        headers << (column.unit.empty() ? TwoLines(Text(column.name))
+                                        : TwoLines(Text(column.name)) + QStringLiteral("\n(") +
                                               Text(column.unit) + QLatin1Char(')'));
     }
     view.table->setHorizontalHeaderLabels(headers);

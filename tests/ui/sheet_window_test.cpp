@@ -148,7 +148,10 @@ QString Cell(ui::SheetWindow& window, Test test, int row, const char* column)
 {
     const QTableWidget* table = window.Tables()->TableOf(test);
     for (int c = 0; c < table->columnCount(); ++c) {
-        if (table->horizontalHeaderItem(c)->text().startsWith(QString::fromLatin1(column))) {
+        // Headings wrap over lines; a column is named by its heading on one line.
+        QString heading = table->horizontalHeaderItem(c)->text();
+        if (heading.replace(QLatin1Char('\n'), QLatin1Char(' '))
+                .startsWith(QString::fromLatin1(column))) {
             return table->item(row, c)->text();
         }
     }
@@ -463,6 +466,9 @@ private Q_SLOTS:
         const auto* tablesScroll = window.findChild<QScrollArea*>(QStringLiteral("tablesScroll"));
         const auto* chart = window.findChild<QWidget*>(QStringLiteral("chart"));
         bench.dialogs.dropAnswer = true;
+        // The widest tables: a target beside the pressure to set, the uncertainty and its ratio.
+        EditSetting(window, "headHeight", QStringLiteral("2.5"));
+        EditSetting(window, "setUncertainty", QStringLiteral("0.006"));
         for (const int index : {1, 0}) { // the leak sheet's many settings, then the altimeter's
             kind->setCurrentIndex(index);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -973,7 +979,7 @@ private Q_SLOTS:
         bench.window.findChild<QComboBox*>(QStringLiteral("kind"))->setCurrentIndex(1);
         QCOMPARE(bench.window.Document().kind, sheets::SheetKind::Leak);
         QVERIFY(bench.window.Tables()->FocusSlot(bench.window.Tables()->Slots().front()));
-        const QString allowed = Cell(bench.window, Test::Leak, 0, "Allowed\n(feet");
+        const QString allowed = Cell(bench.window, Test::Leak, 0, "Allowed (feet");
         QVERIFY2(allowed.startsWith(QStringLiteral("448.40")), qPrintable(allowed));
         QVERIFY2(detail->text().endsWith(QStringLiteral("Allowed at most ") + allowed +
                                          QStringLiteral(" feet")),
