@@ -101,9 +101,9 @@ QStringList Wrapped(const QString& text, const QFontMetricsF& metrics, double wi
 
 double WidestWord(const QString& text, const QFontMetricsF& metrics)
 {
+    static const QRegularExpression blanks(QStringLiteral("[ \n]"));
     double widest = 0.0;
-    for (const QString& word :
-         text.split(QRegularExpression(QStringLiteral("[ \n]")), Qt::SkipEmptyParts)) {
+    for (const QString& word : text.split(blanks, Qt::SkipEmptyParts)) {
         widest = std::max(widest, metrics.horizontalAdvance(word));
     }
     return widest;
