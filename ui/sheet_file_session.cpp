@@ -40,7 +40,47 @@ QString LockedElsewhere(const QString& path)
                           "there.");
 }
 
+// One part of a suggested name: unsafe characters as "_", no runs of them, none at the ends.
+QString NamePart(const QString& text)
+{
+    // Long enough for any registration; the whole name stays far below 255 bytes.
+    constexpr qsizetype LongestPart = 60;
+    const QString unsafe = QStringLiteral("/\\:*?\"<>|");
+    QString part;
+    for (const QChar c : text) {
+        const bool bad = c.isSpace() || c.category() == QChar::Other_Control || unsafe.contains(c);
+        if (!bad) {
+            part += c;
+        } else if (!part.endsWith(QLatin1Char('_'))) {
+            part += QLatin1Char('_');
+        }
+    }
+    // A leading dot would hide the file; a dash would read as an option.
+    const QString trimmed = QStringLiteral("_.-");
+    while (!part.isEmpty() && trimmed.contains(part.front())) {
+        part.remove(0, 1);
+    }
+    part.truncate(LongestPart);
+    while (!part.isEmpty() && trimmed.contains(part.back())) {
+        part.chop(1);
+    }
+    return part;
+}
+
 } // namespace
+
+QString SuggestedStem(const sheets::SheetDocument& document)
+{
+    QStringList parts;
+    for (const QString& part :
+         {NamePart(Text(document.record.aircraft)), Text(sheets::KindName(document.kind)),
+          NamePart(Text(document.record.date))}) {
+        if (!part.isEmpty()) {
+            parts << part;
+        }
+    }
+    return parts.join(QLatin1Char('-'));
+}
 
 SheetFileSession::SheetFileSession(SheetStore& store) : m_store(store) {}
 
@@ -52,6 +92,12 @@ QString SheetFileSession::ShownName() const
 QString SheetFileSession::Folder() const
 {
     return m_filePath.isEmpty() ? QDir::homePath() : QFileInfo(m_filePath).path();
+}
+
+QString SheetFileSession::SuggestedPath(const sheets::SheetDocument& document,
+                                        const QString& suffix) const
+{
+    return QDir(Folder()).filePath(SuggestedStem(document) + suffix);
 }
 
 void SheetFileSession::Take(const QString& path, const QByteArray& diskBytes, QStringList& warnings)

@@ -33,6 +33,11 @@ struct SavedSheet
     QStringList warnings;
 };
 
+// A name for the sheet's files without the ending: the aircraft, the kind and the date
+// ("N123AB-altimeter-2024-05-02"), each left out when empty. A character that a file name cannot
+// hold on some system, or that a shell would trip on, becomes "_".
+QString SuggestedStem(const sheets::SheetDocument& document);
+
 class SheetFileSession
 {
 public:
@@ -46,6 +51,9 @@ public:
     QString ShownName() const;
     // The file's folder, or the home folder for a sheet never saved.
     QString Folder() const;
+    // Where to propose writing the document with suffix ("N123AB-altimeter-2024-05-02.pdf"):
+    // in the sheet's folder.
+    QString SuggestedPath(const sheets::SheetDocument& document, const QString& suffix) const;
 
     // A sheet in no file: the lock of the earlier file and the recovery file are given up.
     void StartNew();

@@ -9,14 +9,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHBoxLayout>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 namespace ui {
 
@@ -160,8 +160,7 @@ struct RecordField
     bool date;          // a calendar date YYYY-MM-DD, or empty
 };
 
-// The record's boxes, three lines of them: the aircraft and instrument, the test set, the
-// technician and the day.
+// The record's boxes: the aircraft and instrument, the test set, the technician and the day.
 constexpr RecordField RecordFields[] = {
     {&sheets::Record::aircraft, "aircraft", "Aircraft", false},
     {&sheets::Record::instrumentPart, "instrumentPart", "Instrument part number", false},
@@ -173,7 +172,6 @@ constexpr RecordField RecordFields[] = {
     {&sheets::Record::certificate, "certificate", "Certificate", false},
     {&sheets::Record::date, "date", "Date", true},
 };
-constexpr std::size_t RecordLineStarts[] = {0, 3, 6};
 
 } // namespace
 
@@ -192,17 +190,21 @@ SheetForm::~SheetForm()
     }
 }
 
-QLineEdit* SheetForm::AddField(QWidget* row, const QString& name, const QString& spoken,
+void SheetForm::AddRow(QWidget* group, QWidget* box, const QString& name, const QString& spoken)
+{
+    box->setObjectName(name);
+    box->setAccessibleName(spoken);
+    auto* label = new QLabel(spoken + QLatin1Char(':'), group);
+    label->setBuddy(box);
+    static_cast<QFormLayout*>(group->layout())->addRow(label, box);
+}
+
+QLineEdit* SheetForm::AddField(QWidget* group, const QString& name, const QString& spoken,
                                const QString& placeholder)
 {
-    auto* box = new QLineEdit(row);
-    box->setObjectName(name);
+    auto* box = new QLineEdit(group);
     box->setPlaceholderText(placeholder);
-    auto* label = new QLabel(spoken + QLatin1Char(':'), row);
-    label->setBuddy(box);
-    box->setAccessibleName(spoken);
-    row->layout()->addWidget(label);
-    row->layout()->addWidget(box);
+    AddRow(group, box, name, spoken);
     return box;
 }
 
@@ -210,33 +212,23 @@ void SheetForm::MakeBoxes()
 {
     auto* rows = new QVBoxLayout(this);
     rows->setContentsMargins(0, 0, 0, 0);
-    const auto row = [&] {
-        auto* line = new QWidget(this);
-        auto* lineLayout = new QHBoxLayout(line);
-        lineLayout->setContentsMargins(0, 0, 0, 0);
-        rows->addWidget(line);
-        return line;
+    // A group of labelled boxes, one under another, so that the form fits a narrow column.
+    const auto group = [&](const QString& title) {
+        auto* box = new QGroupBox(title, this);
+        auto* form = new QFormLayout(box);
+        form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+        rows->addWidget(box);
+        return box;
     };
 
-    QWidget* record = row();
-    auto* kindLabel = new QLabel(QStringLiteral("Sheet:"), record);
+    QWidget* record = group(QStringLiteral("Record"));
     m_kind = new QComboBox(record);
-    m_kind->setObjectName(QStringLiteral("kind"));
     for (const sheets::SheetKindFacts& kind : sheets::SheetKinds) {
         m_kind->addItem(Text(kind.title), QVariant::fromValue(kind.kind));
     }
-    m_kind->setAccessibleName(QStringLiteral("Sheet"));
-    kindLabel->setBuddy(m_kind);
-    record->layout()->addWidget(kindLabel);
-    record->layout()->addWidget(m_kind);
-    QWidget* line = record;
-    for (std::size_t i = 0; i < std::size(RecordFields); ++i) {
-        if (i > 0 && std::find(std::begin(RecordLineStarts), std::end(RecordLineStarts), i) !=
-                         std::end(RecordLineStarts)) {
-            line = row();
-        }
-        const RecordField& field = RecordFields[i];
-        m_record.push_back(AddField(line, QString::fromLatin1(field.name),
+    AddRow(record, m_kind, QStringLiteral("kind"), QStringLiteral("Sheet"));
+    for (const RecordField& field : RecordFields) {
+        m_record.push_back(AddField(record, QString::fromLatin1(field.name),
                                     QString::fromLatin1(field.spoken),
                                     field.date ? QStringLiteral("YYYY-MM-DD") : QString()));
     }
@@ -248,17 +240,12 @@ void SheetForm::MakeBoxes()
     m_recordMessage->hide();
     rows->addWidget(m_recordMessage);
 
-    QWidget* setup = row();
-    auto* unitLabel = new QLabel(QStringLiteral("Pressure unit:"), setup);
+    QWidget* setup = group(QStringLiteral("Set-up"));
     m_unit = new QComboBox(setup);
-    m_unit->setObjectName(QStringLiteral("pressureUnit"));
     for (const core::UnitRow& unit : core::UnitsOf(core::PressureUnits)) {
         m_unit->addItem(Text(unit.shown));
     }
-    m_unit->setAccessibleName(QStringLiteral("Pressure unit"));
-    unitLabel->setBuddy(m_unit);
-    setup->layout()->addWidget(unitLabel);
-    setup->layout()->addWidget(m_unit);
+    AddRow(setup, m_unit, QStringLiteral("pressureUnit"), QStringLiteral("Pressure unit"));
     m_headHeight = AddField(setup, QStringLiteral("headHeight"),
                             QStringLiteral("Head height, feet"), QStringLiteral("port above +"));
     m_hoseTemperature = AddField(setup, QStringLiteral("hoseTemperature"),
@@ -267,18 +254,18 @@ void SheetForm::MakeBoxes()
         AddField(setup, QStringLiteral("setUncertainty"),
                  QStringLiteral("Set uncertainty, pressure unit"), QStringLiteral("none"));
 
-    m_altimeterRow = row();
+    m_altimeterRow = group(QStringLiteral("Altimeter"));
     m_maxAltitude = AddField(m_altimeterRow, QStringLiteral("maxAltitude"),
                              QStringLiteral("Maximum altitude, feet"));
     m_baroRange = AddField(m_altimeterRow, QStringLiteral("baroRange"),
                            QStringLiteral("Barometric range, inches of mercury"),
                            QStringLiteral("LOW, HIGH"));
-    m_encoder = new QCheckBox(QStringLiteral("Encoder tested"), m_altimeterRow);
-    m_encoder->setObjectName(QStringLiteral("encoder"));
-    m_encoder->setAccessibleName(QStringLiteral("Encoder tested"));
-    m_altimeterRow->layout()->addWidget(m_encoder);
+    m_encoder = new QCheckBox(m_altimeterRow);
+    // Its box alone, not a row-wide strip that would look like a field to type in.
+    m_encoder->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    AddRow(m_altimeterRow, m_encoder, QStringLiteral("encoder"), QStringLiteral("Encoder tested"));
 
-    m_leakRow = row();
+    m_leakRow = group(QStringLiteral("Leak test"));
     m_elevation =
         AddField(m_leakRow, QStringLiteral("elevation"), QStringLiteral("Elevation, feet"));
     m_testAltitude = AddField(m_leakRow, QStringLiteral("testAltitude"),
@@ -286,15 +273,16 @@ void SheetForm::MakeBoxes()
     m_cabinDifferential =
         AddField(m_leakRow, QStringLiteral("cabinDifferential"),
                  QStringLiteral("Cabin differential, psi"), QStringLiteral("unpressurized"));
-    m_fieldPressure = AddField(m_leakRow, QStringLiteral("fieldPressure"),
-                               QStringLiteral("Field pressure"), QStringLiteral("standard day"));
+    m_fieldPressure =
+        AddField(m_leakRow, QStringLiteral("fieldPressure"),
+                 QStringLiteral("Field pressure, pressure unit"), QStringLiteral("standard day"));
     m_minutes = AddField(m_leakRow, QStringLiteral("minutes"), QStringLiteral("Minutes"));
     m_setLeak = AddField(m_leakRow, QStringLiteral("setLeak"),
                          QStringLiteral("Test set leak, feet per minute"));
     m_loss = AddField(m_leakRow, QStringLiteral("loss"), QStringLiteral("Loss in 1 minute, feet"),
                       QStringLiteral("from readings"));
 
-    m_airspeedRow = row();
+    m_airspeedRow = group(QStringLiteral("Airspeed indicator"));
     m_points = AddField(m_airspeedRow, QStringLiteral("points"),
                         QStringLiteral("Airspeed points, knots"), QStringLiteral("60, 80, 100"));
     m_airspeedAltitude = AddField(m_airspeedRow, QStringLiteral("airspeedAltitude"),
@@ -303,12 +291,27 @@ void SheetForm::MakeBoxes()
                             QStringLiteral("Tolerances from the manual, knots"),
                             QStringLiteral("0: 3, 150: 4"));
 
+    // One label column for every group, so that the boxes line up.
+    QList<QLabel*> labels;
+    for (const QGroupBox* each : findChildren<QGroupBox*>()) {
+        labels << each->findChildren<QLabel*>();
+    }
+    int labelWidth = 0;
+    for (const QLabel* label : labels) {
+        labelWidth = std::max(labelWidth, label->sizeHint().width());
+    }
+    for (QLabel* label : labels) {
+        label->setMinimumWidth(labelWidth);
+    }
+
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("settingsMessage"));
     m_message->setWordWrap(true);
     m_message->setStyleSheet(QStringLiteral("color: %1; font-weight: bold").arg(FailText.name()));
     m_message->hide();
-    rows->addWidget(m_message);
+    // Above the groups, where it shows without scrolling down the form.
+    rows->insertWidget(0, m_message);
+    rows->addStretch(1);
 
     // Longer texts would be saved, then refused when the sheet is opened again. A box counts
     // UTF-16 units, each at most 3 bytes of UTF-8.

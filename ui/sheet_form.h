@@ -1,8 +1,8 @@
-// The header form of the test-sheet window: the record, the sheet's kind, the set-up and each
-// kind's settings, as boxes over the window's document. What is typed is checked here, with the
-// fault said beside the form; the form never changes the document itself but proposes a record
-// or a whole next document by its signals, and the window takes it or has the old values shown
-// again. A kind chosen whose settings do not build yet keeps its boxes in view, with what it
+// The form of the test-sheet window: the record, the sheet's kind, the set-up and each kind's
+// settings, as groups of labelled boxes over the window's document. What is typed is checked here,
+// with the fault said beside the form; the form never changes the document itself but proposes a
+// record or a whole next document by its signals, and the window takes it or has the old values
+// shown again. A kind chosen whose settings do not build yet keeps its boxes in view, with what it
 // still needs, and is proposed once they build.
 #pragma once
 
@@ -44,7 +44,9 @@ Q_SIGNALS:
     void SettingsEdited(const sheets::SheetDocument& next);
 
 private:
-    QLineEdit* AddField(QWidget* row, const QString& name, const QString& spoken,
+    // box with its label in group's form, named for tests and for speech.
+    void AddRow(QWidget* group, QWidget* box, const QString& name, const QString& spoken);
+    QLineEdit* AddField(QWidget* group, const QString& name, const QString& spoken,
                         const QString& placeholder = {});
     void MakeBoxes();
     void Fill();

@@ -13,5 +13,7 @@ inline constexpr QColor FailFill(255, 199, 206);
 inline constexpr QColor FailText(156, 0, 6);
 inline constexpr QColor IncompleteFill(230, 230, 230);
 inline constexpr QColor RefusedFill(255, 235, 156);
+// Behind a test uncertainty ratio below the least one: a warning, never a failure.
+inline constexpr QColor WarningFill(255, 241, 194);
 
 } // namespace ui

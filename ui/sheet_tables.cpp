@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -24,13 +25,30 @@ QString Text(const std::string& text)
     return QString::fromStdString(text);
 }
 
-// Enter in a reading's editor commits the text and asks for the next reading.
+// Enter in a reading's editor commits the text and asks for the next reading; what is typed
+// in an editor is reported at every key, before it is entered.
 class ReadingDelegate : public QStyledItemDelegate
 {
 public:
-    ReadingDelegate(QObject* parent, std::function<void()> onEnter)
-        : QStyledItemDelegate(parent), m_onEnter(std::move(onEnter))
+    using Typing = std::function<void(const QModelIndex&, const QString&)>;
+
+    ReadingDelegate(QObject* parent, std::function<void()> onEnter, Typing onTyping)
+        : QStyledItemDelegate(parent), m_onEnter(std::move(onEnter)),
+          m_onTyping(std::move(onTyping))
     {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            const QPersistentModelIndex at(index);
+            const Typing onTyping = m_onTyping;
+            connect(line, &QLineEdit::textEdited, line,
+                    [onTyping, at](const QString& text) { onTyping(at, text); });
+        }
+        return editor;
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -50,6 +68,7 @@ protected:
 
 private:
     std::function<void()> m_onEnter;
+    Typing m_onTyping;
 };
 
 QString PointWords(const sheets::ReadingKey& key, const sheets::Sheet& sheet)
@@ -104,19 +123,25 @@ void ShowVerdict(QTableWidgetItem* item, sheets::Verdict verdict)
     }
 }
 
-// The whole table in view: the sheet's scroll area scrolls, never a table by itself.
-void FitToRows(QTableWidget& table)
+// A column's name on two lines when that makes it narrower ("Pressure to set" as "Pressure" over
+// "to set"), so that a table of many columns fits the width of a laptop's screen. A word of one
+// or two letters ("Tolerance \u00b1") stays on the line of the word before it.
+QString TwoLines(const QString& name)
 {
-    int height = table.horizontalHeader()->sizeHint().height() + 2 * table.frameWidth();
-    for (int r = 0; r < table.rowCount(); ++r) {
-        height += table.rowHeight(r);
+    qsizetype best = -1;
+    qsizetype widest = name.size();
+    for (qsizetype at = name.indexOf(QLatin1Char(' ')); at >= 0;
+         at = name.indexOf(QLatin1Char(' '), at + 1)) {
+        const qsizetype rest = name.size() - at - 1;
+        if (rest <= 2) {
+            continue;
+        }
+        if (std::max(at, rest) < widest) {
+            widest = std::max(at, rest);
+            best = at;
+        }
     }
-    int width = 2 * table.frameWidth();
-    for (int c = 0; c < table.columnCount(); ++c) {
-        width += table.columnWidth(c);
-    }
-    table.setFixedHeight(height);
-    table.setMinimumWidth(width);
+    return best < 0 ? name : name.left(best) + QLatin1Char('\n') + name.mid(best + 1);
 }
 
 // The cell of row in the column id of section; empty when the section has no such column.
@@ -150,6 +175,84 @@ void ReadingTable::keyPressEvent(QKeyEvent* event)
     QTableWidget::keyPressEvent(event);
 }
 
+QModelIndex ReadingTable::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    if (action != MoveNext && action != MovePrevious) {
+        return QTableWidget::moveCursor(action, modifiers);
+    }
+    // Only readings are typed: Tab passes over the figures, and past the last reading an
+    // invalid index lets the focus go on to the next widget.
+    const int columns = columnCount();
+    const int cells = rowCount() * columns;
+    const int step = action == MoveNext ? 1 : -1;
+    int at = currentRow() < 0 ? (step > 0 ? -1 : cells)
+                              : currentRow() * columns + std::max(currentColumn(), 0);
+    for (at += step; at >= 0 && at < cells; at += step) {
+        const QTableWidgetItem* cell = item(at / columns, at % columns);
+        if (cell != nullptr && (cell->flags() & Qt::ItemIsEditable)) {
+            return indexFromItem(cell);
+        }
+    }
+    return {};
+}
+
+void ReadingTable::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // Tab in the editor of the table's last reading goes on to the next table, as it does from
+    // the cell itself.
+    const bool forward = hint == QAbstractItemDelegate::EditNextItem;
+    const bool leave = (forward || hint == QAbstractItemDelegate::EditPreviousItem) &&
+                       !moveCursor(forward ? MoveNext : MovePrevious, Qt::NoModifier).isValid();
+    QTableWidget::closeEditor(editor, leave ? QAbstractItemDelegate::NoHint : hint);
+    if (leave) {
+        focusNextPrevChild(forward);
+    }
+}
+
+void ReadingTable::FitColumns()
+{
+    resizeColumnsToContents();
+    m_contentWidths.clear();
+    int width = 2 * frameWidth();
+    for (int c = 0; c < columnCount(); ++c) {
+        m_contentWidths.push_back(columnWidth(c));
+        width += columnWidth(c);
+    }
+    // The whole table in view: the sheet's scroll area scrolls, never a table by itself.
+    int height = horizontalHeader()->sizeHint().height() + 2 * frameWidth();
+    for (int r = 0; r < rowCount(); ++r) {
+        height += rowHeight(r);
+    }
+    setFixedHeight(height);
+    setMinimumWidth(width);
+    SpreadColumns();
+}
+
+void ReadingTable::resizeEvent(QResizeEvent* event)
+{
+    QTableWidget::resizeEvent(event);
+    SpreadColumns();
+}
+
+void ReadingTable::SpreadColumns()
+{
+    const int columns = static_cast<int>(m_contentWidths.size());
+    if (columns == 0 || columns != columnCount()) {
+        return;
+    }
+    int spare = viewport()->width();
+    for (const int width : m_contentWidths) {
+        spare -= width;
+    }
+    spare = std::max(spare, 0);
+    for (int c = 0; c < columns; ++c) {
+        // Alike, the last column taking what division leaves over.
+        const int extra =
+            c + 1 < columns ? spare / columns : spare - (columns - 1) * (spare / columns);
+        setColumnWidth(c, m_contentWidths[static_cast<std::size_t>(c)] + extra);
+    }
+}
+
 SheetTables::SheetTables(QWidget* parent) : QWidget(parent), m_layout(new QVBoxLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -164,6 +267,9 @@ void SheetTables::Clear()
               static_cast<QWidget*>(view.table)}) {
             widget->disconnect(this);
             widget->removeEventFilter(this);
+            if (widget == view.table) {
+                view.table->itemDelegate()->disconnect(this);
+            }
             m_layout->removeWidget(widget);
             widget->hide();
             widget->deleteLater();
@@ -182,8 +288,21 @@ void SheetTables::Rebuild(const sheets::Sheet& graded, const std::vector<Reading
         m_views.push_back(MakeView(section, graded));
         const int index = static_cast<int>(m_views.size()) - 1;
         const SectionView& view = m_views.back();
-        view.table->setItemDelegate(new ReadingDelegate(
-            view.table, [this, index] { Advance(m_views[static_cast<std::size_t>(index)]); }));
+        auto* delegate = new ReadingDelegate(
+            view.table, [this, index] { Advance(m_views[static_cast<std::size_t>(index)]); },
+            [this, index, table = view.table](const QModelIndex& at, const QString& text) {
+                // An editor outliving its table's view (the tables being made anew) is no
+                // reading of the sheet's.
+                const auto which = static_cast<std::size_t>(index);
+                if (which >= m_views.size() || m_views[which].table != table) {
+                    return;
+                }
+                if (const auto slot = SlotAt(m_views[which], at.row(), at.column())) {
+                    Q_EMIT ReadingEditing(*slot, text);
+                }
+            });
+        view.table->setItemDelegate(delegate);
+        connect(delegate, &QAbstractItemDelegate::closeEditor, this, &SheetTables::EditorClosed);
         connect(view.table, &ReadingTable::EnterPressed, this,
                 [this, index] { Advance(m_views[static_cast<std::size_t>(index)]); });
         connect(view.table, &QTableWidget::itemChanged, this,
@@ -198,12 +317,17 @@ void SheetTables::Rebuild(const sheets::Sheet& graded, const std::vector<Reading
                 });
         connect(view.table, &QTableWidget::currentCellChanged, this, [this, index] {
             m_lastFocused = index;
+            ClearOtherSelections();
             Q_EMIT FocusedRowChanged();
         });
         view.table->installEventFilter(this);
         m_layout->addWidget(view.title);
         m_layout->addWidget(view.message);
         m_layout->addWidget(view.table);
+        // Shown now, not when the layout gets round to it: a hidden table takes no focus, so
+        // a reading typed just after an Open would go nowhere.
+        view.title->show();
+        view.table->show();
     }
     for (const ReadingText& reading : typed) {
         if (QTableWidgetItem* item = ItemOf(reading.slot)) {
@@ -247,10 +371,13 @@ SheetTables::SectionView SheetTables::MakeView(const sheets::LaidSection& sectio
     view.table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view.table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view.table->verticalHeader()->hide();
+    // Rows no taller than their text, so that more of the sheet fits on a small screen.
+    view.table->verticalHeader()->setMinimumSectionSize(0);
+    view.table->verticalHeader()->setDefaultSectionSize(view.table->fontMetrics().height() + 8);
     QStringList headers;
     for (const sheets::LaidColumn& column : view.columns) {
-        headers << (column.unit.empty() ? Text(column.name)
-                                        : Text(column.name) + QStringLiteral("\n(") +
+        headers << (column.unit.empty() ? TwoLines(Text(column.name))
+                                        : TwoLines(Text(column.name)) + QStringLiteral("\n(") +
                                               Text(column.unit) + QLatin1Char(')'));
     }
     view.table->setHorizontalHeaderLabels(headers);
@@ -306,8 +433,7 @@ void SheetTables::Refresh(const sheets::Sheet& graded)
                 }
             }
         }
-        view.table->resizeColumnsToContents();
-        FitToRows(*view.table);
+        view.table->FitColumns();
     }
     m_filling = false;
 }
@@ -387,6 +513,7 @@ bool SheetTables::FocusSlot(const ReadingSlot& slot)
     view->table->setFocus(Qt::OtherFocusReason);
     view->table->setCurrentCell(row, column);
     m_lastFocused = static_cast<int>(view - m_views.data());
+    ClearOtherSelections();
     ShowCell(view->table, row, column);
     // Once more when the layout has settled: a sheet just built has no places yet.
     QTimer::singleShot(0, view->table,
@@ -454,15 +581,60 @@ QTableWidgetItem* SheetTables::ItemOf(const ReadingSlot& slot) const
 
 bool SheetTables::eventFilter(QObject* watched, QEvent* event)
 {
+    const auto view = std::find_if(m_views.begin(), m_views.end(),
+                                   [&](const SectionView& each) { return each.table == watched; });
+    if (view == m_views.end()) {
+        return QWidget::eventFilter(watched, event);
+    }
+    ReadingTable* table = view->table;
     if (event->type() == QEvent::FocusIn) {
-        for (std::size_t i = 0; i < m_views.size(); ++i) {
-            if (m_views[i].table == watched) {
-                m_lastFocused = static_cast<int>(i);
-                Q_EMIT FocusedRowChanged();
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool tabbed = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+        if (tabbed && !SlotAt(*view, table->currentRow(), table->currentColumn())) {
+            // Come in by Tab, the focus lands on the first reading (the last, going back).
+            const std::optional<ReadingSlot> first =
+                FirstReadingOf(*view, reason == Qt::TabFocusReason);
+            if (first) {
+                table->setCurrentCell(RowOf(*view, first->key.point),
+                                      ColumnOf(*view, first->which));
             }
+        }
+        if (table->currentIndex().isValid()) {
+            table->selectionModel()->select(table->currentIndex(),
+                                            QItemSelectionModel::ClearAndSelect);
+        }
+        m_lastFocused = static_cast<int>(view - m_views.begin());
+        ClearOtherSelections();
+        Q_EMIT FocusedRowChanged();
+    } else if (event->type() == QEvent::FocusOut) {
+        // Only the table being typed in shows where it is; an open editor is still that table.
+        const QWidget* now = QApplication::focusWidget();
+        if (now == nullptr || !table->isAncestorOf(now)) {
+            table->clearSelection();
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void SheetTables::ClearOtherSelections()
+{
+    // Not left to the focus alone: a window that is not active gets no focus events.
+    for (std::size_t i = 0; i < m_views.size(); ++i) {
+        if (static_cast<int>(i) != m_lastFocused) {
+            m_views[i].table->clearSelection();
+        }
+    }
+}
+
+std::optional<ReadingSlot> SheetTables::FirstReadingOf(const SectionView& view, bool first) const
+{
+    const auto ofView = [&](const ReadingSlot& slot) { return slot.key.test == view.test; };
+    if (first) {
+        const auto found = std::find_if(m_slots.begin(), m_slots.end(), ofView);
+        return found == m_slots.end() ? std::nullopt : std::optional<ReadingSlot>(*found);
+    }
+    const auto found = std::find_if(m_slots.rbegin(), m_slots.rend(), ofView);
+    return found == m_slots.rend() ? std::nullopt : std::optional<ReadingSlot>(*found);
 }
 
 void SheetTables::Advance(const SectionView& view)

@@ -4,6 +4,7 @@
 // that is not a number stays in its cell with a message beside the table until it is corrected.
 #pragma once
 
+#include "sheets/document.h"
 #include "sheets/layout.h"
 #include "sheets/sheet.h"
 
@@ -18,14 +19,8 @@ class QVBoxLayout;
 
 namespace ui {
 
-// One reading of the sheet: which test and point, and which of its readings (1 or 2).
-struct ReadingSlot
-{
-    sheets::ReadingKey key;
-    int which = 1;
-
-    bool operator==(const ReadingSlot&) const = default;
-};
+// One reading of the sheet's cells: the document's own reading place.
+using ReadingSlot = sheets::ReadingPlace;
 
 // A reading's cell and the text it shows.
 struct ReadingText
@@ -34,18 +29,31 @@ struct ReadingText
     QString text;
 };
 
-// A table that reports Enter on a cell that is not being edited.
+// A table that reports Enter on a cell that is not being edited, goes by Tab from reading cell
+// to reading cell (and on to the next widget after the last), and spreads its columns over its
+// whole width.
 class ReadingTable : public QTableWidget
 {
     Q_OBJECT
 public:
     using QTableWidget::QTableWidget;
 
+    // The columns at their contents' widths, widened alike to fill the table.
+    void FitColumns();
+
 Q_SIGNALS:
     void EnterPressed();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+    void SpreadColumns();
+
+    std::vector<int> m_contentWidths;
 };
 
 class SheetTables : public QWidget
@@ -81,6 +89,10 @@ public:
 Q_SIGNALS:
     // A reading cell's text was changed by the user.
     void ReadingTyped(const ui::ReadingSlot& slot, const QString& text);
+    // The text in a reading's open editor, typed but not entered yet.
+    void ReadingEditing(const ui::ReadingSlot& slot, const QString& text);
+    // A reading's editor closed, its text entered or given up.
+    void EditorClosed();
     // The focus moved to another row; the window shows that point's pressure.
     void FocusedRowChanged();
 
@@ -108,6 +120,10 @@ private:
     const SectionView* ViewOf(sheets::Test test) const;
     SectionView* ViewOf(sheets::Test test);
     std::optional<ReadingSlot> SlotAt(const SectionView& view, int row, int column) const;
+    // Only the table last focused shows a selection.
+    void ClearOtherSelections();
+    // The first reading of the view's table, or with first false its last.
+    std::optional<ReadingSlot> FirstReadingOf(const SectionView& view, bool first) const;
     int ColumnOf(const SectionView& view, int which) const;
     int RowOf(const SectionView& view, const std::string& point) const;
 

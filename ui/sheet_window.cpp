@@ -21,11 +21,13 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QSvgRenderer>
 #include <QSvgWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -41,6 +43,29 @@ QString Number(double value)
 {
     return Text(core::NumberText(value));
 }
+
+// How soon a reading typed but not entered reaches the recovery file.
+constexpr int TypingKeptAfterMs = 250;
+
+// The window's size on a laptop at the bench (1366 by 768, less a panel): every control is
+// reachable at it, the form and the tables through their scroll bars.
+constexpr QSize OpeningSize(1366, 720);
+
+// The chart as wide as its column, as high as its drawing's shape makes it: stretched, its
+// lettering would be, and kept in shape inside a taller box it would leave bands of grey.
+class ChartView : public QSvgWidget
+{
+public:
+    using QSvgWidget::QSvgWidget;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const QSize drawing = renderer()->defaultSize();
+        return drawing.isEmpty() ? width / 2 : width * drawing.height() / drawing.width();
+    }
+    QSize sizeHint() const override { return {480, heightForWidth(480)}; }
+};
 
 // A new sheet is dated today, as the command line dates one.
 sheets::SheetDocument FreshDocument()
@@ -61,41 +86,74 @@ SheetWindow::SheetWindow(SheetDialogs& dialogs, SheetStore& store, QWidget* pare
     m_panel = new SheetPointPanel(central);
     layout->addWidget(m_panel);
 
+    // The tables, where the work is, take the larger part of the width; the chart and the
+    // form share the rest, the chart on top.
     auto* splitter = new QSplitter(Qt::Horizontal, central);
-    auto* scroll = new QScrollArea(splitter);
-    scroll->setWidgetResizable(true);
-    auto* sheetPart = new QWidget;
-    auto* sheetLayout = new QVBoxLayout(sheetPart);
-    m_form = new SheetForm(m_document, sheetPart);
-    sheetLayout->addWidget(m_form);
-    m_tables = new SheetTables(sheetPart);
-    sheetLayout->addWidget(m_tables);
-    sheetLayout->addStretch(1);
-    scroll->setWidget(sheetPart);
-    m_chart = new QSvgWidget(splitter);
+    auto* tablesScroll = new QScrollArea(splitter);
+    tablesScroll->setObjectName(QStringLiteral("tablesScroll"));
+    tablesScroll->setWidgetResizable(true);
+    auto* tablesPart = new QWidget;
+    auto* tablesLayout = new QVBoxLayout(tablesPart);
+    m_tables = new SheetTables(tablesPart);
+    tablesLayout->addWidget(m_tables);
+    tablesLayout->addStretch(1);
+    tablesScroll->setWidget(tablesPart);
+
+    auto* side = new QWidget(splitter);
+    auto* sideLayout = new QVBoxLayout(side);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    m_chart = new ChartView(side);
     m_chart->setObjectName(QStringLiteral("chart"));
     DescribeControl(m_chart, QStringLiteral("Scale error chart"),
                     QStringLiteral("The error of each reading against the tolerance band"));
-    m_chart->setMinimumSize(360, 240);
-    splitter->addWidget(scroll);
-    splitter->addWidget(m_chart);
+    QSizePolicy chartPolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    chartPolicy.setHeightForWidth(true);
+    m_chart->setSizePolicy(chartPolicy);
+    sideLayout->addWidget(m_chart);
+    auto* formScroll = new QScrollArea(side);
+    formScroll->setObjectName(QStringLiteral("formScroll"));
+    formScroll->setWidgetResizable(true);
+    formScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_form = new SheetForm(m_document);
+    formScroll->setWidget(m_form);
+    sideLayout->addWidget(formScroll, 1);
+
+    splitter->addWidget(tablesScroll);
+    splitter->addWidget(side);
     splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 1);
+    splitter->setStretchFactor(1, 2);
+    splitter->setChildrenCollapsible(false);
     layout->addWidget(splitter, 1);
     setCentralWidget(central);
     MakeMenus();
 
+    m_typingTimer = new QTimer(this);
+    m_typingTimer->setSingleShot(true);
+    m_typingTimer->setInterval(TypingKeptAfterMs);
+    connect(m_typingTimer, &QTimer::timeout, this, &SheetWindow::KeepTypedReading);
+
     connect(m_form, &SheetForm::RecordEdited, this, &SheetWindow::RecordEdited);
     connect(m_form, &SheetForm::SettingsEdited, this, &SheetWindow::ChangeSettings);
     connect(m_tables, &SheetTables::ReadingTyped, this, &SheetWindow::ReadingTyped);
-    connect(m_tables, &SheetTables::FocusedRowChanged, this, &SheetWindow::ShowFocusedPoint);
+    connect(m_tables, &SheetTables::FocusedRowChanged, this, &SheetWindow::FocusMoved);
+    connect(m_tables, &SheetTables::ReadingEditing, this, &SheetWindow::ReadingEditing);
+    connect(m_tables, &SheetTables::EditorClosed, this, &SheetWindow::EditorClosed);
     ShowDocument(FreshDocument());
     m_form->Show();
     UpdateTitle();
-    resize(1280, 860);
+    const QScreen* shown = screen();
+    resize(shown == nullptr ? OpeningSize
+                            : OpeningSize.boundedTo(shown->availableGeometry().size()));
+    splitter->setSizes({width() * 3 / 5, width() * 2 / 5});
 }
 
-SheetWindow::~SheetWindow() = default;
+SheetWindow::~SheetWindow()
+{
+    // The children go after this part of the window: a table losing the focus then must not
+    // call a window that is no more.
+    m_tables->disconnect(this);
+    m_form->disconnect(this);
+}
 
 void SheetWindow::MakeMenus()
 {
@@ -165,27 +223,58 @@ void SheetWindow::Start(const QString& path)
         restored = true;
     }
     m_files.ReleaseOrphans();
-    if (!restored && !path.isEmpty()) {
-        OpenFile(path);
+    if (!restored && !path.isEmpty() && OpenFile(path)) {
+        return;
     }
-    if (!m_tables->FocusedSlot()) {
-        FocusNextReading();
+    if (!restored) {
+        GoOnReading();
     }
 }
 
-void SheetWindow::FocusNextReading()
+std::optional<ReadingSlot> SheetWindow::NextUnread() const
 {
-    // Where the technician left off: the first reading not yet typed. Encoder readings are
-    // taken only where wanted, so an empty one is no place left off.
+    // Encoder readings are taken only where wanted, so an empty one is no place left off.
     for (const ReadingSlot& slot : m_tables->Slots()) {
         if (slot.key.test != sheets::Test::Encoder && m_tables->ItemOf(slot)->text().isEmpty()) {
-            m_tables->FocusSlot(slot);
-            return;
+            return slot;
         }
     }
     if (!m_tables->Slots().empty()) {
-        m_tables->FocusSlot(m_tables->Slots().front());
+        return m_tables->Slots().front();
     }
+    return std::nullopt;
+}
+
+std::optional<ReadingSlot> SheetWindow::PlaceToGoOn() const
+{
+    if (m_document.current && m_tables->ItemOf(*m_document.current) != nullptr) {
+        return m_document.current;
+    }
+    return NextUnread();
+}
+
+void SheetWindow::GoOnReading()
+{
+    const std::optional<ReadingSlot> place = PlaceToGoOn();
+    m_document.current = place;
+    if (place) {
+        // The window's own move: the sheet is as it was opened, not changed.
+        m_placing = true;
+        m_tables->FocusSlot(*place);
+        m_placing = false;
+    }
+}
+
+void SheetWindow::FocusMoved()
+{
+    ShowFocusedPoint();
+    const std::optional<ReadingSlot> slot = m_tables->FocusedSlot();
+    if (m_placing || !slot || slot == m_document.current) {
+        return;
+    }
+    // Where the technician is belongs to the sheet: a restored or reopened sheet goes on there.
+    m_document.current = slot;
+    KeepUnsavedChange();
 }
 
 void SheetWindow::NewSheet()
@@ -213,11 +302,14 @@ void SheetWindow::LoadDocument(const sheets::SheetDocument& document, const QStr
         m_dialogs.ShowWarning(warning);
     }
     UpdateTitle();
-    FocusNextReading();
+    GoOnReading();
 }
 
 void SheetWindow::ShowDocument(const sheets::SheetDocument& document)
 {
+    // The tables go, and with them any editor: what it held was never entered.
+    m_typing.reset();
+    m_typingTimer->stop();
     m_document = document;
     m_built = sheets::BuildSheet(m_document);
     GradeReadings();
@@ -273,6 +365,8 @@ bool SheetWindow::ChangeSettings(sheets::SheetDocument next)
         }
     }
     ShowDocument(next);
+    // The place of a point this change took off is taken by the next reading to take.
+    m_document.current = PlaceToGoOn();
     m_form->Show();
     KeepUnsavedChange();
     return true;
@@ -280,42 +374,99 @@ bool SheetWindow::ChangeSettings(sheets::SheetDocument next)
 
 void SheetWindow::ReadingTyped(const ReadingSlot& slot, const QString& text)
 {
+    const bool typingKept = m_typing && m_typing->kept;
+    m_typing.reset();
+    m_typingTimer->stop();
     const QString trimmed = text.trimmed();
-    std::optional<double> value;
+    const sheets::TypedReading reading = sheets::ReadingFromText(trimmed.toStdString());
     if (!trimmed.isEmpty()) {
-        const sheets::TypedReading reading = sheets::ReadingFromText(trimmed.toStdString());
         const QString refused = SlotName(slot, m_sheet) + QStringLiteral(": \"") + trimmed;
         switch (reading.fault) {
         case sheets::ReadingFault::NotANumber:
             m_tables->Refuse(slot, refused + QStringLiteral("\" is not a number. Type the "
                                                             "reading as digits, e.g. 10020 or "
                                                             "-5."));
-            return;
+            break;
         case sheets::ReadingFault::TooLarge:
             m_tables->Refuse(slot, refused + QStringLiteral("\" is beyond ") +
                                        Number(sheets::LargestReading) +
                                        QStringLiteral(" in size."));
-            return;
+            break;
         case sheets::ReadingFault::None:
             break;
         }
-        value = reading.value;
+        if (reading.fault != sheets::ReadingFault::None) {
+            if (typingKept) {
+                KeepUnsavedChange(); // the recovery file without what was on its way
+            }
+            return;
+        }
     }
     m_tables->Accept(slot);
-    sheets::EnteredReading entered;
-    if (const auto found = m_document.readings.find(slot.key); found != m_document.readings.end()) {
-        entered = found->second;
-    }
-    (slot.which == 1 ? entered.first : entered.second) = value;
-    if (!entered.first && !entered.second) {
-        m_document.readings.erase(slot.key);
-    } else {
-        m_document.readings[slot.key] = entered;
-    }
+    PutReading(m_document.readings, slot,
+               trimmed.isEmpty() ? std::nullopt : std::optional<double>(reading.value));
     GradeReadings();
     m_tables->Refresh(m_sheet);
     ShowGrades();
     KeepUnsavedChange();
+}
+
+void SheetWindow::PutReading(sheets::EnteredReadings& readings, const ReadingSlot& slot,
+                             std::optional<double> value)
+{
+    sheets::EnteredReading entered;
+    if (const auto found = readings.find(slot.key); found != readings.end()) {
+        entered = found->second;
+    }
+    (slot.which == 1 ? entered.first : entered.second) = value;
+    if (!entered.first && !entered.second) {
+        readings.erase(slot.key);
+    } else {
+        readings[slot.key] = entered;
+    }
+}
+
+void SheetWindow::ReadingEditing(const ReadingSlot& slot, const QString& text)
+{
+    const bool kept = m_typing && m_typing->kept;
+    m_typing = EditorReading{slot, text, kept};
+    if (!m_typingTimer->isActive()) {
+        m_typingTimer->start(); // not restarted at each key: a steady typist is kept too
+    }
+}
+
+void SheetWindow::KeepTypedReading()
+{
+    if (!m_typing) {
+        return;
+    }
+    // As it would be entered now; a text that is no reading yet ("-") adds nothing, but what
+    // an earlier state of it put in the recovery file is taken out again.
+    sheets::SheetDocument kept = m_document;
+    const QString trimmed = m_typing->text.trimmed();
+    const sheets::TypedReading reading = sheets::ReadingFromText(trimmed.toStdString());
+    const bool isReading = trimmed.isEmpty() || reading.fault == sheets::ReadingFault::None;
+    if (!isReading && !m_typing->kept) {
+        return;
+    }
+    if (isReading) {
+        PutReading(kept.readings, m_typing->slot,
+                   trimmed.isEmpty() ? std::nullopt : std::optional<double>(reading.value));
+    }
+    KeepDocument(kept);
+    m_typing->kept = true;
+}
+
+void SheetWindow::EditorClosed()
+{
+    // Closed without a change entered (Escape, or the same text again): the recovery file
+    // goes back to the document as it is.
+    const bool typingKept = m_typing && m_typing->kept;
+    m_typing.reset();
+    m_typingTimer->stop();
+    if (typingKept) {
+        KeepUnsavedChange();
+    }
 }
 
 void SheetWindow::GradeReadings()
@@ -332,6 +483,7 @@ void SheetWindow::ShowGrades()
         m_chart->load(QByteArray::fromStdString(chart));
         // Drawn to the widget's shape, the chart's lettering would stretch with the splitter.
         m_chart->renderer()->setAspectRatioMode(Qt::KeepAspectRatio);
+        m_chart->updateGeometry(); // a height for its width from the new drawing
     }
     m_panel->ShowOverall(m_sheet.overall);
     ShowFocusedPoint();
@@ -348,7 +500,12 @@ void SheetWindow::ShowFocusedPoint()
 
 void SheetWindow::KeepUnsavedChange()
 {
-    const QString fault = m_files.KeepUnsavedChange(m_document);
+    KeepDocument(m_document);
+}
+
+void SheetWindow::KeepDocument(const sheets::SheetDocument& document)
+{
+    const QString fault = m_files.KeepUnsavedChange(document);
     if (!fault.isEmpty()) {
         statusBar()->showMessage(QStringLiteral("The recovery file cannot be written: ") + fault);
     }
@@ -387,8 +544,8 @@ bool SheetWindow::Save()
 
 bool SheetWindow::SaveAs()
 {
-    QString path = m_dialogs.ChooseSaveFile(QDir(m_files.Folder()).filePath(m_files.ShownName()),
-                                            SheetFileFilter());
+    QString path =
+        m_dialogs.ChooseSaveFile(m_files.SuggestedPath(m_document, SheetSuffix), SheetFileFilter());
     if (path.isEmpty()) {
         return false;
     }
@@ -429,7 +586,7 @@ bool SheetWindow::ExportHtml(const QString& path)
 
 bool SheetWindow::ExportPdf(const QString& path)
 {
-    const QString fault = WriteWhole(path, PdfReport(m_sheet, m_pageSize));
+    const QString fault = WritePdfReport(m_sheet, m_pageSize, path);
     if (!fault.isEmpty()) {
         m_dialogs.ShowError(QStringLiteral("Could not export \"") + QFileInfo(path).fileName() +
                             QStringLiteral("\": ") + fault + QLatin1Char('.'));
@@ -466,8 +623,7 @@ void SheetWindow::ShowRecent()
 
 QString SheetWindow::ChooseExport(const QString& suffix, const QString& filter)
 {
-    return m_dialogs.ChooseSaveFile(
-        QDir::home().filePath(QFileInfo(m_files.ShownName()).completeBaseName() + suffix), filter);
+    return m_dialogs.ChooseSaveFile(m_files.SuggestedPath(m_document, suffix), filter);
 }
 
 void SheetWindow::ExportHtmlChosen()

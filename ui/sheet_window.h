@@ -12,6 +12,7 @@
 
 #include "sheets/document.h"
 #include "ui/sheet_file_session.h"
+#include "ui/sheet_tables.h"
 
 #include <QMainWindow>
 #include <QPageSize>
@@ -19,6 +20,7 @@
 class QAction;
 class QMenu;
 class QSvgWidget;
+class QTimer;
 
 namespace ui {
 
@@ -27,7 +29,6 @@ class SheetForm;
 class SheetPointPanel;
 class SheetStore;
 class SheetTables;
-struct ReadingSlot;
 
 class SheetWindow : public QMainWindow
 {
@@ -84,14 +85,31 @@ private:
     // Asks before readings go, then rebuilds; false when nothing changed.
     bool ChangeSettings(sheets::SheetDocument next);
     void ReadingTyped(const ReadingSlot& slot, const QString& text);
+    // What is typed in a reading's editor reaches the recovery file before it is entered, so
+    // that a kill loses nothing typed.
+    void ReadingEditing(const ReadingSlot& slot, const QString& text);
+    void KeepTypedReading();
+    void EditorClosed();
+    // value (none to clear) as the reading of slot.
+    static void PutReading(sheets::EnteredReadings& readings, const ReadingSlot& slot,
+                           std::optional<double> value);
     // The built sheet graded afresh from the document's readings.
     void GradeReadings();
     // The graded sheet's chart, overall verdict and focused point.
     void ShowGrades();
     void ShowFocusedPoint();
-    void FocusNextReading();
+    // The first reading not yet typed, or the first of the sheet.
+    std::optional<ReadingSlot> NextUnread() const;
+    // Where the technician was when that reading is on the sheet, else the next unread.
+    std::optional<ReadingSlot> PlaceToGoOn() const;
+    // The focus on that place, scrolled into view, without counting it as a change.
+    void GoOnReading();
+    // The focus moved: the panel follows it, and the document keeps a reading's place.
+    void FocusMoved();
     // Marks the sheet changed and writes it to the recovery file.
     void KeepUnsavedChange();
+    // The same with document, the window's own with what is on its way into it.
+    void KeepDocument(const sheets::SheetDocument& document);
     void UpdateTitle();
 
     SheetDialogs& m_dialogs;
@@ -100,6 +118,17 @@ private:
     sheets::Sheet m_built; // without readings
     sheets::Sheet m_sheet; // graded
     QPageSize::PageSizeId m_pageSize = QPageSize::A4;
+    bool m_placing = false; // the window, not the technician, is moving the focus
+
+    // A reading typed in an open editor, and whether the recovery file holds it.
+    struct EditorReading
+    {
+        ReadingSlot slot;
+        QString text;
+        bool kept = false;
+    };
+    std::optional<EditorReading> m_typing;
+    QTimer* m_typingTimer = nullptr;
 
     SheetPointPanel* m_panel = nullptr;
     SheetForm* m_form = nullptr;

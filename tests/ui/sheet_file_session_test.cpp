@@ -237,4 +237,49 @@ TEST_F(SheetFileSessionTest, ADeadWindowsSheetIsRestoredWithWordOfAFileThatWent)
     }
 }
 
+TEST(SuggestedStem, AircraftKindAndDateWithUnsafeCharactersReplaced)
+{
+    const struct
+    {
+        const char* name;
+        std::string aircraft;
+        sheets::SheetKind kind;
+        std::string date;
+        QString stem;
+    } rows[] = {
+        {"plain", "N123AB", sheets::SheetKind::Altimeter, "2024-05-02",
+         QStringLiteral("N123AB-altimeter-2024-05-02")},
+        {"path and wildcard characters", "N12/3:AB*?", sheets::SheetKind::Leak, "2024-05-02",
+         QStringLiteral("N12_3_AB-leak-2024-05-02")},
+        {"quotes, pipes and a tab", "A\tB\"C<>|\\", sheets::SheetKind::Airspeed, "2024-05-02",
+         QStringLiteral("A_B_C-airspeed-2024-05-02")},
+        // a leading dot would hide the file, a leading dash read as an option
+        {"spaces and a leading dot", " .my plane ", sheets::SheetKind::Altimeter, "",
+         QStringLiteral("my_plane-altimeter")},
+        {"a leading dash", "-N1", sheets::SheetKind::Altimeter, "", QStringLiteral("N1-altimeter")},
+        {"no aircraft", "", sheets::SheetKind::Altimeter, "2024-05-02",
+         QStringLiteral("altimeter-2024-05-02")},
+        {"a date with slashes", "N1", sheets::SheetKind::Altimeter, "02/05/2024",
+         QStringLiteral("N1-altimeter-02_05_2024")},
+        {"letters beyond ASCII kept", "\xc3\x96land-7", sheets::SheetKind::Altimeter, "",
+         QStringLiteral("\u00d6land-7-altimeter")},
+        {"a control character",
+         "N1\x7f"
+         "2",
+         sheets::SheetKind::Altimeter, "", QStringLiteral("N1_2-altimeter")},
+        {"nothing but unsafe characters", "//", sheets::SheetKind::Leak, "",
+         QStringLiteral("leak")},
+        {"too long", std::string(300, 'A'), sheets::SheetKind::Leak, "",
+         QString(60, QLatin1Char('A')) + QStringLiteral("-leak")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        sheets::SheetDocument document;
+        document.kind = row.kind;
+        document.record.aircraft = row.aircraft;
+        document.record.date = row.date;
+        EXPECT_EQ(Utf8(ui::SuggestedStem(document)), Utf8(row.stem));
+    }
+}
+
 } // namespace

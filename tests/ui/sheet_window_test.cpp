@@ -9,7 +9,9 @@
 #include "ui/sheet_tables.h"
 #include "ui/sheet_window.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -59,7 +62,11 @@ public:
     void ShowError(const QString& text) override { asked << QStringLiteral("error: ") + text; }
     void ShowWarning(const QString& text) override { asked << QStringLiteral("warning: ") + text; }
     QString ChooseOpenFile(const QString&) override { return chosenPath; }
-    QString ChooseSaveFile(const QString&, const QString&) override { return chosenPath; }
+    QString ChooseSaveFile(const QString& suggestion, const QString&) override
+    {
+        suggested << suggestion;
+        return chosenPath;
+    }
     bool SetUpPrinter(QPrinter&) override { return false; }
     void Preview(QPrinter& printer, const std::function<void(QPrinter*)>& paint) override
     {
@@ -67,6 +74,7 @@ public:
     }
 
     QStringList asked;
+    QStringList suggested; // by the file chooser for saving
     ui::SaveAnswer saveAnswer = ui::SaveAnswer::Cancel;
     bool dropAnswer = false;
     ui::RestoreAnswer restoreAnswer = ui::RestoreAnswer::Later;
@@ -140,7 +148,10 @@ QString Cell(ui::SheetWindow& window, Test test, int row, const char* column)
 {
     const QTableWidget* table = window.Tables()->TableOf(test);
     for (int c = 0; c < table->columnCount(); ++c) {
-        if (table->horizontalHeaderItem(c)->text().startsWith(QString::fromLatin1(column))) {
+        // Headings wrap over lines; a column is named by its heading on one line.
+        QString heading = table->horizontalHeaderItem(c)->text();
+        if (heading.replace(QLatin1Char('\n'), QLatin1Char(' '))
+                .startsWith(QString::fromLatin1(column))) {
             return table->item(row, c)->text();
         }
     }
@@ -156,6 +167,47 @@ std::optional<double> FirstOf(const ui::SheetWindow& window, Test test, const ch
 {
     const auto found = window.Document().readings.find({test, point});
     return found == window.Document().readings.end() ? std::nullopt : found->second.first;
+}
+
+std::optional<double> SecondOf(const ui::SheetWindow& window, Test test, const char* point)
+{
+    const auto found = window.Document().readings.find({test, point});
+    return found == window.Document().readings.end() ? std::nullopt : found->second.second;
+}
+
+// A 50000 ft altimeter sheet read in test order up to the case leak's second reading, each
+// reading 10 ft above its point and a second one 20 ft above: the case leak's table lies far
+// below the top of the sheet.
+sheets::SheetDocument ReadUpToCaseLeak()
+{
+    sheets::SheetDocument document;
+    document.record.aircraft = "N123AB";
+    document.record.date = "2024-05-02";
+    document.altimeter.maxAltitudeFeet = 50000;
+    for (const sheets::Section& section : sheets::BuildSheet(document).sections) {
+        if (section.test == Test::CaseLeak) {
+            document.readings[{Test::CaseLeak, "18000"}].first = 18000;
+            break;
+        }
+        for (const sheets::Row& row : section.rows) {
+            sheets::EnteredReading& reading = document.readings[{section.test, row.point}];
+            reading.first = row.pointValue + 10;
+            if (sheets::HasSecondReading(section.test)) {
+                reading.second = row.pointValue + 20;
+            }
+        }
+    }
+    return document;
+}
+
+// Whether the cell of slot shows whole inside the sheet's scroll area.
+bool InView(ui::SheetWindow& window, const ReadingSlot& slot)
+{
+    const QTableWidget* table = window.Tables()->TableOf(slot.key.test);
+    const auto* scroll = window.findChild<QScrollArea*>(QStringLiteral("tablesScroll"));
+    const QRect cell = table->visualItemRect(window.Tables()->ItemOf(slot));
+    const QRect shown(table->viewport()->mapTo(scroll->viewport(), cell.topLeft()), cell.size());
+    return table->isVisible() && scroll->viewport()->rect().contains(shown);
 }
 
 void Show(ui::SheetWindow& window)
@@ -295,6 +347,200 @@ private Q_SLOTS:
         QCOMPARE(window.Tables()->FocusedSlot(), Slot(Test::Scale, "500"));
     }
 
+    void anOpenedSheetGoesOnWhereTheTechnicianWas()
+    {
+        const QString path = FilePath("pending.velmora-sheet");
+        WriteBytes(path, QByteArray::fromStdString(sheets::WriteSheetFile(ReadUpToCaseLeak())));
+        Bench bench(DataFolder());
+        ui::SheetWindow& window = bench.window;
+        window.Start();
+        Show(window);
+        QVERIFY(window.OpenFile(path));
+        // No place kept: the first reading not taken, far down the sheet.
+        const ReadingSlot next = Slot(Test::CaseLeak, "18000", 2);
+        QCOMPARE(window.Tables()->FocusedSlot(), next);
+        QCOMPARE(QApplication::focusWidget(), window.Tables()->TableOf(Test::CaseLeak));
+        QTRY_VERIFY(InView(window, next));
+        QVERIFY(!window.isWindowModified()); // the window's own move changes nothing
+        Type(QStringLiteral("18010"));
+        Enter();
+        QCOMPARE(SecondOf(window, Test::CaseLeak, "18000"), 18010.0);
+        QCOMPARE(Cell(window, Test::CaseLeak, 0, "Change"), QStringLiteral("10"));
+        QVERIFY(window.isWindowModified());
+        QCOMPARE(window.Tables()->FocusedSlot(), Slot(Test::Baro, "28.10"));
+
+        // Moved back to check a reading, saved: the sheet opens there again.
+        const ReadingSlot checked = Slot(Test::Scale, "10000");
+        QVERIFY(window.Tables()->FocusSlot(checked));
+        QVERIFY(window.Document().current == checked);
+        QVERIFY(window.Save());
+        Bench again(DataFolder());
+        Show(again.window);
+        again.window.Start(path);
+        QCOMPARE(again.window.Tables()->FocusedSlot(), checked);
+        QTRY_VERIFY(InView(again.window, checked));
+        QVERIFY(!again.window.isWindowModified());
+        Type(QStringLiteral("10070"));
+        Enter();
+        QCOMPARE(FirstOf(again.window, Test::Scale, "10000"), 10070.0);
+        QVERIFY(again.window.isWindowModified());
+    }
+
+    void tabGoesFromReadingToReadingAndOnlyTheFocusedTableShowsWhere()
+    {
+        const QString path = FilePath("pending.velmora-sheet");
+        WriteBytes(path, QByteArray::fromStdString(sheets::WriteSheetFile(ReadUpToCaseLeak())));
+        Bench bench(DataFolder());
+        ui::SheetWindow& window = bench.window;
+        Show(window);
+        window.Start(path);
+        ui::SheetTables& tables = *window.Tables();
+        const auto selected = [&](Test test) { return tables.TableOf(test)->selectedItems(); };
+        const ReadingSlot leak = Slot(Test::CaseLeak, "18000", 2);
+        QCOMPARE(tables.FocusedSlot(), leak);
+        QCOMPARE(selected(Test::CaseLeak), QList<QTableWidgetItem*>{tables.ItemOf(leak)});
+        QVERIFY(selected(Test::Scale).isEmpty());
+
+        const struct
+        {
+            Qt::Key key;
+            ReadingSlot lands;
+        } moves[] = {
+            {Qt::Key_Tab, Slot(Test::Baro, "28.10")}, // past the last reading: the next table
+            {Qt::Key_Tab, Slot(Test::Baro, "28.50")}, // over the figures of two rows
+            {Qt::Key_Backtab, Slot(Test::Baro, "28.10")},
+            {Qt::Key_Backtab, leak}, // back into the table before, at its last reading
+            {Qt::Key_Backtab, Slot(Test::CaseLeak, "18000", 1)},
+        };
+        for (const auto& move : moves) {
+            QTest::keyClick(QApplication::focusWidget(), move.key);
+            QCOMPARE(tables.FocusedSlot(), move.lands);
+            QCOMPARE(QApplication::focusWidget(), tables.TableOf(move.lands.key.test));
+            for (const Test test : {Test::CaseLeak, Test::Baro}) {
+                QCOMPARE(selected(test).size(), test == move.lands.key.test ? 1 : 0);
+            }
+        }
+
+        // Enter in an open editor too.
+        QVERIFY(tables.FocusSlot(Slot(Test::Baro, "28.10")));
+        Type(QStringLiteral("-1720"));
+        Enter();
+        QCOMPARE(tables.FocusedSlot(), Slot(Test::Baro, "28.50"));
+        QCOMPARE(selected(Test::Baro).size(), 1);
+        QVERIFY(selected(Test::CaseLeak).isEmpty());
+        QVERIFY(tables.FocusSlot(leak));
+        Type(QStringLiteral("18010"));
+        Enter();
+        QCOMPARE(tables.FocusedSlot(), Slot(Test::Baro, "28.10"));
+        QVERIFY2(selected(Test::CaseLeak).isEmpty(), "after Enter");
+
+        // Tab in an open editor enters the reading and goes on in the same way.
+        QVERIFY(tables.FocusSlot(leak));
+        Type(QStringLiteral("18010"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(SecondOf(window, Test::CaseLeak, "18000"), 18010.0);
+        QCOMPARE(tables.FocusedSlot(), Slot(Test::Baro, "28.10"));
+        QVERIFY(selected(Test::CaseLeak).isEmpty());
+        QVERIFY(tables.FocusSlot(Slot(Test::Friction, "1000")));
+        Type(QStringLiteral("1005"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(tables.FocusedSlot(), Slot(Test::Friction, "1000", 2));
+        QCOMPARE(FirstOf(window, Test::Friction, "1000"), 1005.0);
+    }
+
+    void theWindowFitsALaptopScreen()
+    {
+        Bench bench(DataFolder());
+        ui::SheetWindow& window = bench.window;
+        window.Start();
+        Show(window);
+        QVERIFY(window.width() <= 1366 && window.height() <= 720);
+        QVERIFY2(window.minimumSizeHint().width() <= 1366 &&
+                     window.minimumSizeHint().height() <= 720,
+                 qPrintable(QStringLiteral("%1 x %2")
+                                .arg(window.minimumSizeHint().width())
+                                .arg(window.minimumSizeHint().height())));
+        window.resize(1366, 720);
+        auto* kind = window.findChild<QComboBox*>(QStringLiteral("kind"));
+        const auto* formScroll = window.findChild<QScrollArea*>(QStringLiteral("formScroll"));
+        const auto* tablesScroll = window.findChild<QScrollArea*>(QStringLiteral("tablesScroll"));
+        const auto* chart = window.findChild<QWidget*>(QStringLiteral("chart"));
+        bench.dialogs.dropAnswer = true;
+        // The widest tables: a target beside the pressure to set, the uncertainty and its ratio.
+        EditSetting(window, "headHeight", QStringLiteral("2.5"));
+        EditSetting(window, "setUncertainty", QStringLiteral("0.006"));
+        for (const int index : {1, 0}) { // the leak sheet's many settings, then the altimeter's
+            kind->setCurrentIndex(index);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QTest::qWait(0);
+            // Nothing wider than its column, so no box or column is out of reach sideways.
+            QVERIFY(formScroll->widget()->minimumSizeHint().width() <=
+                    formScroll->viewport()->width());
+            QVERIFY(tablesScroll->widget()->minimumSizeHint().width() <=
+                    tablesScroll->viewport()->width());
+            // Every box can be scrolled into view.
+            for (QWidget* box : formScroll->widget()->findChildren<QWidget*>()) {
+                if (box->focusPolicy() == Qt::NoFocus || !box->isVisibleTo(&window)) {
+                    continue;
+                }
+                const_cast<QScrollArea*>(formScroll)->ensureWidgetVisible(box);
+                const QRect shown(box->mapTo(formScroll->viewport(), QPoint(0, 0)), box->size());
+                QVERIFY2(formScroll->viewport()->rect().contains(shown),
+                         qPrintable(box->objectName()));
+            }
+            // The tables' columns fill their width.
+            for (const QTableWidget* table : window.findChildren<QTableWidget*>()) {
+                if (!table->isVisibleTo(&window)) {
+                    continue;
+                }
+                int columns = 0;
+                for (int c = 0; c < table->columnCount(); ++c) {
+                    columns += table->columnWidth(c);
+                }
+                QCOMPARE(columns, table->viewport()->width());
+            }
+        }
+        // The chart as wide as its column, its height following its shape.
+        QVERIFY(chart->isVisible());
+        QCOMPARE(chart->width(), chart->parentWidget()->width());
+        QCOMPARE(chart->height(), chart->heightForWidth(chart->width()));
+    }
+
+    void exportsAndSaveAsProposeANameFromTheRecord()
+    {
+        Bench bench(DataFolder());
+        ui::SheetWindow& window = bench.window;
+        window.Start();
+        for (const auto& [name, text] :
+             {std::pair{"aircraft", "N123/AB "}, {"date", "2024-05-02"}}) {
+            auto* box = window.findChild<QLineEdit*>(QString::fromLatin1(name));
+            box->clear();
+            QTest::keyClicks(box, QString::fromLatin1(text));
+        }
+        const auto command = [&](const QString& text) {
+            for (QAction* action : window.findChildren<QAction*>()) {
+                if (action->text() == text) {
+                    action->trigger();
+                    return;
+                }
+            }
+            QFAIL(qPrintable(text));
+        };
+        const QString stem = QStringLiteral("N123_AB-altimeter-2024-05-02");
+        // Never saved: in the home folder; saved: in the sheet's own.
+        for (const QDir& folder : {QDir::home(), QDir(m_dir->path())}) {
+            bench.dialogs.suggested.clear();
+            command(QStringLiteral("Export P&DF..."));
+            command(QStringLiteral("Export &HTML..."));
+            command(QStringLiteral("Save &As..."));
+            QCOMPARE(bench.dialogs.suggested,
+                     QStringList({folder.filePath(stem + QStringLiteral(".pdf")),
+                                  folder.filePath(stem + QStringLiteral(".html")),
+                                  folder.filePath(stem + QStringLiteral(".velmora-sheet"))}));
+            QVERIFY(window.SaveTo(FilePath("elsewhere.velmora-sheet")));
+        }
+    }
+
     void aLowerMaximumKeepsTheReadingsWhosePointsRemain()
     {
         Bench bench(DataFolder());
@@ -333,6 +579,14 @@ private Q_SLOTS:
         QCOMPARE(Cell(window, Test::Scale, 3, "Pressure to set"), QStringLiteral("977.26"));
         QCOMPARE(Cell(window, Test::Scale, 3, "Target"), QStringLiteral("977.17"));
         QCOMPARE(Cell(window, Test::Scale, 3, "Verdict"), QStringLiteral("PASS"));
+
+        // Without the encoder its section goes, once its readings may.
+        PutReading(window, Slot(Test::Encoder, "1000"), QStringLiteral("1010"));
+        bench.dialogs.asked.clear();
+        window.findChild<QCheckBox*>(QStringLiteral("encoder"))->click();
+        QCOMPARE(bench.dialogs.asked.size(), 1);
+        QVERIFY(!window.Document().altimeter.encoder);
+        QVERIFY(window.Tables()->TableOf(Test::Encoder) == nullptr);
 
         // A setting the sheet cannot be built with changes nothing and says why.
         EditSetting(window, "maxAltitude", QStringLiteral("60000"));
@@ -394,8 +648,12 @@ private Q_SLOTS:
         };
         type("aircraft", QStringLiteral("N123AB"));
         type("instrumentPart", QStringLiteral("Altimeter \"B\" <2>"));
+        type("instrumentSerial", QStringLiteral("77812"));
         type("testSet", QStringLiteral("Set 7"));
+        type("testSetSerial", QStringLiteral("S-19"));
+        type("testSetDue", QStringLiteral("2025-01-31"));
         type("technician", QStringLiteral("J. Smith"));
+        type("certificate", QStringLiteral("A&P 1234567"));
         type("date", QStringLiteral("2024-05-02"));
         window.findChild<QComboBox*>(QStringLiteral("pressureUnit"))->setCurrentIndex(1);
         type("headHeight", QStringLiteral("-2.5"));
@@ -406,6 +664,7 @@ private Q_SLOTS:
         type("elevation", QStringLiteral("500"));
         type("testAltitude", QStringLiteral("1500"));
         type("cabinDifferential", QStringLiteral("8.6"));
+        type("fieldPressure", QStringLiteral("1013.5"));
         type("minutes", QStringLiteral("2"));
         type("setLeak", QStringLiteral("20"));
         type("loss", QStringLiteral("40"));
@@ -424,6 +683,8 @@ private Q_SLOTS:
         QCOMPARE(typed.leak.lossFeet, 40.0);
         QCOMPARE(typed.airspeed.tolerances.size(), 2u);
         QCOMPARE(typed.record.instrumentPart, std::string("Altimeter \"B\" <2>"));
+        QCOMPARE(typed.record.certificate, std::string("A&P 1234567"));
+        QCOMPARE(typed.leak.fieldPressure, 1013.5);
         QCOMPARE(typed.readings.size(), 4u);
 
         const QString path = FilePath("n123ab.velmora-sheet");
@@ -562,6 +823,7 @@ private Q_SLOTS:
 
         Bench later(DataFolder());
         later.dialogs.restoreAnswer = ui::RestoreAnswer::Restore;
+        Show(later.window); // as the program starts: shown, then offered the restore
         later.window.Start();
         QCOMPARE(later.dialogs.asked.size(), 1);
         QVERIFY(later.dialogs.asked[0].startsWith(
@@ -569,8 +831,22 @@ private Q_SLOTS:
         QCOMPARE(FirstOf(later.window, Test::Scale, "-1000"), -1005.0);
         QCOMPARE(later.window.Tables()->ItemOf(Slot(Test::Scale, "-1000"))->text(),
                  QStringLiteral("-1005"));
+        // Typed, never entered, yet kept.
+        QCOMPARE(SecondOf(later.window, Test::Friction, "1000"), 1030.0);
+        QCOMPARE(later.window.Tables()->ItemOf(Slot(Test::Friction, "1000", 2))->text(),
+                 QStringLiteral("1030"));
         QVERIFY(later.window.IsModified());
         QVERIFY(later.store.HasRecovery()); // now this window's own
+        // The technician goes on where the dead window was, not at the first reading left,
+        // typing into what has the focus.
+        const ReadingSlot was = Slot(Test::Friction, "1000", 2);
+        QCOMPARE(later.window.Tables()->FocusedSlot(), was);
+        QTRY_VERIFY(InView(later.window, was));
+        Type(QStringLiteral("1035"));
+        Enter();
+        QCOMPARE(SecondOf(later.window, Test::Friction, "1000"), 1035.0);
+        QCOMPARE(FirstOf(later.window, Test::Scale, "0"), std::nullopt);
+        QCOMPARE(later.window.Tables()->FocusedSlot(), Slot(Test::Friction, "2000"));
 
         // Restored once: the next window is not offered it again.
         Bench third(DataFolder());
@@ -696,6 +972,18 @@ private Q_SLOTS:
         QVERIFY(bench.window.Tables()->FocusSlot(Slot(Test::AfterEffect, "")));
         QCOMPARE(pressure->text(), QStringLiteral("\u2014"));
         QVERIFY(detail->text().contains(QStringLiteral("At atmospheric pressure")));
+
+        // A pressurized airplane's allowed loss (2 % of about 22420 ft) is no whole figure:
+        // beside the table it is rounded as in it, never to more than the rule allows.
+        EditSetting(bench.window, "cabinDifferential", QStringLiteral("8.6"));
+        bench.window.findChild<QComboBox*>(QStringLiteral("kind"))->setCurrentIndex(1);
+        QCOMPARE(bench.window.Document().kind, sheets::SheetKind::Leak);
+        QVERIFY(bench.window.Tables()->FocusSlot(bench.window.Tables()->Slots().front()));
+        const QString allowed = Cell(bench.window, Test::Leak, 0, "Allowed (feet");
+        QVERIFY2(allowed.startsWith(QStringLiteral("448.40")), qPrintable(allowed));
+        QVERIFY2(detail->text().endsWith(QStringLiteral("Allowed at most ") + allowed +
+                                         QStringLiteral(" feet")),
+                 qPrintable(detail->text()));
     }
 
     void everyCellAndBoxHasAnAccessibleName()
@@ -762,8 +1050,24 @@ private Q_SLOTS:
 
 namespace {
 
-// The far side of the kill test: a window on dataFolder that takes one reading, says so, and
-// waits to be killed.
+// The sheet in the recovery file of the one window on dataFolder; an empty one when there is
+// none yet.
+sheets::SheetDocument Recovered(const QString& dataFolder)
+{
+    const QDir folder(QDir(dataFolder).filePath(QStringLiteral("recovery")));
+    const QStringList files = folder.entryList({QStringLiteral("*.velmora-sheet")}, QDir::Files);
+    if (files.size() != 1) {
+        return {};
+    }
+    try {
+        return sheets::ReadSheetFile(Bytes(folder.filePath(files[0])).toStdString());
+    } catch (const sheets::SheetFileError&) {
+        return {}; // caught between two writes
+    }
+}
+
+// The far side of the kill test: a window on dataFolder that takes one reading, has another
+// typed but not entered, says so once its recovery file holds both, and waits to be killed.
 int EnterReadingAndWait(const QString& dataFolder)
 {
     Bench bench(dataFolder);
@@ -777,6 +1081,14 @@ int EnterReadingAndWait(const QString& dataFolder)
     Enter();
     if (!bench.store.HasRecovery()) {
         return 3;
+    }
+    // Then a jump down the sheet, and a reading typed there but not entered.
+    bench.window.Tables()->FocusSlot(Slot(Test::Friction, "1000", 2));
+    Type(QStringLiteral("1030"));
+    const sheets::ReadingKey friction{Test::Friction, "1000"};
+    if (!QTest::qWaitFor([&] { return Recovered(dataFolder).readings[friction].second == 1030.0; },
+                         5000)) {
+        return 4;
     }
     std::printf("entered\n");
     std::fflush(stdout);
