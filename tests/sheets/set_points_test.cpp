@@ -123,7 +123,9 @@ TEST(SetUncertainty, ARatioJustBelowFourShowsBelowItAndIsFlagged)
         *RowAt(sheets::BuildSheet(document), sheets::Test::Scale, "0").uncertainty / 0.02;
     // The set's uncertainty that makes the 20 ft tolerance at 0 ft 3.996 times it.
     document.setup.setUncertainty = 20.0 / 3.996 / feetPerSetUncertainty;
-    const sheets::Row& row = RowAt(sheets::BuildSheet(document), sheets::Test::Scale, "0");
+    // The row lives in the sheet, which must outlive it.
+    const sheets::Sheet sheet = sheets::BuildSheet(document);
+    const sheets::Row& row = RowAt(sheet, sheets::Test::Scale, "0");
     EXPECT_DOUBLE_EQ(*row.ratio, 3.99);
     EXPECT_TRUE(row.lowRatio);
 }
