@@ -23,24 +23,33 @@ void Require(bool condition)
     }
 }
 
-// One file per fuzzing process, written afresh for each input.
-const std::string& ArchiveFile()
+// One file per fuzzing process, written afresh for each input and removed when the run ends.
+struct ArchiveFile
 {
-    static const std::string path =
-        (std::filesystem::temp_directory_path() /
-         ("velmora-archive-fuzz-" + std::to_string(::getpid()) + ".sqlite"))
-            .string();
-    return path;
+    std::string path = (std::filesystem::temp_directory_path() /
+                        ("velmora-archive-fuzz-" + std::to_string(::getpid()) + ".sqlite"))
+                           .string();
+    void RemoveAll() const
+    {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+            std::remove((path + suffix).c_str());
+        }
+    }
+    ~ArchiveFile() { RemoveAll(); }
+};
+
+const ArchiveFile& File()
+{
+    static const ArchiveFile file;
+    return file;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string& path = ArchiveFile();
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        std::remove((path + suffix).c_str());
-    }
+    const std::string& path = File().path;
+    File().RemoveAll();
     std::FILE* file = std::fopen(path.c_str(), "wb");
     Require(file != nullptr);
     Require(std::fwrite(data, 1, size, file) == size);
