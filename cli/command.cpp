@@ -4,6 +4,7 @@
 #include "core/units.h"
 
 #include <CLI/CLI.hpp>
+#include <ctime>
 #include <span>
 #include <utility>
 
@@ -29,6 +30,15 @@ std::string Listed(const std::vector<std::string>& names)
 }
 
 } // namespace
+
+std::string Today()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    return std::string(text, std::strftime(text, sizeof text, "%Y-%m-%d", &local));
+}
 
 CLI::App* AddCommand(CLI::App& parent, const std::string& name, const std::string& description,
                      std::function<void(CLI::App*)> fill)

@@ -51,6 +51,9 @@ void AddUnitOptions(CLI::App& app, UnitChoice& units);
 CLI::Validator OneOf(const std::vector<std::string>& names);
 void AddOutputOptions(CLI::App& app, OutputOptions& output);
 
+// Today's date in the local time zone, YYYY-MM-DD: what a record is dated by default.
+std::string Today();
+
 // text wrapped at 79 columns; a line that starts with a blank (an example) is kept as it is.
 std::string Wrapped(std::string_view text);
 

@@ -54,15 +54,6 @@ struct Outcome
     std::vector<std::string> warnings;
 };
 
-std::string Today()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16];
-    return std::string(text, std::strftime(text, sizeof text, "%Y-%m-%d", &local));
-}
-
 std::string ArchiveLocation(const RecordsOptions& options)
 {
     if (!options.archive.empty()) {

@@ -105,15 +105,6 @@ std::vector<double> NumberList(const std::string& text, const std::string& optio
     return numbers;
 }
 
-std::string Today()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16];
-    return std::string(text, std::strftime(text, sizeof text, "%Y-%m-%d", &local));
-}
-
 std::ifstream Opened(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -2,6 +2,7 @@
 // that changed or cannot be read is asked about before it is written over, a refusal changes
 // nothing, two sessions on one file are told of each other, and a dead window's sheet comes back
 // with word of a file that went. Each test has a temporary folder of its own.
+#include "file_bytes.h"
 #include "sheets/sheet_file.h"
 #include "ui/sheet_file_session.h"
 #include "ui/sheet_store.h"
@@ -19,19 +20,6 @@
 namespace {
 
 using sheets::Test;
-
-QByteArray Bytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-void Write(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 sheets::SheetDocument Typed(double reading)
 {
@@ -103,7 +91,7 @@ TEST_F(SheetFileSessionTest, WhatIsSavedOpensAgainAndASecondSessionIsTold)
 TEST_F(SheetFileSessionTest, AFileThatCannotBeOpenedChangesNothing)
 {
     const QString damaged = Path("damaged.velmora-sheet");
-    Write(damaged, QByteArray("{\"format\": \"velmora-sheet\""));
+    ASSERT_TRUE(WriteBytes(damaged, QByteArray("{\"format\": \"velmora-sheet\"")));
     const struct
     {
         const char* name;
@@ -135,10 +123,10 @@ TEST_F(SheetFileSessionTest, AFileChangedOrUnreadableOnDiskIsAskedAbout)
     ASSERT_TRUE(m_session.SaveTo(path, Typed(1010)).saved);
     EXPECT_TRUE(m_session.OverwriteQuestion(path).isEmpty());
     // A file this session never read is the file chooser's to ask about.
-    Write(Path("other.velmora-sheet"), QByteArray("other"));
+    ASSERT_TRUE(WriteBytes(Path("other.velmora-sheet"), QByteArray("other")));
     EXPECT_TRUE(m_session.OverwriteQuestion(Path("other.velmora-sheet")).isEmpty());
 
-    Write(path, QByteArray::fromStdString(sheets::WriteSheetFile(Typed(1020))));
+    ASSERT_TRUE(WriteBytes(path, QByteArray::fromStdString(sheets::WriteSheetFile(Typed(1020)))));
     EXPECT_TRUE(m_session.OverwriteQuestion(path).startsWith(
         QStringLiteral("\"shared.velmora-sheet\" has changed on disk since this window read or "
                        "saved it")));

@@ -4,6 +4,7 @@
 // its table's first rows below it and a table run on to a new page has its heading row there
 // too; the window's Export PDF gives the same pages; a sheet file that cannot be read, or a PDF
 // that cannot be written, is said with a status, and nothing is written.
+#include "file_bytes.h"
 #include "sheets/document.h"
 #include "sheets/layout.h"
 #include "sheets/sheet_file.h"
@@ -59,19 +60,6 @@ sheets::SheetDocument ReadSheet()
         document.readings[{Test::Encoder, sheets::PointText(feet)}] = {feet + 10.0, feet + 40.0};
     }
     return document;
-}
-
-QByteArray Bytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 struct Ran
@@ -205,7 +193,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_sheetFile = FilePath("n123ab.velmora-sheet");
-        WriteBytes(m_sheetFile, QByteArray::fromStdString(sheets::WriteSheetFile(m_document)));
+        QVERIFY(
+            WriteBytes(m_sheetFile, QByteArray::fromStdString(sheets::WriteSheetFile(m_document))));
         const QString pdf = FilePath("n123ab.pdf");
         const Ran ran = PrintPdf({pdf, m_sheetFile});
         QVERIFY2(ran.status == 0, qPrintable(ran.errors));
@@ -346,8 +335,8 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QStringList, said);
         const QByteArray good = QByteArray::fromStdString(sheets::WriteSheetFile(m_document));
-        WriteBytes(FilePath("good.velmora-sheet"), good);
-        WriteBytes(FilePath("damaged.velmora-sheet"), good.left(100));
+        QVERIFY(WriteBytes(FilePath("good.velmora-sheet"), good));
+        QVERIFY(WriteBytes(FilePath("damaged.velmora-sheet"), good.left(100)));
         for (QString& argument : arguments) {
             argument = m_dir.filePath(argument);
         }

@@ -2,6 +2,7 @@
 // remains, files that round-trip or are refused untouched, and nothing typed lost to a kill, a
 // full or read-only place, or a second window on the same file. Every dialog answers from a
 // script; the data folder is a temporary one.
+#include "file_bytes.h"
 #include "sheets/html_report.h"
 #include "sheets/sheet_file.h"
 #include "ui/sheet_dialogs.h"
@@ -95,19 +96,6 @@ struct Bench
 ReadingSlot Slot(Test test, const char* point, int which = 1)
 {
     return {{test, point}, which};
-}
-
-QByteArray Bytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 // Keys go where a user's would: to the widget with the focus, an open editor included.
@@ -350,7 +338,8 @@ private Q_SLOTS:
     void anOpenedSheetGoesOnWhereTheTechnicianWas()
     {
         const QString path = FilePath("pending.velmora-sheet");
-        WriteBytes(path, QByteArray::fromStdString(sheets::WriteSheetFile(ReadUpToCaseLeak())));
+        QVERIFY(WriteBytes(path,
+                           QByteArray::fromStdString(sheets::WriteSheetFile(ReadUpToCaseLeak()))));
         Bench bench(DataFolder());
         ui::SheetWindow& window = bench.window;
         window.Start();
@@ -389,7 +378,8 @@ private Q_SLOTS:
     void tabGoesFromReadingToReadingAndOnlyTheFocusedTableShowsWhere()
     {
         const QString path = FilePath("pending.velmora-sheet");
-        WriteBytes(path, QByteArray::fromStdString(sheets::WriteSheetFile(ReadUpToCaseLeak())));
+        QVERIFY(WriteBytes(path,
+                           QByteArray::fromStdString(sheets::WriteSheetFile(ReadUpToCaseLeak()))));
         Bench bench(DataFolder());
         ui::SheetWindow& window = bench.window;
         Show(window);
@@ -781,7 +771,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
         const QString path = FilePath("bad.velmora-sheet");
-        WriteBytes(path, bytes);
+        QVERIFY(WriteBytes(path, bytes));
         Bench bench(DataFolder());
         bench.window.Start();
         PutReading(bench.window, Slot(Test::Scale, "0"), QStringLiteral("5"));
@@ -893,7 +883,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(folder));
         const QString path = QDir(folder).filePath(QStringLiteral("sheet.velmora-sheet"));
         const QByteArray earlier = QByteArray::fromStdString(sheets::WriteSheetFile({}));
-        WriteBytes(path, earlier);
+        QVERIFY(WriteBytes(path, earlier));
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner |
                                                   QFile::ReadGroup | QFile::ExeGroup |
                                                   QFile::ReadOther | QFile::ExeOther));
