@@ -2,6 +2,7 @@
 
 #include "core/number_text.h"
 #include "core/units.h"
+#include "sheets/sheet.h"
 
 #include <CLI/CLI.hpp>
 #include <ctime>
@@ -104,18 +105,39 @@ void AddUnitOptions(CLI::App& app, UnitChoice& units)
     AddUnitOption(app, "--airspeed-unit", units.airspeed, core::AirspeedUnits, "Airspeed unit");
 }
 
-void AddOutputOptions(CLI::App& app, OutputOptions& output)
+void AddFormatOption(CLI::App& app, std::string& format, const std::vector<std::string>& names)
 {
-    app.add_option("--format", output.format, "Output format (default text)")
-        ->type_name(Listed(FormatNames()))
-        ->transform(OneOf(FormatNames()));
-    app.add_option("-o,--output", output.file,
-                   "Write to FILE instead of standard output; it is written only when the whole "
-                   "command succeeded")
+    app.add_option("--format", format, "Output format (default " + names.front() + ")")
+        ->type_name(Listed(names))
+        ->transform(OneOf(names));
+}
+
+void AddOutputFileOption(CLI::App& app, std::string& file, const std::string& written)
+{
+    app.add_option("-o,--output", file,
+                   "Write to FILE instead of standard output; it is written only when " + written)
         ->type_name("FILE")
         ->check([](const std::string& path) {
             return path.empty() ? std::string("the file name is empty") : std::string();
         });
+}
+
+CLI::Option* AddDateOption(CLI::App& app, const std::string& name, std::string& target,
+                           const std::string& description)
+{
+    return app.add_option(name, target, description)
+        ->type_name("YYYY-MM-DD")
+        ->check([](const std::string& typed) {
+            return sheets::IsCalendarDate(typed)
+                       ? std::string()
+                       : "\"" + typed + "\" is not a date; give a calendar date as YYYY-MM-DD";
+        });
+}
+
+void AddOutputOptions(CLI::App& app, OutputOptions& output)
+{
+    AddFormatOption(app, output.format, FormatNames());
+    AddOutputFileOption(app, output.file, "the whole command succeeded");
     app.add_flag("--reference", output.reference,
                  "Add, after each pressure and Mach column, the value from the exact relations "
                  "(\"ref\") and the shown value minus it (\"diff\")");

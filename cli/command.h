@@ -49,6 +49,13 @@ CLI::Option* AddUnitOption(CLI::App& app, const std::string& name, std::string& 
 void AddUnitOptions(CLI::App& app, UnitChoice& units);
 // Accepts one of names in any case and leaves the value spelt as in names.
 CLI::Validator OneOf(const std::vector<std::string>& names);
+// --format, one of names, the first the default.
+void AddFormatOption(CLI::App& app, std::string& format, const std::vector<std::string>& names);
+// -o, --output FILE, written only when written says ("the whole command succeeded").
+void AddOutputFileOption(CLI::App& app, std::string& file, const std::string& written);
+// A calendar date YYYY-MM-DD; anything else is refused naming the option.
+CLI::Option* AddDateOption(CLI::App& app, const std::string& name, std::string& target,
+                           const std::string& description);
 void AddOutputOptions(CLI::App& app, OutputOptions& output);
 
 // Today's date in the local time zone, YYYY-MM-DD: what a record is dated by default.

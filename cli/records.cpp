@@ -373,40 +373,6 @@ void AddArchiveOption(CLI::App& sub, RecordsOptions& options)
         });
 }
 
-void AddFileOption(CLI::App& sub, RecordsOptions& options)
-{
-    sub.add_option("-o,--output", options.file,
-                   "Write to FILE instead of standard output; it is written only when the whole "
-                   "command succeeded")
-        ->type_name("FILE")
-        ->check([](const std::string& path) {
-            return path.empty() ? std::string("the file name is empty") : std::string();
-        });
-}
-
-void AddFormatOption(CLI::App& sub, RecordsOptions& options, const std::vector<std::string>& names)
-{
-    std::string listed;
-    for (const std::string& name : names) {
-        listed += (listed.empty() ? "" : "|") + name;
-    }
-    sub.add_option("--format", options.format, "Output format (default " + names.front() + ")")
-        ->type_name(listed)
-        ->transform(OneOf(names));
-}
-
-CLI::Option* AddDateOption(CLI::App& sub, const std::string& name, std::string& target,
-                           const std::string& description)
-{
-    return sub.add_option(name, target, description)
-        ->type_name("YYYY-MM-DD")
-        ->check([](const std::string& typed) {
-            return sheets::IsCalendarDate(typed)
-                       ? std::string()
-                       : "\"" + typed + "\" is not a date; give a calendar date as YYYY-MM-DD";
-        });
-}
-
 std::vector<std::string> KindNames()
 {
     std::vector<std::string> names;
@@ -481,8 +447,8 @@ void AddRecordsCommand(CLI::App& app, Invocation& invocation)
                         ->type_name("TEXT");
                 supersedes->needs(reason);
                 reason->needs(supersedes);
-                AddFormatOption(sub, options, FormatNames());
-                AddFileOption(sub, options);
+                AddFormatOption(sub, options.format, FormatNames());
+                AddOutputFileOption(sub, options.file, "the whole command succeeded");
                 return std::string(
                     "Stores the sheet's canonical bytes, its graded verdict and its key fields "
                     "(aircraft, instrument part and serial, kind, test date, technician, "
@@ -514,8 +480,8 @@ void AddRecordsCommand(CLI::App& app, Invocation& invocation)
                     ->transform(OneOf(KindNames()));
                 AddDateOption(sub, "--since", filter.since, "Only tests on or after DATE");
                 AddDateOption(sub, "--until", filter.until, "Only tests on or before DATE");
-                AddFormatOption(sub, options, FormatNames());
-                AddFileOption(sub, options);
+                AddFormatOption(sub, options.format, FormatNames());
+                AddOutputFileOption(sub, options.file, "the whole command succeeded");
                 return std::string("One row per record: its number, when it was signed, the "
                                    "key fields, and the record it supersedes.\n"
                                    "\n"
@@ -533,8 +499,8 @@ void AddRecordsCommand(CLI::App& app, Invocation& invocation)
             *group, invocation, "show", "One record as it was signed, with its hashes", false,
             [](CLI::App& sub, RecordsOptions& options) {
                 sub.add_option("ID", options.id, "The record's number")->required();
-                AddFormatOption(sub, options, SheetFormatNames());
-                AddFileOption(sub, options);
+                AddFormatOption(sub, options.format, SheetFormatNames());
+                AddOutputFileOption(sub, options.file, "the whole command succeeded");
                 return std::string(
                     "The stored sheet laid out again from the very bytes signed, in any format "
                     "of the sheet command (html: the printable report), with the signature: "
@@ -553,8 +519,8 @@ void AddRecordsCommand(CLI::App& app, Invocation& invocation)
                 sub.add_option("--within", options.within,
                                "Only tests due within DAYS of that day, the overdue included")
                     ->type_name("DAYS");
-                AddFormatOption(sub, options, FormatNames());
-                AddFileOption(sub, options);
+                AddFormatOption(sub, options.format, FormatNames());
+                AddOutputFileOption(sub, options.file, "the whole command succeeded");
                 return "For each aircraft, instrument serial and kind: the latest passing test "
                        "not superseded, and the day it is due by, the last day of the " +
                        std::to_string(records::RecurrenceMonths) +
@@ -573,8 +539,8 @@ void AddRecordsCommand(CLI::App& app, Invocation& invocation)
                                "A chain head noted elsewhere (printed by records add): it must "
                                "be the hash of one of the records")
                     ->type_name("HASH");
-                AddFormatOption(sub, options, {"text", "json"});
-                AddFileOption(sub, options);
+                AddFormatOption(sub, options.format, {"text", "json"});
+                AddOutputFileOption(sub, options.file, "the whole command succeeded");
                 return std::string(
                     "Walks the chain from the first record: each record's sheet against its "
                     "SHA-256, its key fields, time and place against its chain hash, and its "
@@ -590,8 +556,8 @@ void AddRecordsCommand(CLI::App& app, Invocation& invocation)
             *group, invocation, "export", "Every record with its hashes and sheet file", false,
             [](CLI::App& sub, RecordsOptions& options) {
                 options.format = "csv";
-                AddFormatOption(sub, options, {"csv", "json"});
-                AddFileOption(sub, options);
+                AddFormatOption(sub, options.format, {"csv", "json"});
+                AddOutputFileOption(sub, options.file, "the whole command succeeded");
                 return std::string(
                     "The list's columns, then the reason of a correction, the document's "
                     "SHA-256, the previous and the chain hash, and the sheet file's text.\n"

@@ -542,37 +542,19 @@ void AddCommonOptions(CLI::App& sub, SheetOptions& options)
                           const std::string& description) {
         sub.add_option(name, target, description)->type_name("TEXT");
     };
-    const auto date = [&](const std::string& name, std::string& target,
-                          const std::string& description) {
-        sub.add_option(name, target, description)
-            ->type_name("YYYY-MM-DD")
-            ->check([](const std::string& typed) {
-                return sheets::IsCalendarDate(typed)
-                           ? std::string()
-                           : "\"" + typed + "\" is not a date; give a calendar date as YYYY-MM-DD";
-            });
-    };
     sheets::Record& record = options.record;
     text("--aircraft", record.aircraft, "Aircraft registration, for the record");
     text("--instrument-part", record.instrumentPart, "Instrument part number");
     text("--instrument-serial", record.instrumentSerial, "Instrument serial number");
     text("--test-set", record.testSet, "Test set model");
     text("--test-set-serial", record.testSetSerial, "Test set serial number");
-    date("--test-set-due", record.testSetDue,
-         "The test set's calibration due date; one before the test date is warned of");
+    AddDateOption(sub, "--test-set-due", record.testSetDue,
+                  "The test set's calibration due date; one before the test date is warned of");
     text("--technician", record.technician, "Technician");
     text("--certificate", record.certificate, "Technician's certificate type and number");
-    date("--date", record.date, "Date of the test (default today)");
-    sub.add_option("--format", options.format, "Output format (default text)")
-        ->type_name("text|csv|json|markdown|html|sheet")
-        ->transform(OneOf(SheetFormatNames()));
-    sub.add_option("-o,--output", options.file,
-                   "Write to FILE instead of standard output; it is written only when the "
-                   "sheet was built and graded")
-        ->type_name("FILE")
-        ->check([](const std::string& path) {
-            return path.empty() ? std::string("the file name is empty") : std::string();
-        });
+    AddDateOption(sub, "--date", record.date, "Date of the test (default today)");
+    AddFormatOption(sub, options.format, SheetFormatNames());
+    AddOutputFileOption(sub, options.file, "the sheet was built and graded");
 }
 
 std::string SheetHelp()
