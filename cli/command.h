@@ -5,6 +5,7 @@
 
 #include "cli/calculator.h"
 #include "cli/output.h"
+#include "sheets/layout.h"
 #include "sheets/sheet.h"
 
 #include <functional>
@@ -70,8 +71,10 @@ std::string OutputHelp(const std::string& referenceFrom);
 
 // The formats a sheet is written in: those of the tables, html and sheet (the sheet file).
 const std::vector<std::string>& SheetFormatNames();
-// A graded sheet in one of SheetFormatNames() other than sheet, as `sheet` writes it.
-std::string RenderSheet(const sheets::Sheet& sheet, const std::string& format);
+// A graded sheet in one of SheetFormatNames() other than sheet, as `sheet` writes it; laid is
+// LayOut(sheet), made once by the caller, who may want more of it than the text.
+std::string RenderSheet(const sheets::Sheet& sheet, const sheets::LaidSheet& laid,
+                        const std::string& format);
 
 // The table-printing commands, each in its own file.
 void AddConvertCommand(CLI::App& app, Invocation& invocation);

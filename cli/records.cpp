@@ -201,7 +201,7 @@ Outcome Show(records::Archive& archive, const RecordsOptions& options)
     } catch (const sheets::InputError& e) {
         throw UsageError("record " + options.id + "'s sheet cannot be read: " + e.what());
     }
-    const std::string laid = RenderSheet(sheet, options.format);
+    const std::string laid = RenderSheet(sheet, sheets::LayOut(sheet), options.format);
     if (options.format == "html") {
         std::string block = "<section class=\"signed\">\n<h2>Signed record</h2>\n<table>\n";
         for (const auto& [label, value] : SigningLines(*record)) {

@@ -450,12 +450,12 @@ std::string RenderJson(const sheets::LaidSheet& laid)
 
 } // namespace
 
-std::string RenderSheet(const sheets::Sheet& sheet, const std::string& format)
+std::string RenderSheet(const sheets::Sheet& sheet, const sheets::LaidSheet& laid,
+                        const std::string& format)
 {
     if (format == "html") {
         return sheets::HtmlReport(sheet);
     }
-    const sheets::LaidSheet laid = sheets::LayOut(sheet);
     switch (FormatNamed(format)) {
     case Format::Csv:
         return RenderCsv(laid);
@@ -486,11 +486,12 @@ int RunSheet(const SheetOptions& options, const std::string& command, std::ostre
             options.file, {{"--readings", options.readings}, {"--tolerances", options.tolerances}});
         const sheets::SheetDocument document = DocumentOf(options);
         const sheets::Sheet sheet = sheets::GradedSheet(document);
+        const sheets::LaidSheet laid = sheets::LayOut(sheet);
         // A lead prepares the sheet; the technician opens it at the bench.
         text = options.format == "sheet" ? sheets::WriteSheetFile(document)
-                                         : RenderSheet(sheet, options.format);
+                                         : RenderSheet(sheet, laid, options.format);
         failed = sheet.overall == sheets::Overall::Fail;
-        alerts = sheets::LayOut(sheet).alerts;
+        alerts = laid.alerts;
     } catch (const UsageError& e) {
         return refuse(e);
     } catch (const sheets::InputError& e) {
