@@ -222,10 +222,15 @@ void DrawHysteresisBand(Svg& svg, const Plot& plot)
 
 } // namespace
 
+Test ChartedTest(SheetKind kind)
+{
+    return kind == SheetKind::Airspeed ? Test::Airspeed : Test::Scale;
+}
+
 std::string ErrorChart(const Sheet& sheet)
 {
     const bool altimeter = sheet.kind == SheetKind::Altimeter;
-    const Section* section = FindSection(sheet, altimeter ? Test::Scale : Test::Airspeed);
+    const Section* section = FindSection(sheet, ChartedTest(sheet.kind));
     if (section == nullptr || section->rows.empty()) {
         return {};
     }

@@ -11,7 +11,10 @@
 
 namespace sheets {
 
-// The chart of the sheet's scale-error (or airspeed) section; empty when it has no rows.
+// The section a sheet of kind is charted by: airspeed error, else scale error.
+Test ChartedTest(SheetKind kind);
+
+// The chart of the sheet's ChartedTest section; empty when the sheet has no rows of it.
 std::string ErrorChart(const Sheet& sheet);
 
 } // namespace sheets

@@ -237,7 +237,7 @@ std::string HtmlReport(const Sheet& sheet)
 {
     const LaidSheet laid = LayOut(sheet);
     const std::string chart = ErrorChart(sheet);
-    const Test charted = sheet.kind == SheetKind::Airspeed ? Test::Airspeed : Test::Scale;
+    const Test charted = ChartedTest(sheet.kind);
     Html html;
     html << "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\" "
             "xml:lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n<title>";

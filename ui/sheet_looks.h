@@ -3,6 +3,8 @@
 // only helps.
 #pragma once
 
+#include "sheets/sheet.h"
+
 #include <QColor>
 
 namespace ui {
@@ -15,5 +17,19 @@ inline constexpr QColor IncompleteFill(230, 230, 230);
 inline constexpr QColor RefusedFill(255, 235, 156);
 // Behind a test uncertainty ratio below the least one: a warning, never a failure.
 inline constexpr QColor WarningFill(255, 241, 194);
+
+// The fill and the words of a section's or the sheet's overall verdict.
+inline QColor OverallFill(sheets::Overall overall)
+{
+    return overall == sheets::Overall::Pass   ? PassFill
+           : overall == sheets::Overall::Fail ? FailFill
+                                              : IncompleteFill;
+}
+inline QColor OverallText(sheets::Overall overall)
+{
+    return overall == sheets::Overall::Pass   ? PassText
+           : overall == sheets::Overall::Fail ? FailText
+                                              : QColor(Qt::black);
+}
 
 } // namespace ui

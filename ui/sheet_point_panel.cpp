@@ -18,18 +18,8 @@ QString Text(std::string_view text)
 
 QString OverallStyle(sheets::Overall overall)
 {
-    const auto style = [](const QColor& fill, const QColor& text) {
-        return QStringLiteral("background: %1; color: %2;").arg(fill.name(), text.name());
-    };
-    switch (overall) {
-    case sheets::Overall::Pass:
-        return style(PassFill, PassText);
-    case sheets::Overall::Fail:
-        return style(FailFill, FailText);
-    case sheets::Overall::Incomplete:
-        break;
-    }
-    return style(IncompleteFill, Qt::black);
+    return QStringLiteral("background: %1; color: %2;")
+        .arg(OverallFill(overall).name(), OverallText(overall).name());
 }
 
 const sheets::Row* RowAt(const sheets::Sheet& sheet, const sheets::ReadingKey& key)

@@ -300,20 +300,6 @@ void LineGrid(Pages& pages, const std::vector<sheets::LaidLine>& lines)
     }
 }
 
-QColor OverallFill(sheets::Overall overall)
-{
-    return overall == sheets::Overall::Pass   ? PassFill
-           : overall == sheets::Overall::Fail ? FailFill
-                                              : IncompleteFill;
-}
-
-QColor OverallText(sheets::Overall overall)
-{
-    return overall == sheets::Overall::Pass   ? PassText
-           : overall == sheets::Overall::Fail ? FailText
-                                              : QColor(Qt::black);
-}
-
 void OverallBox(Pages& pages, sheets::Overall overall)
 {
     const QFont font = Font(SectionPoints, true);
@@ -713,8 +699,7 @@ void PrintReport(const sheets::Sheet& sheet, QPagedPaintDevice& device)
     Heading(pages, QStringLiteral("Test conditions"), std::nullopt);
     LineGrid(pages, laid.conditions);
     const std::string chart = sheets::ErrorChart(sheet);
-    const sheets::Test charted =
-        sheet.kind == sheets::SheetKind::Airspeed ? sheets::Test::Airspeed : sheets::Test::Scale;
+    const sheets::Test charted = sheets::ChartedTest(sheet.kind);
     for (const sheets::LaidSection& section : laid.sections) {
         Section(pages, section);
         if (section.test == charted && !chart.empty()) {

@@ -575,18 +575,16 @@ bool SheetWindow::SaveTo(const QString& path)
 
 bool SheetWindow::ExportHtml(const QString& path)
 {
-    const QString fault = WriteWhole(path, QByteArray::fromStdString(sheets::HtmlReport(m_sheet)));
-    if (!fault.isEmpty()) {
-        m_dialogs.ShowError(QStringLiteral("Could not export \"") + QFileInfo(path).fileName() +
-                            QStringLiteral("\": ") + fault + QLatin1Char('.'));
-        return false;
-    }
-    return true;
+    return Exported(path, WriteWhole(path, QByteArray::fromStdString(sheets::HtmlReport(m_sheet))));
 }
 
 bool SheetWindow::ExportPdf(const QString& path)
 {
-    const QString fault = WritePdfReport(m_sheet, m_pageSize, path);
+    return Exported(path, WritePdfReport(m_sheet, m_pageSize, path));
+}
+
+bool SheetWindow::Exported(const QString& path, const QString& fault)
+{
     if (!fault.isEmpty()) {
         m_dialogs.ShowError(QStringLiteral("Could not export \"") + QFileInfo(path).fileName() +
                             QStringLiteral("\": ") + fault + QLatin1Char('.'));

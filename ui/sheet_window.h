@@ -67,8 +67,10 @@ private:
     bool MayLeave();
     bool SaveAs();
     void OpenChosen();
-    // A path for an export, suggested in the home folder under the sheet's name; empty when
-    // the user cancels.
+    // Says the fault of an export to path, if any; true when it was written.
+    bool Exported(const QString& path, const QString& fault);
+    // A path for an export, suggested in the sheet's folder under the record's name; empty
+    // when the user cancels.
     QString ChooseExport(const QString& suffix, const QString& filter);
     void ExportHtmlChosen();
     void ExportPdfChosen();
