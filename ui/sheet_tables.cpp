@@ -284,7 +284,8 @@ void SheetTables::Rebuild(const sheets::Sheet& graded, const std::vector<Reading
 {
     m_filling = true;
     Clear();
-    for (const sheets::LaidSection& section : sheets::LayOutForm(graded).sections) {
+    const sheets::LaidSheet laid = sheets::LayOutForm(graded);
+    for (const sheets::LaidSection& section : laid.sections) {
         m_views.push_back(MakeView(section, graded));
         const int index = static_cast<int>(m_views.size()) - 1;
         const SectionView& view = m_views.back();
@@ -335,7 +336,7 @@ void SheetTables::Rebuild(const sheets::Sheet& graded, const std::vector<Reading
         }
     }
     m_filling = false;
-    Refresh(graded);
+    ShowFigures(laid);
 }
 
 SheetTables::SectionView SheetTables::MakeView(const sheets::LaidSection& section,
@@ -402,8 +403,12 @@ SheetTables::SectionView SheetTables::MakeView(const sheets::LaidSection& sectio
 
 void SheetTables::Refresh(const sheets::Sheet& graded)
 {
+    ShowFigures(sheets::LayOutForm(graded));
+}
+
+void SheetTables::ShowFigures(const sheets::LaidSheet& laid)
+{
     m_filling = true;
-    const sheets::LaidSheet laid = sheets::LayOutForm(graded);
     for (SectionView& view : m_views) {
         const auto section =
             std::find_if(laid.sections.begin(), laid.sections.end(),

@@ -112,6 +112,9 @@ private:
     };
 
     void Clear();
+    // The figures and verdicts of laid, the graded sheet's form, in the cells that are no
+    // reading.
+    void ShowFigures(const sheets::LaidSheet& laid);
     // The widgets of one section, with a row per point and a column per column of its form.
     SectionView MakeView(const sheets::LaidSection& section, const sheets::Sheet& graded);
     void Advance(const SectionView& view);
