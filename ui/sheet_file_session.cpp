@@ -1,6 +1,7 @@
 #include "ui/sheet_file_session.h"
 
 #include "ui/sheet_names.h"
+#include "ui/sheet_text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,11 +11,6 @@
 namespace ui {
 
 namespace {
-
-QString Text(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QString Quoted(const QString& path)
 {

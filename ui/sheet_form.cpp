@@ -6,6 +6,7 @@
 #include "sheets/set_points.h"
 #include "sheets/sheet_file.h"
 #include "ui/sheet_looks.h"
+#include "ui/sheet_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,11 +22,6 @@
 namespace ui {
 
 namespace {
-
-QString Text(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 std::string Utf8(const QString& text)
 {

@@ -3,6 +3,7 @@
 #include "sheets/published_tables.h"
 #include "sheets/set_points.h"
 #include "ui/sheet_looks.h"
+#include "ui/sheet_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,11 +11,6 @@
 namespace ui {
 
 namespace {
-
-QString Text(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QString OverallStyle(sheets::Overall overall)
 {

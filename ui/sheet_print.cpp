@@ -7,6 +7,7 @@
 #include "ui/sheet_looks.h"
 #include "ui/sheet_names.h"
 #include "ui/sheet_store.h"
+#include "ui/sheet_text.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -51,11 +52,6 @@ constexpr std::size_t RowsWithHeading = 3;
 
 const QColor RuleColour(90, 90, 90);
 const QColor WarningText(122, 90, 0);
-
-QString Text(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QFont Font(double points, bool bold = false, bool italic = false)
 {

@@ -3,6 +3,7 @@
 #include "sheets/layout.h"
 #include "ui/accessibility.h"
 #include "ui/sheet_looks.h"
+#include "ui/sheet_text.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -19,11 +20,6 @@
 namespace ui {
 
 namespace {
-
-QString Text(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 
 // Enter in a reading's editor commits the text and asks for the next reading; what is typed
 // in an editor is reported at every key, before it is entered.

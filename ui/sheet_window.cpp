@@ -13,6 +13,7 @@
 #include "ui/sheet_point_panel.h"
 #include "ui/sheet_print.h"
 #include "ui/sheet_tables.h"
+#include "ui/sheet_text.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -33,11 +34,6 @@
 namespace ui {
 
 namespace {
-
-QString Text(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QString Number(double value)
 {
