@@ -3,6 +3,8 @@
 #include "ui/sheet_names.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -57,6 +59,28 @@ bool SystemSheetDialogs::AskOverwrite(const QString& text)
 void SystemSheetDialogs::ShowError(const QString& text)
 {
     QMessageBox::critical(m_parent, SheetProgramTitle, text);
+}
+
+void SystemSheetDialogs::ShowInformation(const QString& text)
+{
+    QMessageBox::information(m_parent, SheetProgramTitle, text);
+}
+
+bool SystemSheetDialogs::AskSign(const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, SheetProgramTitle, text, QMessageBox::Cancel, m_parent);
+    QPushButton* sign = box.addButton(QStringLiteral("&Sign"), QMessageBox::AcceptRole);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() == sign;
+}
+
+std::optional<QString> SystemSheetDialogs::AskText(const QString& question, const QString& initial)
+{
+    bool given = false;
+    const QString text = QInputDialog::getText(m_parent, SheetProgramTitle, question,
+                                               QLineEdit::Normal, initial, &given);
+    return given ? std::optional<QString>(text) : std::nullopt;
 }
 
 void SystemSheetDialogs::ShowWarning(const QString& text)

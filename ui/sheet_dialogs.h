@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QPrinter;
 class QWidget;
@@ -39,6 +40,11 @@ public:
     virtual bool AskOverwrite(const QString& text) = 0;
     virtual void ShowError(const QString& text) = 0;
     virtual void ShowWarning(const QString& text) = 0;
+    virtual void ShowInformation(const QString& text) = 0;
+    // Signing a sheet, as text says; true to sign.
+    virtual bool AskSign(const QString& text) = 0;
+    // A line typed in answer to question; none when the user cancels.
+    virtual std::optional<QString> AskText(const QString& question, const QString& initial) = 0;
     // An empty path when the user cancels.
     virtual QString ChooseOpenFile(const QString& folder) = 0;
     virtual QString ChooseSaveFile(const QString& suggested, const QString& filter) = 0;
@@ -61,6 +67,9 @@ public:
     bool AskOverwrite(const QString& text) override;
     void ShowError(const QString& text) override;
     void ShowWarning(const QString& text) override;
+    void ShowInformation(const QString& text) override;
+    bool AskSign(const QString& text) override;
+    std::optional<QString> AskText(const QString& question, const QString& initial) override;
     QString ChooseOpenFile(const QString& folder) override;
     QString ChooseSaveFile(const QString& suggested, const QString& filter) override;
     bool SetUpPrinter(QPrinter& printer) override;

@@ -197,6 +197,19 @@ void SheetStore::AddRecent(const QString& path)
                paths.join(QLatin1Char('\n')).toUtf8() + '\n');
 }
 
+QString SheetStore::ArchiveSetting() const
+{
+    return QString::fromUtf8(ReadNote(QDir(m_folder).filePath(QStringLiteral("archive"))))
+        .trimmed();
+}
+
+QString SheetStore::SetArchiveSetting(const QString& location)
+{
+    QDir().mkpath(m_folder);
+    return WriteWhole(QDir(m_folder).filePath(QStringLiteral("archive")),
+                      location.trimmed().toUtf8() + '\n');
+}
+
 bool SheetStore::LockSheetFile(const QString& path)
 {
     UnlockSheetFile();

@@ -60,6 +60,12 @@ public:
     QStringList RecentFiles() const;
     void AddRecent(const QString& path);
 
+    // The archive this bench's windows sign into, as the user set it: an SQLite file's path or
+    // a PostgreSQL URL; empty when none is set. SetArchiveSetting returns the reason when it
+    // cannot be written.
+    QString ArchiveSetting() const;
+    QString SetArchiveSetting(const QString& location);
+
     // Takes the lock of a sheet file for this window, dropping any earlier one. False when
     // another window holds it.
     bool LockSheetFile(const QString& path);

@@ -100,6 +100,15 @@ QString ColumnWords(const sheets::LaidColumn& column)
     return name;
 }
 
+QAbstractItemView::EditTriggers EditTriggers(bool readOnly)
+{
+    if (readOnly) {
+        return QAbstractItemView::NoEditTriggers;
+    }
+    return QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+           QAbstractItemView::EditKeyPressed;
+}
+
 void ShowVerdict(QTableWidgetItem* item, sheets::Verdict verdict)
 {
     item->setText(Text(std::string(sheets::VerdictWord(verdict))));
@@ -361,9 +370,7 @@ SheetTables::SectionView SheetTables::MakeView(const sheets::LaidSection& sectio
                                   static_cast<int>(view.columns.size()), this);
     view.table->setObjectName(QStringLiteral("table_") + name);
     view.table->setAccessibleName(Text(section.title));
-    view.table->setEditTriggers(QAbstractItemView::AnyKeyPressed |
-                                QAbstractItemView::DoubleClicked |
-                                QAbstractItemView::EditKeyPressed);
+    view.table->setEditTriggers(EditTriggers(m_readOnly));
     view.table->setSelectionMode(QAbstractItemView::SingleSelection);
     view.table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view.table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -395,6 +402,14 @@ SheetTables::SectionView SheetTables::MakeView(const sheets::LaidSection& sectio
         }
     }
     return view;
+}
+
+void SheetTables::SetReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    for (const SectionView& view : m_views) {
+        view.table->setEditTriggers(EditTriggers(readOnly));
+    }
 }
 
 void SheetTables::Refresh(const sheets::Sheet& graded)

@@ -68,6 +68,10 @@ public:
     // The graded figures and verdicts; the reading cells keep what was typed.
     void Refresh(const sheets::Sheet& graded);
 
+    // A signed sheet's tables: readings shown, none typed. Holds for the tables of later
+    // rebuilds too, until set back.
+    void SetReadOnly(bool readOnly);
+
     // Refuses the text of a reading cell with message; Accept clears a refusal.
     void Refuse(const ReadingSlot& slot, const QString& message);
     void Accept(const ReadingSlot& slot);
@@ -134,6 +138,7 @@ private:
     std::vector<SectionView> m_views;
     std::vector<ReadingSlot> m_slots;
     bool m_filling = false;
+    bool m_readOnly = false;
     int m_lastFocused = -1; // the view whose table had the focus last
 };
 

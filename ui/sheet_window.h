@@ -11,6 +11,7 @@
 #pragma once
 
 #include "sheets/document.h"
+#include "ui/sheet_archive.h"
 #include "ui/sheet_file_session.h"
 #include "ui/sheet_tables.h"
 
@@ -27,6 +28,7 @@ namespace ui {
 class SheetDialogs;
 class SheetForm;
 class SheetPointPanel;
+class SheetRecordsView;
 class SheetStore;
 class SheetTables;
 
@@ -48,6 +50,27 @@ public:
     bool SaveTo(const QString& path);
     bool ExportHtml(const QString& path);
     bool ExportPdf(const QString& path);
+
+    // The records archive. Signing keeps the sheet as a record and makes it read-only; a
+    // record opened from the archive is read-only too. A correction starts from a signed
+    // record, readings and all, and its signing supersedes it.
+    bool SignAndArchive();
+    bool CorrectSigned();
+    // A new sheet for the next test of the same instrument: the record and the settings of
+    // this one, dated today, without readings.
+    void StartFromThis();
+    bool OpenRecord(std::int64_t id);
+    void ShowAircraftHistory();
+    void ShowInstrumentHistory();
+    void ShowDueSoon();
+    void ChooseArchive();
+    // The record this window shows, signed, if any.
+    std::optional<std::int64_t> SignedRecord() const { return m_signedRecord; }
+    // The record the sheet will correct when it is signed, if any.
+    std::optional<std::int64_t> Corrects() const { return m_corrects; }
+    SheetArchive& Archive() { return m_archive; }
+    // The list of records beside the window; none until one is shown.
+    SheetRecordsView* RecordsView() const { return m_recordsView; }
 
     const sheets::SheetDocument& Document() const { return m_document; }
     const sheets::Sheet& GradedSheet() const { return m_sheet; }
@@ -77,6 +100,10 @@ private:
     void PrintChosen();
     void PreviewChosen();
     void ShowRecent();
+    // id: the record this window shows, read-only; none: the sheet is open to work on.
+    void SetSigned(std::optional<std::int64_t> id);
+    void ShowHistory(const QString& title, const records::Filter& filter);
+    SheetRecordsView* MadeRecordsView();
 
     // A document just opened, restored or begun, with what the file session had to say.
     void LoadDocument(const sheets::SheetDocument& document, const QStringList& warnings);
@@ -116,6 +143,9 @@ private:
 
     SheetDialogs& m_dialogs;
     SheetFileSession m_files;
+    SheetArchive m_archive;
+    std::optional<std::int64_t> m_signedRecord;
+    std::optional<std::int64_t> m_corrects;
     sheets::SheetDocument m_document;
     sheets::Sheet m_built; // without readings
     sheets::Sheet m_sheet; // graded
@@ -137,6 +167,9 @@ private:
     SheetTables* m_tables = nullptr;
     QSvgWidget* m_chart = nullptr;
     QMenu* m_recentMenu = nullptr;
+    QAction* m_sign = nullptr;
+    QAction* m_correct = nullptr;
+    SheetRecordsView* m_recordsView = nullptr;
     QAction* m_a4 = nullptr;
     QAction* m_letter = nullptr;
 };

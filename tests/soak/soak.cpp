@@ -110,6 +110,9 @@ public:
     bool AskOverwrite(const QString&) override { return true; }
     void ShowError(const QString& text) override { Said(text); }
     void ShowWarning(const QString& text) override { Said(text); }
+    void ShowInformation(const QString&) override {}
+    bool AskSign(const QString&) override { return false; }
+    std::optional<QString> AskText(const QString&, const QString&) override { return std::nullopt; }
     QString ChooseOpenFile(const QString&) override { return m_file; }
     QString ChooseSaveFile(const QString&, const QString&) override { return m_file; }
     bool SetUpPrinter(QPrinter&) override { return false; }

@@ -289,6 +289,12 @@ private Q_SLOTS:
             bool AskOverwrite(const QString&) override { return false; }
             void ShowError(const QString& text) override { QFAIL(qPrintable(text)); }
             void ShowWarning(const QString&) override {}
+            void ShowInformation(const QString&) override {}
+            bool AskSign(const QString&) override { return false; }
+            std::optional<QString> AskText(const QString&, const QString&) override
+            {
+                return std::nullopt;
+            }
             QString ChooseOpenFile(const QString&) override { return {}; }
             QString ChooseSaveFile(const QString&, const QString&) override { return {}; }
             bool SetUpPrinter(QPrinter&) override { return false; }

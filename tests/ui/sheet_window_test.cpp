@@ -5,6 +5,7 @@
 #include "file_bytes.h"
 #include "sheets/html_report.h"
 #include "sheets/sheet_file.h"
+#include "staged_dialogs.h"
 #include "ui/sheet_dialogs.h"
 #include "ui/sheet_store.h"
 #include "ui/sheet_tables.h"
@@ -36,62 +37,6 @@ namespace {
 
 using sheets::Test;
 using ui::ReadingSlot;
-
-class StagedDialogs : public ui::SheetDialogs
-{
-public:
-    ui::SaveAnswer AskSaveChanges(const QString& text) override
-    {
-        asked << QStringLiteral("save: ") + text;
-        return saveAnswer;
-    }
-    bool AskDropReadings(const QString& text) override
-    {
-        asked << QStringLiteral("drop: ") + text;
-        return dropAnswer;
-    }
-    ui::RestoreAnswer OfferRestore(const QString& text) override
-    {
-        asked << QStringLiteral("restore: ") + text;
-        return restoreAnswer;
-    }
-    bool AskOverwrite(const QString& text) override
-    {
-        asked << QStringLiteral("overwrite: ") + text;
-        return overwriteAnswer;
-    }
-    void ShowError(const QString& text) override { asked << QStringLiteral("error: ") + text; }
-    void ShowWarning(const QString& text) override { asked << QStringLiteral("warning: ") + text; }
-    QString ChooseOpenFile(const QString&) override { return chosenPath; }
-    QString ChooseSaveFile(const QString& suggestion, const QString&) override
-    {
-        suggested << suggestion;
-        return chosenPath;
-    }
-    bool SetUpPrinter(QPrinter&) override { return false; }
-    void Preview(QPrinter& printer, const std::function<void(QPrinter*)>& paint) override
-    {
-        paint(&printer);
-    }
-
-    QStringList asked;
-    QStringList suggested; // by the file chooser for saving
-    ui::SaveAnswer saveAnswer = ui::SaveAnswer::Cancel;
-    bool dropAnswer = false;
-    ui::RestoreAnswer restoreAnswer = ui::RestoreAnswer::Later;
-    bool overwriteAnswer = false;
-    QString chosenPath;
-};
-
-// One window on a data folder, with its scripted dialogs.
-struct Bench
-{
-    explicit Bench(const QString& dataFolder) : store(dataFolder), window(dialogs, store) {}
-
-    StagedDialogs dialogs;
-    ui::SheetStore store;
-    ui::SheetWindow window;
-};
 
 ReadingSlot Slot(Test test, const char* point, int which = 1)
 {

@@ -1,0 +1,274 @@
+// The test-sheet window's records: signing keeps the sheet as it stands and closes it to
+// typing, a correction supersedes the record it starts from, the histories and the due list
+// show what the archive holds, and an archive that cannot be used is a message, never a
+// signature lost or half made. The archive is an SQLite file in the test's own folder.
+#include "records/archive.h"
+#include "records/signing.h"
+#include "sheets/sheet_file.h"
+#include "staged_dialogs.h"
+#include "ui/sheet_form.h"
+#include "ui/sheet_records_view.h"
+#include "ui/sheet_tables.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QFile>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A leak sheet read through: the same altitude at the start and at the end, so it passes.
+sheets::SheetDocument FinishedLeak(const std::string& aircraft, const std::string& serial)
+{
+    sheets::SheetDocument document;
+    document.kind = sheets::SheetKind::Leak;
+    document.record.aircraft = aircraft;
+    document.record.instrumentSerial = serial;
+    document.record.date = QDate::currentDate().toString(Qt::ISODate).toStdString();
+    for (const sheets::Section& section : sheets::BuildSheet(document).sections) {
+        for (const sheets::Row& row : section.rows) {
+            sheets::EnteredReading& reading = document.readings[{section.test, row.point}];
+            reading.first = row.pointValue;
+            if (sheets::HasSecondReading(section.test)) {
+                reading.second = row.pointValue;
+            }
+        }
+    }
+    return document;
+}
+
+// A passing leak test of aircraft and serial, signed on date.
+records::Signing Signed(const std::string& aircraft, const std::string& serial, const QDate& date)
+{
+    sheets::SheetDocument document = FinishedLeak(aircraft, serial);
+    document.record.date = date.toString(Qt::ISODate).toStdString();
+    return records::SigningOf(sheets::WriteSheetFile(document), "J. Smith");
+}
+
+// The cells of a column, a comma between them.
+QString Column(const QTableWidget* table, int column)
+{
+    QStringList cells;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        cells << table->item(row, column)->text();
+    }
+    return cells.join(QLatin1Char(','));
+}
+
+} // namespace
+
+class SheetRecordsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_folder;
+
+    QString ArchivePath() const { return m_folder.filePath(QStringLiteral("records.sqlite")); }
+    std::unique_ptr<records::Archive> Archive() const
+    {
+        return records::OpenArchive(ArchivePath().toStdString(), true);
+    }
+    // A window whose archive is this test's, with document open in it from a file.
+    std::unique_ptr<Bench> Open(const sheets::SheetDocument& document)
+    {
+        auto bench = std::make_unique<Bench>(m_folder.filePath(QStringLiteral("data")));
+        bench->store.SetArchiveSetting(ArchivePath());
+        const QString path = m_folder.filePath(QStringLiteral("sheet.velmora-sheet"));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(QByteArray::fromStdString(sheets::WriteSheetFile(document)));
+        file.close();
+        bench->window.OpenFile(path);
+        return bench;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(m_folder.isValid());
+        QFile::remove(ArchivePath());
+    }
+
+    void signingKeepsTheSheetAsItStandsAndClosesItToTyping()
+    {
+        const std::unique_ptr<Bench> bench = Open(FinishedLeak("N123AB", "4471"));
+        ui::SheetWindow& window = bench->window;
+        QCOMPARE(window.GradedSheet().overall, sheets::Overall::Pass);
+        bench->dialogs.textAnswers << QStringLiteral("J. Smith"); // the sheet names no one
+        QVERIFY(window.SignAndArchive());
+
+        const std::optional<records::StoredRecord> stored = Archive()->Find(1);
+        QVERIFY(stored.has_value());
+        QCOMPARE(stored->key.verdict, std::string("PASS"));
+        QCOMPARE(stored->key.technician, std::string("J. Smith"));
+        QCOMPARE(sheets::ReadSheetFile(stored->sheetFile), window.Document());
+        QCOMPARE(window.SignedRecord(), std::optional<std::int64_t>(1));
+        QVERIFY(window.windowTitle().contains(QStringLiteral("(signed, record 1)")));
+        // What the technician notes down to check the archive against later.
+        QVERIFY(bench->dialogs.asked.last().contains(QString::fromStdString(stored->chainHash)));
+
+        // Nothing typed reaches the signed sheet, and the record is not signed twice.
+        const sheets::SheetDocument signedDocument = window.Document();
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const ui::ReadingSlot slot = window.Tables()->Slots().front();
+        QVERIFY(window.Tables()->FocusSlot(slot));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1234"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(window.Document().readings, signedDocument.readings);
+        QVERIFY(!window.SignAndArchive());
+        QVERIFY(bench->dialogs.asked.last().contains(QStringLiteral("signed already")));
+        QCOMPARE(Archive()->Head().lastId, std::int64_t{1});
+    }
+
+    void whatCannotBeSignedStaysOutOfTheArchive_data()
+    {
+        QTest::addColumn<bool>("finished");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<bool>("signAnswer");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("incomplete") << false << QStringList{QStringLiteral("J. Smith")} << true
+                                    << QStringLiteral("INCOMPLETE");
+        QTest::newRow("no technician given") << true << QStringList{} << true << QString();
+        QTest::newRow("signature declined")
+            << true << QStringList{QStringLiteral("J. Smith")} << false << QString();
+    }
+    void whatCannotBeSignedStaysOutOfTheArchive()
+    {
+        QFETCH(bool, finished);
+        QFETCH(QStringList, answers);
+        QFETCH(bool, signAnswer);
+        QFETCH(QString, said);
+        sheets::SheetDocument document = FinishedLeak("N123AB", "4471");
+        if (!finished) {
+            document.readings.clear();
+        }
+        const std::unique_ptr<Bench> bench = Open(document);
+        bench->dialogs.textAnswers = answers;
+        bench->dialogs.signAnswer = signAnswer;
+        QVERIFY(!bench->window.SignAndArchive());
+        if (!said.isEmpty()) {
+            QVERIFY(bench->dialogs.asked.last().startsWith(QStringLiteral("error: ")));
+            QVERIFY(bench->dialogs.asked.last().contains(said));
+        }
+        QVERIFY(!bench->window.SignedRecord());
+        QCOMPARE(Archive()->Head().lastId, std::int64_t{0});
+    }
+
+    void aCorrectionSupersedesTheRecordItStartsFrom()
+    {
+        sheets::SheetDocument document = FinishedLeak("N123AB", "4471");
+        document.record.technician = "J. Smith";
+        const std::unique_ptr<Bench> bench = Open(document);
+        ui::SheetWindow& window = bench->window;
+        QVERIFY(window.SignAndArchive());
+        QVERIFY(window.CorrectSigned());
+        QVERIFY(!window.SignedRecord());
+        QCOMPARE(window.Corrects(), std::optional<std::int64_t>(1));
+        QVERIFY(window.windowTitle().contains(QStringLiteral("(correcting record 1)")));
+        QCOMPARE(window.Document().readings, document.readings); // it starts from all of it
+
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const ui::ReadingSlot last = window.Tables()->Slots().back();
+        QVERIFY(window.Tables()->FocusSlot(last));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1010"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        bench->dialogs.textAnswers << QStringLiteral("end reading mistyped");
+        QVERIFY(window.SignAndArchive());
+        const std::optional<records::StoredRecord> correction = Archive()->Find(2);
+        QVERIFY(correction.has_value());
+        QCOMPARE(correction->supersedes, std::optional<std::int64_t>(1));
+        QCOMPARE(correction->reason, std::string("end reading mistyped"));
+        QCOMPARE(Archive()->SupersededBy(1), std::optional<std::int64_t>(2));
+        QVERIFY(!window.Corrects());
+    }
+
+    void theHistoriesAndTheDueListShowTheArchive()
+    {
+        const QDate today = QDate::currentDate();
+        {
+            const std::unique_ptr<records::Archive> archive = Archive();
+            archive->Append(Signed("N123AB", "4471", today.addMonths(-25))); // 1: overdue
+            archive->Append(Signed("N123AB", "5001", today.addMonths(-23))); // 2: due soon
+            archive->Append(Signed("N77", "4471", today.addMonths(-1)));     // 3: not yet due
+            records::Signing correction = Signed("N123AB", "5001", today.addMonths(-23));
+            correction.supersedes = 2;
+            correction.reason = "serial mistyped";
+            archive->Append(correction); // 4
+        }
+        const std::unique_ptr<Bench> bench = Open(FinishedLeak("N123AB", "4471"));
+        ui::SheetWindow& window = bench->window;
+
+        window.ShowAircraftHistory();
+        const ui::SheetRecordsView* view = window.RecordsView();
+        QVERIFY(view != nullptr && view->isVisible());
+        QCOMPARE(Column(view->Table(), 0), QStringLiteral("1,2,4"));
+        QCOMPARE(Column(view->Table(), 9),
+                 QStringLiteral(",superseded by record 4,corrects record 2: serial mistyped"));
+
+        window.ShowInstrumentHistory();
+        QCOMPARE(Column(view->Table(), 0), QStringLiteral("1,3"));
+
+        window.ShowDueSoon();
+        QCOMPARE(Column(view->Table(), 5), QStringLiteral("1,4")); // overdue first
+        QCOMPARE(Column(view->Table(), 8), QStringLiteral("OVERDUE,due"));
+
+        // A record opened from the list shows in the window, read-only.
+        view->Table()->selectRow(1);
+        view->findChild<QPushButton*>(QStringLiteral("openRecord"))->click();
+        QCOMPARE(window.SignedRecord(), std::optional<std::int64_t>(4));
+        QCOMPARE(window.Document().record.instrumentSerial, std::string("5001"));
+        QVERIFY(!window.IsModified());
+    }
+
+    void anArchiveThatCannotBeUsedIsAMessage()
+    {
+        QFile damaged(ArchivePath());
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray(4096, 'x'));
+        damaged.close();
+        const std::unique_ptr<Bench> bench = Open(FinishedLeak("N123AB", "4471"));
+        bench->dialogs.textAnswers << QStringLiteral("J. Smith");
+        QVERIFY(!bench->window.SignAndArchive());
+        QVERIFY(bench->dialogs.asked.last().startsWith(QStringLiteral("error: The sheet is not "
+                                                                      "signed: ")));
+        QVERIFY(!bench->window.SignedRecord());
+        QVERIFY(!bench->window.OpenRecord(1));
+        bench->window.ShowDueSoon();
+        QVERIFY(bench->dialogs.asked.last().startsWith(QStringLiteral("error: The archive cannot "
+                                                                      "be read: ")));
+        // Nothing lost, and the sheet still open to work on.
+        QCOMPARE(bench->window.Document().readings, FinishedLeak("N123AB", "4471").readings);
+        QVERIFY(bench->window.findChild<ui::SheetForm*>()->isEnabled());
+    }
+
+    void theArchiveSettingKeepsNoPassword()
+    {
+        const std::unique_ptr<Bench> bench = Open(FinishedLeak("N123AB", "4471"));
+        bench->dialogs.textAnswers << QStringLiteral("postgresql://bench:s3cret@shop/records");
+        bench->window.ChooseArchive();
+        QVERIFY(bench->dialogs.asked.last().contains(QStringLiteral("~/.pgpass")));
+        QCOMPARE(bench->store.ArchiveSetting(), ArchivePath());
+        const QByteArray kept = [&] {
+            QFile setting(QDir(bench->store.DataFolder()).filePath(QStringLiteral("archive")));
+            setting.open(QIODevice::ReadOnly);
+            return setting.readAll();
+        }();
+        QVERIFY(!kept.contains("s3cret"));
+
+        bench->dialogs.textAnswers << QStringLiteral("postgresql://bench@shop/records");
+        bench->window.ChooseArchive();
+        QCOMPARE(bench->window.Archive().Location(),
+                 QStringLiteral("postgresql://bench@shop/records"));
+    }
+};
+
+QTEST_MAIN(SheetRecordsTest)
+#include "sheet_records_test.moc"

@@ -1,0 +1,112 @@
+#include "ui/sheet_archive.h"
+
+#include "records/signing.h"
+#include "sheets/sheet_file.h"
+#include "ui/sheet_store.h"
+#include "ui/sheet_text.h"
+
+#include <cstdlib>
+
+namespace ui {
+
+namespace {
+
+// runs with the archive open, and turns every fault of the archive or of the sheet into the
+// text of error.
+template <typename Work> void WithArchive(const QString& location, QString& error, Work&& work)
+{
+    try {
+        const std::unique_ptr<records::Archive> archive =
+            records::OpenArchive(location.toStdString(), true);
+        work(*archive);
+    } catch (const records::ArchiveError& e) {
+        error = Text(records::WithoutPasswords(e.what(), location.toStdString()));
+    } catch (const sheets::InputError& e) {
+        error = Text(e.what());
+    }
+}
+
+} // namespace
+
+QString SheetArchive::Location() const
+{
+    const QString set = m_store.ArchiveSetting();
+    if (!set.isEmpty()) {
+        return set;
+    }
+    const char* shared = std::getenv("VELMORA_ARCHIVE");
+    if (shared != nullptr && shared[0] != '\0') {
+        return QString::fromLocal8Bit(shared);
+    }
+    return Text(records::DefaultLocation());
+}
+
+QString SheetArchive::Setting() const
+{
+    return m_store.ArchiveSetting();
+}
+
+QString SheetArchive::ShownLocation() const
+{
+    return Text(records::Redacted(Location().toStdString()));
+}
+
+QString SheetArchive::SetLocation(const QString& location)
+{
+    const std::string typed = location.trimmed().toStdString();
+    if (records::Redacted(typed) != typed) {
+        return QStringLiteral("the setting would keep the password in a plain file: give the "
+                              "URL without it, and keep the password in ~/.pgpass");
+    }
+    return m_store.SetArchiveSetting(location);
+}
+
+SignedSheet SheetArchive::Sign(const sheets::SheetDocument& document, const QString& technician,
+                               std::optional<std::int64_t> supersedes, const QString& reason)
+{
+    SignedSheet signedSheet;
+    WithArchive(Location(), signedSheet.error, [&](records::Archive& archive) {
+        records::Signing signing =
+            records::SigningOf(sheets::WriteSheetFile(document), technician.toStdString());
+        signing.supersedes = supersedes;
+        signing.reason = reason.toStdString();
+        signedSheet.record = archive.Append(signing);
+    });
+    return signedSheet;
+}
+
+ArchivedSheet SheetArchive::Find(std::int64_t id)
+{
+    ArchivedSheet found;
+    WithArchive(Location(), found.error, [&](records::Archive& archive) {
+        found.record = archive.Find(id);
+        if (!found.record) {
+            found.error = QStringLiteral("the archive holds no record ") + QString::number(id);
+            return;
+        }
+        found.document = sheets::ReadSheetFile(found.record->sheetFile);
+    });
+    if (!found.error.isEmpty()) {
+        found.record.reset();
+    }
+    return found;
+}
+
+ListedRecords SheetArchive::History(const records::Filter& filter)
+{
+    ListedRecords listed;
+    WithArchive(Location(), listed.error,
+                [&](records::Archive& archive) { listed.records = archive.List(filter); });
+    return listed;
+}
+
+ListedDue SheetArchive::DueSoon(const QString& date)
+{
+    ListedDue listed;
+    WithArchive(Location(), listed.error, [&](records::Archive& archive) {
+        listed.items = records::DueList(archive.List({}), date.toStdString(), DueSoonDays);
+    });
+    return listed;
+}
+
+} // namespace ui
