@@ -64,22 +64,12 @@ public:
     QSize sizeHint() const override { return {480, heightForWidth(480)}; }
 };
 
-std::string Today()
-{
-    return QDate::currentDate().toString(Qt::ISODate).toStdString();
-}
-
 // A new sheet is dated today, as the command line dates one.
 sheets::SheetDocument FreshDocument()
 {
     sheets::SheetDocument document;
-    document.record.date = Today();
+    document.record.date = SheetWindow::Today();
     return document;
-}
-
-QString RecordName(std::int64_t id)
-{
-    return QStringLiteral("record ") + QString::number(id);
 }
 
 } // namespace
@@ -546,9 +536,11 @@ void SheetWindow::UpdateTitle()
 {
     QString state;
     if (m_signedRecord) {
-        state = QStringLiteral(" (signed, ") + RecordName(*m_signedRecord) + QLatin1Char(')');
+        state = QStringLiteral(" (signed, record ") + QString::number(*m_signedRecord) +
+                QLatin1Char(')');
     } else if (m_corrects) {
-        state = QStringLiteral(" (correcting ") + RecordName(*m_corrects) + QLatin1Char(')');
+        state = QStringLiteral(" (correcting record ") + QString::number(*m_corrects) +
+                QLatin1Char(')');
     }
     setWindowTitle(SheetProgramTitle + QStringLiteral(" \u2014 ") + m_files.ShownName() + state +
                    QStringLiteral("[*]"));
@@ -691,211 +683,6 @@ void SheetWindow::PreviewChosen()
     QPrinter printer;
     printer.setPageSize(QPageSize(m_pageSize));
     m_dialogs.Preview(printer, [this](QPrinter* device) { PrintReport(m_sheet, *device); });
-}
-
-void SheetWindow::SetSigned(std::optional<std::int64_t> id)
-{
-    m_signedRecord = id;
-    m_form->setEnabled(!id);
-    m_tables->SetReadOnly(id.has_value());
-    m_sign->setEnabled(!id);
-    m_correct->setEnabled(id.has_value());
-    UpdateTitle();
-}
-
-bool SheetWindow::SignAndArchive()
-{
-    if (m_signedRecord) {
-        m_dialogs.ShowError(QStringLiteral("This sheet is signed already, as ") +
-                            RecordName(*m_signedRecord) +
-                            QStringLiteral(". A mistake in it is put right by a correction: "
-                                           "Records, Correct Signed Record."));
-        return false;
-    }
-    QString technician = Text(m_document.record.technician);
-    if (technician.isEmpty()) {
-        const std::optional<QString> typed =
-            m_dialogs.AskText(QStringLiteral("The sheet names no technician. Who signs it?"), {});
-        if (!typed || typed->trimmed().isEmpty()) {
-            return false;
-        }
-        technician = typed->trimmed();
-    }
-    QString reason;
-    if (m_corrects) {
-        const std::optional<QString> typed = m_dialogs.AskText(
-            QStringLiteral("Why is ") + RecordName(*m_corrects) +
-                QStringLiteral(" corrected? The reason is kept with the correction."),
-            {});
-        if (!typed || typed->trimmed().isEmpty()) {
-            return false;
-        }
-        reason = typed->trimmed();
-    }
-    QString question = QStringLiteral("Sign the sheet as ") + technician +
-                       QStringLiteral(" and keep it in the archive ") + m_archive.ShownLocation() +
-                       QStringLiteral("?");
-    if (m_corrects) {
-        question += QStringLiteral(" It corrects ") + RecordName(*m_corrects) +
-                    QStringLiteral(", which stays in the archive, marked as superseded.");
-    }
-    question += QStringLiteral(" A signed record is never changed.");
-    if (!m_dialogs.AskSign(question)) {
-        return false;
-    }
-    const SignedSheet signedSheet = m_archive.Sign(m_document, technician, m_corrects, reason);
-    if (!signedSheet.record) {
-        m_dialogs.ShowError(QStringLiteral("The sheet is not signed: ") + signedSheet.error +
-                            QLatin1Char('.'));
-        return false;
-    }
-    if (m_document.record.technician.empty()) {
-        // The sheet as signed names who signed it.
-        sheets::Record record = m_document.record;
-        record.technician = technician.toStdString();
-        RecordEdited(record);
-        m_form->Reset();
-    }
-    const records::StoredRecord& record = *signedSheet.record;
-    m_corrects.reset();
-    SetSigned(record.id);
-    m_dialogs.ShowInformation(
-        QStringLiteral("Signed and kept as ") + RecordName(record.id) + QStringLiteral(" in ") +
-        m_archive.ShownLocation() + QStringLiteral(".\n\nDocument hash: ") +
-        Text(record.contentHash) + QStringLiteral("\nChain head: ") + Text(record.chainHash) +
-        QStringLiteral("\n\nNote the chain head outside the archive: \"velmora-cli records "
-                       "verify --head\" with it shows whether any record up to this one was "
-                       "changed since."));
-    return true;
-}
-
-bool SheetWindow::CorrectSigned()
-{
-    if (!m_signedRecord) {
-        return false;
-    }
-    const std::int64_t corrected = *m_signedRecord;
-    const sheets::SheetDocument document = m_document;
-    if (!MayLeave()) {
-        return false;
-    }
-    m_files.StartNew();
-    LoadDocument(document, {});
-    m_corrects = corrected;
-    KeepUnsavedChange();
-    return true;
-}
-
-void SheetWindow::StartFromThis()
-{
-    sheets::SheetDocument next = m_document;
-    if (!MayLeave()) {
-        return;
-    }
-    next.readings.clear();
-    next.current.reset();
-    next.record.date = Today();
-    m_files.StartNew();
-    LoadDocument(next, {});
-}
-
-bool SheetWindow::OpenRecord(std::int64_t id)
-{
-    if (!MayLeave()) {
-        return false;
-    }
-    const ArchivedSheet archived = m_archive.Find(id);
-    if (!archived.record) {
-        m_dialogs.ShowError(QStringLiteral("Cannot open ") + RecordName(id) + QStringLiteral(": ") +
-                            archived.error + QLatin1Char('.'));
-        return false;
-    }
-    m_files.StartNew();
-    LoadDocument(archived.document, {});
-    SetSigned(id);
-    return true;
-}
-
-SheetRecordsView* SheetWindow::MadeRecordsView()
-{
-    if (m_recordsView == nullptr) {
-        m_recordsView = new SheetRecordsView(this);
-        connect(m_recordsView, &SheetRecordsView::OpenRecord, this, &SheetWindow::OpenRecord);
-    }
-    return m_recordsView;
-}
-
-void SheetWindow::ShowHistory(const QString& title, const records::Filter& filter)
-{
-    const ListedRecords listed = m_archive.History(filter);
-    if (!listed.error.isEmpty()) {
-        m_dialogs.ShowError(QStringLiteral("The archive cannot be read: ") + listed.error +
-                            QLatin1Char('.'));
-        return;
-    }
-    SheetRecordsView* view = MadeRecordsView();
-    view->ShowHistory(title, listed.records);
-    view->show();
-    view->raise();
-}
-
-void SheetWindow::ShowAircraftHistory()
-{
-    if (m_document.record.aircraft.empty()) {
-        m_dialogs.ShowError(QStringLiteral("The sheet names no aircraft: type its registration "
-                                           "in the form first."));
-        return;
-    }
-    records::Filter filter;
-    filter.aircraft = m_document.record.aircraft;
-    ShowHistory(QStringLiteral("Records of aircraft ") + Text(filter.aircraft), filter);
-}
-
-void SheetWindow::ShowInstrumentHistory()
-{
-    if (m_document.record.instrumentSerial.empty()) {
-        m_dialogs.ShowError(QStringLiteral("The sheet names no instrument serial: type it in the "
-                                           "form first."));
-        return;
-    }
-    records::Filter filter;
-    filter.serial = m_document.record.instrumentSerial;
-    ShowHistory(QStringLiteral("Records of instrument serial ") + Text(filter.serial), filter);
-}
-
-void SheetWindow::ShowDueSoon()
-{
-    const QString today = Text(Today());
-    const ListedDue listed = m_archive.DueSoon(today);
-    if (!listed.error.isEmpty()) {
-        m_dialogs.ShowError(QStringLiteral("The archive cannot be read: ") + listed.error +
-                            QLatin1Char('.'));
-        return;
-    }
-    SheetRecordsView* view = MadeRecordsView();
-    view->ShowDue(QStringLiteral("Tests overdue or due within ") + QString::number(DueSoonDays) +
-                      QStringLiteral(" days of ") + today,
-                  listed.items);
-    view->show();
-    view->raise();
-}
-
-void SheetWindow::ChooseArchive()
-{
-    const std::optional<QString> typed = m_dialogs.AskText(
-        QStringLiteral("The archive to sign into: an SQLite file, or a shop's PostgreSQL "
-                       "database as postgresql://USER@HOST/DATABASE (its password in ~/.pgpass). "
-                       "Empty for the default: VELMORA_ARCHIVE when set, else this bench's own "
-                       "file."),
-        m_archive.Setting());
-    if (!typed) {
-        return;
-    }
-    const QString fault = m_archive.SetLocation(*typed);
-    if (!fault.isEmpty()) {
-        m_dialogs.ShowError(QStringLiteral("The archive is not changed: ") + fault +
-                            QLatin1Char('.'));
-    }
 }
 
 void SheetWindow::closeEvent(QCloseEvent* event)

@@ -72,6 +72,9 @@ public:
     // The list of records beside the window; none until one is shown.
     SheetRecordsView* RecordsView() const { return m_recordsView; }
 
+    // The day, as a record dates a test.
+    static std::string Today();
+
     const sheets::SheetDocument& Document() const { return m_document; }
     const sheets::Sheet& GradedSheet() const { return m_sheet; }
     const QString& FilePath() const { return m_files.FilePath(); }
