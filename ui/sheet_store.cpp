@@ -76,7 +76,23 @@ QByteArray ReadWhole(const QString& path, QString& fault)
         fault = file.errorString();
         return {};
     }
-    return file.read(static_cast<qint64>(sheets::LargestSheetFileBytes) + 1);
+    const qint64 most = static_cast<qint64>(sheets::LargestSheetFileBytes) + 1;
+    // In pieces: one read of the whole allowance takes its 4 MiB for every file, however small,
+    // and a window that opens and saves all day fragments its heap with them.
+    constexpr qint64 Piece = 64 * 1024;
+    QByteArray bytes;
+    while (bytes.size() < most) {
+        const QByteArray piece = file.read(std::min(Piece, most - bytes.size()));
+        if (piece.isEmpty()) {
+            break;
+        }
+        bytes += piece;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        fault = file.errorString();
+        return {};
+    }
+    return bytes;
 }
 
 SheetStore::SheetStore()

@@ -92,6 +92,10 @@ TEST_F(SheetFileSessionTest, AFileThatCannotBeOpenedChangesNothing)
 {
     const QString damaged = Path("damaged.velmora-sheet");
     ASSERT_TRUE(WriteBytes(damaged, QByteArray("{\"format\": \"velmora-sheet\"")));
+    // Read in pieces, still refused as a whole: one byte past the limit tells it.
+    const QString large = Path("large.velmora-sheet");
+    ASSERT_TRUE(WriteBytes(
+        large, QByteArray(static_cast<qsizetype>(sheets::LargestSheetFileBytes) + 1, ' ')));
     const struct
     {
         const char* name;
@@ -102,6 +106,9 @@ TEST_F(SheetFileSessionTest, AFileThatCannotBeOpenedChangesNothing)
          QStringLiteral("Could not open \"missing.velmora-sheet\": ")},
         {"damaged", damaged,
          QStringLiteral("Could not open \"damaged.velmora-sheet\": the file is not JSON")},
+        {"too large", large,
+         QStringLiteral("Could not open \"large.velmora-sheet\": the file is larger than any "
+                        "sheet file")},
     };
     ASSERT_TRUE(m_session.KeepUnsavedChange(Typed(5)).isEmpty());
     for (const auto& row : rows) {
