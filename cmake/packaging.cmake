@@ -21,7 +21,9 @@ others follow from the standard atmosphere and the pitot relations, in the
 units chosen. A second window gives the pressure change for an altitude or
 airspeed step. velmora-cli gives the same figures from the shell, and
 velmora-sheet runs altimeter, airspeed and static leak test sheets at the
-bench, graded against the published tolerances.")
+bench, graded against the published tolerances. velmora-cli drives the
+bench's two-module pressure controller, and velmora-controller-sim
+simulates one for trying it without an instrument.")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # velmora_1.10_amd64.deb

@@ -1,8 +1,8 @@
 # Installs the build into an empty staging folder and checks what a desktop needs of it: the
-# three programs, the two menu entries, each icon at every size a theme looks for, the compressed manual
-# pages, and the copyright file and changelog Debian asks for. desktop-file-validate and man
-# check the entry and the pages where they are installed (the set-up installs both); without
-# them those two checks are skipped with a notice.
+# programs (the controller simulator among them), the two menu entries, each icon at every size
+# a theme looks for, the compressed manual pages, and the copyright file and changelog Debian
+# asks for. desktop-file-validate and man check the entry and the pages where they are installed
+# (the set-up installs both); without them those two checks are skipped with a notice.
 # Set BUILD_DIR, STAGING and WITH_UI.
 cmake_minimum_required(VERSION 3.25)
 
@@ -22,8 +22,9 @@ set(cli "${STAGING}/bin/velmora-cli")
 set(manDir "${STAGING}/share/man/man1")
 set(entries "${STAGING}/share/applications/velmora.desktop"
     "${STAGING}/share/applications/velmora-sheet.desktop")
-set(pages "${manDir}/velmora-cli.1.gz")
-set(expected "${cli}" "${STAGING}/share/doc/velmora/copyright"
+set(sim "${STAGING}/bin/velmora-controller-sim")
+set(pages "${manDir}/velmora-cli.1.gz" "${manDir}/velmora-controller-sim.1.gz")
+set(expected "${cli}" "${sim}" "${STAGING}/share/doc/velmora/copyright"
     "${STAGING}/share/doc/velmora/changelog.gz")
 set(iconSizes 16 24 32 48 64 128 256)
 set(windowPrograms velmora velmora-sheet)
@@ -48,6 +49,10 @@ endforeach()
 execute_process(COMMAND "${cli}" --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
 if(NOT status EQUAL 0 OR NOT help MATCHES "replay")
   fault("installed velmora-cli --help failed (${status})")
+endif()
+execute_process(COMMAND "${sim}" --version OUTPUT_VARIABLE version RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR NOT version MATCHES "^velmora-controller-sim ")
+  fault("installed velmora-controller-sim --version failed (${status})")
 endif()
 
 if(WITH_UI)
@@ -114,7 +119,8 @@ foreach(page IN LISTS pages)
   endif()
   get_filename_component(program "${page}" NAME_WE)
   # man justifies the line, so the blanks between the words may be more than one.
-  if(NOT shown MATCHES "\n +${program} +- +(air +data +calculator|test +sheets)")
+  if(NOT shown MATCHES
+     "\n +${program} +- +(air +data +calculator|test +sheets|simulated +pressure +controller)")
     fault("${page} renders without its NAME line")
   endif()
 endforeach()

@@ -58,8 +58,9 @@ execute_process(COMMAND "${DPKG_DEB}" -c "${package}" OUTPUT_VARIABLE listing RE
 if(NOT status EQUAL 0)
   fault("dpkg-deb -c failed (${status})")
 endif()
-set(expected usr/bin/velmora usr/bin/velmora-cli usr/share/applications/velmora.desktop
-    usr/share/man/man1/velmora-cli.1.gz usr/share/man/man1/velmora.1.gz
+set(expected usr/bin/velmora usr/bin/velmora-cli usr/bin/velmora-controller-sim
+    usr/share/applications/velmora.desktop usr/share/man/man1/velmora-cli.1.gz
+    usr/share/man/man1/velmora.1.gz usr/share/man/man1/velmora-controller-sim.1.gz
     usr/share/doc/velmora/copyright usr/share/doc/velmora/changelog.gz)
 foreach(size 16 24 32 48 64 128 256)
   list(APPEND expected usr/share/icons/hicolor/${size}x${size}/apps/velmora.png)

@@ -1,0 +1,708 @@
+#include "controller/controller.h"
+
+#include "controller/replies.h"
+#include "core/number_text.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace controller {
+
+namespace {
+
+using Kind = ControllerError::Kind;
+
+[[noreturn]] void Refuse(const std::string& why)
+{
+    throw ControllerError(Kind::Refused, why);
+}
+
+// Numbers go out with the seven decimals the controller itself writes (a choice where the
+// manual is silent): finer than any sensor, and never an exponent the controller might not take.
+std::string Decimal(double value)
+{
+    return core::FixedText(value, 7);
+}
+
+std::string Suffix(int module)
+{
+    return std::to_string(module);
+}
+
+// The queue holds five entries and its overflow entry (the controller's SCPI manual, p. 3-10);
+// a queue that has not emptied after this many reads is not answering sensibly.
+constexpr int MostErrorReads = 8;
+// A reply shown in a message is cut here: enough to recognise it, never a screenful.
+constexpr std::size_t ShownReplyBytes = 80;
+// The slice a wait sleeps in on the driver's clock; at a scale of 1 or more no slice takes
+// longer in real time, so a stop request is seen within it.
+constexpr Seconds WaitSlice{0.05};
+// Below this a linear slew rate written with seven decimals would round to nothing, and the
+// module would never move.
+constexpr double LeastSlewPerSecond = 1e-6;
+
+std::string EntryText(const ErrorEntry& entry)
+{
+    return std::to_string(entry.code) + ",\"" + Printable(entry.text) + "\"";
+}
+
+std::string EntriesText(const std::vector<ErrorEntry>& entries)
+{
+    std::string text;
+    for (const ErrorEntry& entry : entries) {
+        text += (text.empty() ? "" : "; ") + EntryText(entry);
+    }
+    return text;
+}
+
+std::optional<double> InUnit(double value, std::optional<PressureUnit> from, PressureUnit to)
+{
+    if (!from) {
+        return std::nullopt;
+    }
+    return *from == to ? value : value * HpaPer(*from) / HpaPer(to);
+}
+
+bool Positive(double value)
+{
+    return std::isfinite(value) && value > 0.0;
+}
+
+} // namespace
+
+Controller::Controller(std::unique_ptr<Link> link, const Clock& clock, ControllerSettings settings)
+    : m_link(std::move(link)), m_clock(clock), m_settings(settings)
+{
+    if (m_settings.staticModule != 1 && m_settings.staticModule != 2) {
+        Refuse("the static module is module 1 or 2, not " +
+               std::to_string(m_settings.staticModule));
+    }
+    if (!Positive(m_settings.readTimeout.count()) || !Positive(m_settings.pollInterval.count())) {
+        Refuse("the read time-out and the poll interval must be longer than 0 s");
+    }
+    const SafetyLimits& limits = m_settings.limits;
+    if (!std::isfinite(limits.maxAltitudeFeet)) {
+        Refuse("the maximum altitude is not a number");
+    }
+    if ((limits.climbFeetPerMinute && !Positive(*limits.climbFeetPerMinute)) ||
+        (limits.airspeedKnotsPerMinute && !Positive(*limits.airspeedKnotsPerMinute))) {
+        Refuse("a rate limit must be more than 0");
+    }
+    Command("*CLS");
+}
+
+Controller::~Controller()
+{
+    try {
+        Close();
+    } catch (...) {
+        // Close reports its faults as notes; nothing else may leave a destructor.
+    }
+}
+
+int Controller::ModuleOf(Role role) const
+{
+    return role == Role::Static ? m_settings.staticModule : 3 - m_settings.staticModule;
+}
+
+Role Controller::RoleOf(int module) const
+{
+    return module == m_settings.staticModule ? Role::Static : Role::Pitot;
+}
+
+std::string Controller::ModuleText(Role role) const
+{
+    return "module " + std::to_string(ModuleOf(role)) + " (" + std::string(RoleName(role)) + ")";
+}
+
+std::string Controller::Exchange(const std::string& line, bool withReply)
+{
+    if (m_lost) {
+        throw ControllerError(Kind::Link, line + ": the link " + m_link->Name() + " is lost");
+    }
+    try {
+        m_link->DiscardInput();
+        m_link->WriteLine(line);
+        return withReply ? m_link->ReadLine(m_settings.readTimeout) : std::string();
+    } catch (const ControllerError& e) {
+        if (e.GetKind() == Kind::Link) {
+            m_lost = true;
+        }
+        throw ControllerError(e.GetKind(), line + ": " + e.what());
+    }
+}
+
+void Controller::Garbled(const std::string& sent, const std::string& reply)
+{
+    std::string shown = Printable(reply.substr(0, ShownReplyBytes));
+    if (reply.size() > ShownReplyBytes) {
+        shown += "...";
+    }
+    throw ControllerError(Kind::Garbled, sent + ": garbled reply \"" + shown + "\"");
+}
+
+Controller::Reply Controller::RawQuery(const std::string& line)
+{
+    Reply reply;
+    reply.line = Exchange(line, true);
+    const std::optional<std::string_view> data = ReplyData(reply.line);
+    if (!data) {
+        Garbled(line, reply.line);
+    }
+    reply.data = std::string(*data);
+    return reply;
+}
+
+Controller::Reply Controller::Query(const std::string& line)
+{
+    try {
+        return RawQuery(line);
+    } catch (const ControllerError& e) {
+        if (e.GetKind() != Kind::Timeout || m_lost) {
+            throw;
+        }
+        // A query the controller did not take gets an error entry instead of a reply: say it.
+        std::string held;
+        try {
+            held = EntriesText(ReadErrors(line));
+        } catch (const ControllerError&) {
+            held.clear();
+        }
+        if (held.empty()) {
+            throw;
+        }
+        throw ControllerError(Kind::Timeout, std::string(e.what()) +
+                                                 "; the controller's error queue holds " + held);
+    }
+}
+
+std::vector<ErrorEntry> Controller::ReadErrors(const std::string& sent)
+{
+    const std::string query = ":SYST:ERR?";
+    std::vector<ErrorEntry> entries;
+    for (int read = 0; read < MostErrorReads; ++read) {
+        Reply reply;
+        try {
+            reply = RawQuery(query);
+        } catch (const ControllerError& e) {
+            throw ControllerError(e.GetKind(), sent + ", then " + e.what());
+        }
+        const std::optional<ErrorEntry> entry = ParseErrorEntry(reply.data);
+        if (!entry) {
+            Garbled(sent + ", then " + query, reply.line);
+        }
+        if (entry->code == 0) {
+            return entries;
+        }
+        entries.push_back(*entry);
+    }
+    throw ControllerError(Kind::Garbled, sent + ", then " + query + ": the error queue was not " +
+                                             "empty after " + std::to_string(MostErrorReads) +
+                                             " reads");
+}
+
+void Controller::Command(const std::string& line)
+{
+    Exchange(line, false);
+    const std::vector<ErrorEntry> entries = ReadErrors(line);
+    if (!entries.empty()) {
+        throw ControllerError(Kind::Reported,
+                              line + ": the controller answered " + EntriesText(entries));
+    }
+}
+
+double Controller::Number(const std::string& sent, const Reply& reply, std::string_view field)
+{
+    const std::optional<double> value = ReplyNumber(field);
+    if (!value) {
+        Garbled(sent, reply.line);
+    }
+    return *value;
+}
+
+Identity Controller::Identify()
+{
+    Identity identity;
+    const std::string idn = "*IDN?";
+    const Reply reply = Query(idn);
+    const std::vector<std::string_view> fields = ReplyFields(reply.data);
+    if (fields.size() != 4 || fields[0].empty() || fields[1].empty()) {
+        Garbled(idn, reply.line);
+    }
+    identity.maker = Printable(fields[0]);
+    identity.model = Printable(fields[1]);
+    identity.serial = Printable(fields[2]);
+    identity.version = Printable(fields[3]);
+    for (int module = 1; module <= 2; ++module) {
+        const std::string sn = ":INST:SN" + Suffix(module + 1) + "?";
+        const Reply serial = Query(sn);
+        if (!ReplyInteger(serial.data)) {
+            Garbled(sn, serial.line);
+        }
+        identity.moduleSerials[module - 1] = serial.data;
+    }
+    const std::string vers = ":INST:VERS1?";
+    const Reply version = Query(vers);
+    const std::optional<std::string> software = QuotedText(version.data);
+    if (!software) {
+        Garbled(vers, version.line);
+    }
+    identity.software = Printable(*software);
+    return identity;
+}
+
+std::string Controller::UnitName(Role role)
+{
+    const std::string query = ":UNIT" + Suffix(ModuleOf(role)) + ":PRES?";
+    const Reply reply = Query(query);
+    if (reply.data.find_first_of(" ,\"") != std::string::npos) {
+        Garbled(query, reply.line);
+    }
+    return reply.data;
+}
+
+Reading Controller::ReadInLimits(Role role)
+{
+    const std::string query = ":SENS" + Suffix(ModuleOf(role)) + ":PRES:INL?";
+    const Reply reply = Query(query);
+    const std::vector<std::string_view> fields = ReplyFields(reply.data);
+    if (fields.size() != 2) {
+        Garbled(query, reply.line);
+    }
+    const std::optional<bool> flag = ReplyFlag(fields[1]);
+    if (!flag) {
+        Garbled(query, reply.line);
+    }
+    return {Number(query, reply, fields[0]), std::string(fields[0]), *flag};
+}
+
+double Controller::ReadPressure(Role role)
+{
+    const std::string query = ":SENS" + Suffix(ModuleOf(role)) + ":PRES?";
+    const Reply reply = Query(query);
+    return Number(query, reply, reply.data);
+}
+
+ModuleStatus Controller::Read(Role role)
+{
+    ModuleStatus status;
+    status.role = role;
+    status.module = ModuleOf(role);
+    status.unitName = UnitName(role);
+    status.unit = PressureUnitByControllerName(status.unitName);
+    status.reading = ReadInLimits(role);
+    const std::string query = ":OUTP" + Suffix(status.module) + ":STAT?";
+    const Reply reply = Query(query);
+    const std::optional<bool> on = ReplyFlag(reply.data);
+    if (!on) {
+        Garbled(query, reply.line);
+    }
+    status.controlling = *on;
+    return status;
+}
+
+void Controller::SelectUnit(Role role, PressureUnit unit)
+{
+    const std::string name(RowOf(unit).controllerName);
+    const std::string command = ":UNIT" + Suffix(ModuleOf(role)) + ":PRES " + name;
+    Command(command);
+    const std::string shown = UnitName(role);
+    if (!core::SameIgnoringCase(shown, name)) {
+        throw ControllerError(Kind::Reported,
+                              command + ": the controller shows " + Printable(shown) + " after it");
+    }
+}
+
+ModuleRange Controller::ReadRange(Role role)
+{
+    // The control sensor of module 1 is sensor 1, of module 2 sensor 5, the controller's SCPI
+    // manual, p. 4-17.
+    const std::string query = ":INST:LIM" + Suffix(ModuleOf(role) == 1 ? 1 : 5) + "?";
+    const Reply reply = Query(query);
+    const std::vector<std::string_view> fields = ReplyFields(reply.data);
+    if (fields.size() != 3) {
+        Garbled(query, reply.line);
+    }
+    const std::optional<std::string> name = QuotedText(fields[0]);
+    if (!name) {
+        Garbled(query, reply.line);
+    }
+    ModuleRange range{Printable(*name), Number(query, reply, fields[1]),
+                      Number(query, reply, fields[2])};
+    if (!(range.upper > range.lower)) {
+        Garbled(query, reply.line);
+    }
+    return range;
+}
+
+ModuleRange Controller::RangeIn(Role role, PressureUnit unit)
+{
+    std::optional<PressureUnit> shown = PressureUnitByControllerName(UnitName(role));
+    if (!shown) {
+        // Its unit is none Velmora converts: switching a unit moves no pressure.
+        SelectUnit(role, unit);
+        shown = unit;
+    }
+    ModuleRange range = ReadRange(role);
+    range.upper = *InUnit(range.upper, shown, unit);
+    range.lower = *InUnit(range.lower, shown, unit);
+    return range;
+}
+
+double Controller::PressureIn(Role role, PressureUnit unit)
+{
+    const std::string name = UnitName(role);
+    const std::optional<double> value =
+        InUnit(ReadPressure(role), PressureUnitByControllerName(name), unit);
+    if (!value) {
+        Refuse(ModuleText(role) + " shows its pressure in " + Printable(name) +
+               ", which Velmora does not convert; select inHg, psi, hPa, mbar or mmHg on it");
+    }
+    return *value;
+}
+
+void Controller::CheckRequestNumbers(double setPoint, double inLimitsPercent, int inLimitsSeconds,
+                                     Seconds timeout)
+{
+    if (!std::isfinite(setPoint)) {
+        Refuse("the set-point is not a number");
+    }
+    if (!(inLimitsPercent >= 0.0 && inLimitsPercent <= MostInLimitsPercent)) {
+        Refuse("the in-limits band " + core::NumberText(inLimitsPercent) +
+               " % lies outside 0 to 100 % of full scale");
+    }
+    if (inLimitsSeconds < LeastInLimitsSeconds || inLimitsSeconds > MostInLimitsSeconds) {
+        Refuse("the in-limits time " + std::to_string(inLimitsSeconds) + " s lies outside " +
+               std::to_string(LeastInLimitsSeconds) + " to " + std::to_string(MostInLimitsSeconds) +
+               " s");
+    }
+    if (!Positive(timeout.count())) {
+        Refuse("the time-out must be longer than 0 s");
+    }
+}
+
+void Controller::CheckSetPoint(Role role, double setPoint, PressureUnit unit,
+                               const ModuleRange& range)
+{
+    if (std::optional<std::string> refusal = CheckRange(setPoint, range, unit, ModuleText(role))) {
+        Refuse(*refusal);
+    }
+}
+
+std::optional<double> Controller::SlewFor(Role role, PressureUnit unit, double from, double to,
+                                          double staticHeld)
+{
+    const SafetyLimits& limits = m_settings.limits;
+    std::optional<double> rate;
+    if (role == Role::Static && limits.climbFeetPerMinute) {
+        rate = StaticSlew(unit, from, to, *limits.climbFeetPerMinute);
+    } else if (role == Role::Pitot && limits.airspeedKnotsPerMinute) {
+        rate = PitotSlew(unit, staticHeld, from, to, *limits.airspeedKnotsPerMinute);
+    }
+    if (rate && !(*rate >= LeastSlewPerSecond)) {
+        Refuse("the rate limit gives " + ModuleText(role) + " a slew of " +
+               core::NumberText(*rate) + " " + std::string(RowOf(unit).option) +
+               "/s, too slow for the controller to move at all");
+    }
+    return rate;
+}
+
+void Controller::Prepare(Role role, PressureUnit unit, double inLimitsPercent, int inLimitsSeconds,
+                         std::optional<double> slewPerSecond)
+{
+    const std::string source = ":SOUR" + Suffix(ModuleOf(role)) + ":PRES";
+    SelectUnit(role, unit);
+    Command(source + ":INL " + Decimal(inLimitsPercent));
+    Command(source + ":INL:TIME " + std::to_string(inLimitsSeconds));
+    // An overshoot on the way to a set-point could take the static pressure past the pitot
+    // pressure when the two stand close (at low airspeed); without it the controller slows
+    // near the set-point instead, the controller's SCPI manual, p. 4-95.
+    Command(source + ":SLEW:OVER 0");
+    if (slewPerSecond) {
+        // The rate first, so that the linear mode never runs at a rate left from before.
+        Command(source + ":SLEW " + Decimal(*slewPerSecond));
+        Command(source + ":SLEW:MODE LIN");
+    } else {
+        Command(source + ":SLEW:MODE MAX");
+    }
+}
+
+void Controller::Start(Role role, double setPoint)
+{
+    const int module = ModuleOf(role);
+    Command(":SOUR" + Suffix(module) + " " + Decimal(setPoint));
+    // Noted before it is sent: should the reply go astray, Close still switches it off.
+    m_switchedOn.insert(module);
+    Command(":OUTP" + Suffix(module) + ":STAT 1");
+}
+
+SetOutcome Controller::Set(const SetRequest& request, const ProgressCallback& progress)
+{
+    const Role role = request.role;
+    const PressureUnit unit = request.unit;
+    CheckRequestNumbers(request.setPoint, request.inLimitsPercent, request.inLimitsSeconds,
+                        request.timeout);
+    if (role == Role::Static) {
+        if (std::optional<std::string> refusal =
+                CheckStaticAltitude(request.setPoint, unit, m_settings.limits.maxAltitudeFeet)) {
+            Refuse(*refusal);
+        }
+    }
+    if (TakeStop()) {
+        return {WaitOutcome::Stopped, {}};
+    }
+    // Only queries until every check has passed.
+    CheckSetPoint(role, request.setPoint, unit, RangeIn(role, unit));
+    const Role otherRole = role == Role::Static ? Role::Pitot : Role::Static;
+    const double other = PressureIn(otherRole, unit);
+    if (std::optional<std::string> refusal =
+            CheckAgainstOther(role, request.setPoint, other, unit)) {
+        Refuse(*refusal);
+    }
+    std::optional<double> slew;
+    if ((role == Role::Static && m_settings.limits.climbFeetPerMinute) ||
+        (role == Role::Pitot && m_settings.limits.airspeedKnotsPerMinute)) {
+        const double from = PressureIn(role, unit);
+        slew = SlewFor(role, unit, from, request.setPoint, other);
+        const double seconds = std::fabs(request.setPoint - from) / *slew;
+        if (seconds > request.timeout.count()) {
+            Refuse("at the rate limit the move takes " + SecondsText(Seconds(std::ceil(seconds))) +
+                   ", longer than the time-out of " + SecondsText(request.timeout));
+        }
+    }
+
+    Prepare(role, unit, request.inLimitsPercent, request.inLimitsSeconds, slew);
+    Start(role, request.setPoint);
+    SetOutcome outcome;
+    outcome.outcome = WaitInLimits(role, request.timeout, progress);
+    outcome.modules.push_back(Read(role));
+    return outcome;
+}
+
+SetOutcome Controller::SetBoth(const PairRequest& request, const ProgressCallback& progress)
+{
+    const PressureUnit unit = request.unit;
+    const PitotStatic& target = request.setPoints;
+    CheckRequestNumbers(target.staticPressure, request.inLimitsPercent, request.inLimitsSeconds,
+                        request.timeout);
+    CheckRequestNumbers(target.pitotPressure, request.inLimitsPercent, request.inLimitsSeconds,
+                        request.timeout);
+    if (target.pitotPressure < target.staticPressure) {
+        Refuse(*PlanPair(target, target, unit).refusal);
+    }
+    if (std::optional<std::string> refusal =
+            CheckStaticAltitude(target.staticPressure, unit, m_settings.limits.maxAltitudeFeet)) {
+        Refuse(*refusal);
+    }
+    if (TakeStop()) {
+        return {WaitOutcome::Stopped, {}};
+    }
+    // Only queries until every check has passed.
+    const ModuleRange staticRange = RangeIn(Role::Static, unit);
+    CheckSetPoint(Role::Static, target.staticPressure, unit, staticRange);
+    const ModuleRange pitotRange = RangeIn(Role::Pitot, unit);
+    CheckSetPoint(Role::Pitot, target.pitotPressure, unit, pitotRange);
+    const PitotStatic now{PressureIn(Role::Static, unit), PressureIn(Role::Pitot, unit)};
+    const PairPlan plan = PlanPair(now, target, unit);
+    if (plan.refusal) {
+        Refuse(*plan.refusal);
+    }
+    // A module that barely moves still crosses its in-limits band within a second or so.
+    const auto least = [&](const ModuleRange& range) {
+        return std::max(request.inLimitsPercent / 100.0 * range.upper, LeastSlewPerSecond);
+    };
+    const SafetyLimits& limits = m_settings.limits;
+    const PairSlew slew = PlanPairSlew(
+        unit, now, target, limits.climbFeetPerMinute.value_or(DefaultPairClimbFeetPerMinute),
+        limits.airspeedKnotsPerMinute.value_or(DefaultPairAirspeedKnotsPerMinute),
+        {least(staticRange), least(pitotRange)});
+    if (slew.seconds > request.timeout.count()) {
+        Refuse("at the rate limits the move takes " +
+               SecondsText(Seconds(std::ceil(slew.seconds))) + ", longer than the time-out of " +
+               SecondsText(request.timeout));
+    }
+
+    Prepare(Role::Static, unit, request.inLimitsPercent, request.inLimitsSeconds,
+            slew.staticPerSecond);
+    Prepare(Role::Pitot, unit, request.inLimitsPercent, request.inLimitsSeconds,
+            slew.pitotPerSecond);
+    const Role second = plan.first == Role::Static ? Role::Pitot : Role::Static;
+    for (Role role : {plan.first, second}) {
+        Start(role, role == Role::Static ? target.staticPressure : target.pitotPressure);
+    }
+    SetOutcome outcome;
+    const Seconds start = m_clock.Now();
+    for (Role role : {plan.first, second}) {
+        const Seconds left = request.timeout - (m_clock.Now() - start);
+        outcome.outcome = WaitInLimits(role, std::max(left, m_settings.pollInterval), progress);
+        if (outcome.outcome == WaitOutcome::Stopped) {
+            break;
+        }
+    }
+    outcome.modules.push_back(Read(Role::Static));
+    outcome.modules.push_back(Read(Role::Pitot));
+    return outcome;
+}
+
+bool Controller::Pause(Seconds duration)
+{
+    const Seconds end = m_clock.Now() + duration;
+    for (;;) {
+        if (m_stopRequested) {
+            return false;
+        }
+        const Seconds left = end - m_clock.Now();
+        if (left.count() <= 0.0) {
+            return true;
+        }
+        m_clock.SleepFor(std::min(left, WaitSlice));
+    }
+}
+
+WaitOutcome Controller::WaitInLimits(Role role, Seconds timeout, const ProgressCallback& progress)
+{
+    if (!Positive(timeout.count())) {
+        Refuse("the time-out must be longer than 0 s");
+    }
+    const Seconds start = m_clock.Now();
+    for (;;) {
+        if (TakeStop()) {
+            return WaitOutcome::Stopped;
+        }
+        const Reading reading = ReadInLimits(role);
+        const Seconds elapsed = m_clock.Now() - start;
+        if (progress && !progress({role, reading.pressure, reading.inLimits, elapsed})) {
+            return WaitOutcome::Stopped;
+        }
+        if (reading.inLimits) {
+            return WaitOutcome::Done;
+        }
+        if (elapsed >= timeout) {
+            throw ControllerError(Kind::Timeout, ":SENS" + Suffix(ModuleOf(role)) +
+                                                     ":PRES:INL?: " + ModuleText(role) +
+                                                     " was not in limits within " +
+                                                     SecondsText(timeout) + " (last reading " +
+                                                     Printable(reading.pressureText) + ")");
+        }
+        Pause(std::min(m_settings.pollInterval, timeout - elapsed));
+    }
+}
+
+void Controller::StopControl(Role role)
+{
+    const int module = ModuleOf(role);
+    Command(":OUTP" + Suffix(module) + ":STAT 0");
+    m_switchedOn.erase(module);
+}
+
+WaitOutcome Controller::Vent(Role role, Seconds timeout, const ProgressCallback& progress)
+{
+    return StartVents({role}, timeout, progress);
+}
+
+WaitOutcome Controller::VentBoth(Seconds timeout, const ProgressCallback& progress)
+{
+    return StartVents({Role::Static, Role::Pitot}, timeout, progress);
+}
+
+WaitOutcome Controller::StartVents(const std::vector<Role>& roles, Seconds timeout,
+                                   const ProgressCallback& progress)
+{
+    if (!Positive(timeout.count())) {
+        Refuse("the time-out must be longer than 0 s");
+    }
+    if (TakeStop()) {
+        return WaitOutcome::Stopped;
+    }
+    // A choice where the manual is silent: control off before the vent, as what a vent does
+    // to a module under control is not stated.
+    for (Role role : roles) {
+        StopControl(role);
+    }
+    for (Role role : roles) {
+        Command(":SOUR" + Suffix(ModuleOf(role)) + ":VENT 1");
+    }
+    const Seconds start = m_clock.Now();
+    std::vector<Role> venting = roles;
+    for (;;) {
+        if (TakeStop()) {
+            return WaitOutcome::Stopped;
+        }
+        const Seconds elapsed = m_clock.Now() - start;
+        for (auto role = venting.begin(); role != venting.end();) {
+            const std::string source = ":SOUR" + Suffix(ModuleOf(*role));
+            const std::string query = source + ":VENT?";
+            const Reply reply = Query(query);
+            const std::optional<int> state = ReplyInteger(reply.data);
+            if (!state || *state < 0 || *state > 2) {
+                // 0 not venting, 1 venting, 2 vented, the controller's SCPI manual, p. 4-89.
+                Garbled(query, reply.line);
+            }
+            if (progress && !progress({*role, ReadPressure(*role), false, elapsed})) {
+                return WaitOutcome::Stopped;
+            }
+            if (*state == 2) {
+                // Vented stays latched until VENT 0 (a choice where the manual is silent).
+                Command(source + ":VENT 0");
+                role = venting.erase(role);
+            } else {
+                ++role;
+            }
+        }
+        if (venting.empty()) {
+            return WaitOutcome::Done;
+        }
+        if (elapsed >= timeout) {
+            throw ControllerError(Kind::Timeout, ":SOUR" + Suffix(ModuleOf(venting.front())) +
+                                                     ":VENT?: " + ModuleText(venting.front()) +
+                                                     " was not vented within " +
+                                                     SecondsText(timeout) + "; the vent goes on");
+        }
+        Pause(std::min(m_settings.pollInterval, timeout - elapsed));
+    }
+}
+
+std::vector<std::string> Controller::Close()
+{
+    std::vector<std::string> notes;
+    if (m_closed) {
+        return notes;
+    }
+    m_closed = true;
+    for (int module : m_switchedOn) {
+        const std::string text =
+            "module " + std::to_string(module) + " (" + std::string(RoleName(RoleOf(module))) + ")";
+        if (m_lost) {
+            notes.push_back("the link is lost: " + text +
+                            " may still be under control at its last set-point");
+            continue;
+        }
+        try {
+            Command(":OUTP" + Suffix(module) + ":STAT 0");
+            notes.push_back("control switched off on " + text +
+                            "; its valves hold the pressure, which is not vented");
+        } catch (const ControllerError& e) {
+            notes.push_back("control on " + text + " may still be on: " + e.what());
+        }
+    }
+    m_switchedOn.clear();
+    if (!m_lost) {
+        try {
+            // Not followed by a read of the error queue: a query after it would take the
+            // controller back into remote and lock its front panel again.
+            Exchange(":LOC", false);
+        } catch (const ControllerError& e) {
+            notes.push_back(std::string("the front panel may still be locked: ") + e.what());
+        }
+    }
+    return notes;
+}
+
+std::unique_ptr<Controller> Connect(const std::string& linkName, const Clock& clock,
+                                    ControllerSettings settings, Seconds connectTimeout)
+{
+    return std::make_unique<Controller>(OpenLink(ParseLinkName(linkName), connectTimeout), clock,
+                                        settings);
+}
+
+} // namespace controller

@@ -1,0 +1,253 @@
+// The two-module pressure controller, driven over a line link with its SCPI commands: identify
+// it, read a module's pressure and in-limits flag, set a pressure and wait until it is held,
+// vent, and give the front panel back on close. Every command that changes a state is followed
+// by a read of the controller's error queue; every reply is checked; every wait is bounded; any
+// fault arrives as one ControllerError naming the command. Nothing that moves a pressure goes
+// out before the checks of controller/safety.h have passed.
+//
+// One Controller belongs to one thread at a time; RequestStop alone may be called from another
+// (a window's Stop button while a worker waits). It keeps no global state.
+#pragma once
+
+#include "controller/clock.h"
+#include "controller/controller_error.h"
+#include "controller/link.h"
+#include "controller/pressure_units.h"
+#include "controller/replies.h"
+#include "controller/safety.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace controller {
+
+// The controller's printed defaults for the in-limits band (% of full scale) and time (s), and
+// their bounds, the controller's SCPI manual, pp. 4-86, 4-87.
+inline constexpr double DefaultInLimitsPercent = 0.01;
+inline constexpr double MostInLimitsPercent = 100.0;
+inline constexpr int DefaultInLimitsSeconds = 2;
+inline constexpr int LeastInLimitsSeconds = 2;
+inline constexpr int MostInLimitsSeconds = 999;
+
+// A pair of modules moves together at no more than these unless the technician sets limits: the
+// common time must come from some rate, and these are within what altimeters and airspeed
+// indicators are built to follow on a bench, while a test still moves along.
+inline constexpr double DefaultPairClimbFeetPerMinute = 6000.0;
+inline constexpr double DefaultPairAirspeedKnotsPerMinute = 300.0;
+
+// A choice where the manual is silent: a reply comes within 2 s, or never.
+inline constexpr Seconds DefaultReadTimeout{2.0};
+inline constexpr Seconds DefaultConnectTimeout{5.0};
+// Between two polls of a wait, on the driver's clock.
+inline constexpr Seconds DefaultPollInterval{0.25};
+
+struct SafetyLimits
+{
+    // The highest altitude the static module may stand for (the sheet's maximum altitude); a
+    // static set-point may lie AltitudeMarginFeet above it, no more.
+    double maxAltitudeFeet = 0.0;
+    // The technician's rate limits. Without one, a module set alone slews at the controller's
+    // fastest (MAX); a pair moves together, at DefaultPairClimbFeetPerMinute and
+    // DefaultPairAirspeedKnotsPerMinute at most.
+    std::optional<double> climbFeetPerMinute;
+    std::optional<double> airspeedKnotsPerMinute;
+};
+
+struct ControllerSettings
+{
+    int staticModule = 1; // the pitot module is the other one
+    SafetyLimits limits;
+    Seconds readTimeout = DefaultReadTimeout; // real time, for each reply
+    Seconds pollInterval = DefaultPollInterval;
+};
+
+// *IDN? split at its commas (maker and model may hold blanks), with the serial numbers of the
+// two module controllers (:INST:SN2?, :INST:SN3?) and the main software's version (:INST:VERS1?).
+struct Identity
+{
+    std::string maker;
+    std::string model;
+    std::string serial;
+    std::string version;
+    std::string moduleSerials[2];
+    std::string software;
+};
+
+struct Reading
+{
+    double pressure = 0.0;
+    std::string pressureText; // the number as the controller wrote it, every digit kept
+    bool inLimits = false;
+};
+
+// A module's state as the controller reports it, in the unit it shows.
+struct ModuleStatus
+{
+    Role role = Role::Static;
+    int module = 1;
+    std::string unitName; // the controller's name for the unit: "INHG"
+    std::optional<PressureUnit> unit;
+    Reading reading;
+    bool controlling = false;
+};
+
+// What a wait sees at each poll; the callback returns false to stop waiting.
+struct Progress
+{
+    Role role = Role::Static;
+    double pressure = 0.0;
+    bool inLimits = false;
+    Seconds elapsed{0.0};
+};
+using ProgressCallback = std::function<bool(const Progress&)>;
+
+enum class WaitOutcome
+{
+    Done,
+    Stopped, // by the callback or RequestStop; the controller is left as it stood
+};
+
+// One module to a pressure and held there.
+struct SetRequest
+{
+    Role role = Role::Static;
+    double setPoint = 0.0;
+    PressureUnit unit = PressureUnit::InHg;
+    double inLimitsPercent = DefaultInLimitsPercent;
+    int inLimitsSeconds = DefaultInLimitsSeconds;
+    Seconds timeout{600.0}; // for the wait until in limits, on the driver's clock
+};
+
+// Both modules, moved together so that they arrive at once (see PlanPairSlew), the set-points sent
+// in the order PlanPair gives.
+struct PairRequest
+{
+    PitotStatic setPoints;
+    PressureUnit unit = PressureUnit::InHg;
+    double inLimitsPercent = DefaultInLimitsPercent;
+    int inLimitsSeconds = DefaultInLimitsSeconds;
+    Seconds timeout{600.0}; // for the wait until both are in limits
+};
+
+struct SetOutcome
+{
+    WaitOutcome outcome = WaitOutcome::Done;
+    // The measured pressure once in limits (or when stopped), per module set.
+    std::vector<ModuleStatus> modules;
+};
+
+class Controller
+{
+public:
+    // Clears the controller's queues (*CLS), so that an error left from before is not taken
+    // for one of this session's. clock must outlive the controller.
+    Controller(std::unique_ptr<Link> link, const Clock& clock, ControllerSettings settings);
+    // Close(), its faults swallowed: a destructor cannot report them.
+    ~Controller();
+    Controller(const Controller&) = delete;
+    Controller& operator=(const Controller&) = delete;
+
+    int ModuleOf(Role role) const;
+    Role RoleOf(int module) const;
+    const ControllerSettings& Settings() const { return m_settings; }
+
+    Identity Identify();
+    // The module's unit as the controller shows it, and its measured pressure, in-limits flag
+    // and control state.
+    ModuleStatus Read(Role role);
+    // :UNIT[x]:PRES NAME, confirmed by the query.
+    void SelectUnit(Role role, PressureUnit unit);
+    // The module's control range (sensor 1 or 5) in the unit the module shows.
+    ModuleRange ReadRange(Role role);
+
+    // Checks, then the set-up (unit, in-limits band and time, no overshoot, slew), the set-point,
+    // control on, and the wait until in limits. Throws ControllerError (Refused) before anything
+    // that changes a state is sent when a check fails, and when the move would take longer than
+    // the time-out at the rate limits.
+    SetOutcome Set(const SetRequest& request, const ProgressCallback& progress = {});
+    SetOutcome SetBoth(const PairRequest& request, const ProgressCallback& progress = {});
+    // Polls the module's in-limits flag until it is 1; a ControllerError (Timeout) after timeout.
+    WaitOutcome WaitInLimits(Role role, Seconds timeout, const ProgressCallback& progress = {});
+
+    // Control off (:OUTP[x]:STAT 0).
+    void StopControl(Role role);
+    // Control off, VENT 1, VENT? polled until 2 (vented), VENT 0. A time-out leaves the vent
+    // going, so the pressure still heads for the room's.
+    WaitOutcome Vent(Role role, Seconds timeout, const ProgressCallback& progress = {});
+    // Both at once, so neither side is held while the other goes to the room's pressure.
+    WaitOutcome VentBoth(Seconds timeout, const ProgressCallback& progress = {});
+
+    // Any thread: the wait in progress (or the next one) returns Stopped within about 100 ms.
+    void RequestStop() { m_stopRequested = true; }
+
+    // Control off on each module this session switched on, then :LOC (the front panel back).
+    // Returns what the user must be told: which modules it switched off, or, with the link lost,
+    // which may still be under control. Safe to call twice; the second call does nothing.
+    std::vector<std::string> Close();
+
+private:
+    struct Reply
+    {
+        std::string line; // the whole reply, for messages
+        std::string data; // the text after its header
+    };
+
+    // line sent, and the reply read when withReply; a link's fault named after line.
+    std::string Exchange(const std::string& line, bool withReply);
+    Reply RawQuery(const std::string& line);
+    // RawQuery; a time-out also says what the error queue then holds (a query the controller
+    // did not take gets an entry there instead of a reply).
+    Reply Query(const std::string& line);
+    // A command that changes a state, then the error queue read until empty; its entries make
+    // a ControllerError (Reported).
+    void Command(const std::string& line);
+    // The entries of the error queue up to "0, No error"; sent names the command they follow.
+    std::vector<ErrorEntry> ReadErrors(const std::string& sent);
+    [[noreturn]] void Garbled(const std::string& sent, const std::string& reply);
+    double Number(const std::string& sent, const Reply& reply, std::string_view field);
+
+    std::string UnitName(Role role);
+    Reading ReadInLimits(Role role);
+    double ReadPressure(Role role);
+    // The range and the measured pressure in unit, converted from the unit the module shows
+    // (a module showing a unit Velmora does not convert is switched to unit first for its range;
+    // the other module's pressure is refused then, as its unit is not this session's to change).
+    ModuleRange RangeIn(Role role, PressureUnit unit);
+    double PressureIn(Role role, PressureUnit unit);
+
+    void CheckRequestNumbers(double setPoint, double inLimitsPercent, int inLimitsSeconds,
+                             Seconds timeout);
+    void CheckSetPoint(Role role, double setPoint, PressureUnit unit, const ModuleRange& range);
+    // The linear slew rate of a move from -> to under the technician's limit, or none (MAX).
+    std::optional<double> SlewFor(Role role, PressureUnit unit, double from, double to,
+                                  double staticHeld);
+    void Prepare(Role role, PressureUnit unit, double inLimitsPercent, int inLimitsSeconds,
+                 std::optional<double> slewPerSecond);
+    void Start(Role role, double setPoint);
+    WaitOutcome StartVents(const std::vector<Role>& roles, Seconds timeout,
+                           const ProgressCallback& progress);
+    // Sleeps duration on the clock in slices, so that a stop request is seen; false if one was.
+    bool Pause(Seconds duration);
+    bool TakeStop() { return m_stopRequested.exchange(false); }
+    std::string ModuleText(Role role) const;
+
+    std::unique_ptr<Link> m_link;
+    const Clock& m_clock;
+    ControllerSettings m_settings;
+    std::set<int> m_switchedOn; // modules this session put under control
+    std::atomic<bool> m_stopRequested{false};
+    bool m_lost = false;
+    bool m_closed = false;
+};
+
+// Opens the link named so and clears the controller's queues: the front ends' one way in.
+std::unique_ptr<Controller> Connect(const std::string& linkName, const Clock& clock,
+                                    ControllerSettings settings,
+                                    Seconds connectTimeout = DefaultConnectTimeout);
+
+} // namespace controller
