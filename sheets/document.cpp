@@ -1,15 +1,21 @@
 #include "sheets/document.h"
 
+#include "core/units.h"
 #include "sheets/airspeed_sheet.h"
 #include "sheets/altimeter_sheet.h"
 #include "sheets/grading.h"
 #include "sheets/leak_sheet.h"
+#include "sheets/set_points.h"
 
 #include <algorithm>
+#include <cmath>
+#include <span>
 
 namespace sheets {
 
-Sheet BuildSheet(const SheetDocument& document)
+namespace {
+
+Sheet SheetOfKind(const SheetDocument& document)
 {
     switch (document.kind) {
     case SheetKind::Leak:
@@ -20,6 +26,20 @@ Sheet BuildSheet(const SheetDocument& document)
         break;
     }
     return AltimeterSheet(document);
+}
+
+bool AppliedSize(double pressure)
+{
+    return std::fabs(pressure) <= LargestAppliedPressure; // false for NaN as well
+}
+
+} // namespace
+
+Sheet BuildSheet(const SheetDocument& document)
+{
+    Sheet sheet = SheetOfKind(document);
+    sheet.applied = document.applied;
+    return sheet;
 }
 
 Sheet GradedSheet(const SheetDocument& document)
@@ -75,6 +95,79 @@ std::vector<ReadingKey> ReadingsOffSheet(const EnteredReadings& readings, const 
         }
     }
     return off;
+}
+
+std::vector<ReadingKey> ReadingsOffSheet(const SheetDocument& document, const Sheet& sheet)
+{
+    std::vector<ReadingKey> off = ReadingsOffSheet(document.readings, sheet);
+    for (const auto& entry : document.applied) {
+        if (!PressuresToSetOf(sheet, entry.first)) {
+            off.push_back(entry.first);
+        }
+    }
+    std::sort(off.begin(), off.end());
+    off.erase(std::unique(off.begin(), off.end()), off.end());
+    return off;
+}
+
+void DropReadings(SheetDocument& document, const std::vector<ReadingKey>& keys)
+{
+    for (const ReadingKey& key : keys) {
+        document.readings.erase(key);
+        document.applied.erase(key);
+    }
+}
+
+std::string AppliedFault(const Sheet& sheet, const ReadingKey& key, const AppliedPressure& applied)
+{
+    const std::optional<SetPoints> toSet = PressuresToSetOf(sheet, key);
+    if (!toSet) {
+        return OnSheet(key, sheet) ? "is for a row that sets no pressure"
+                                   : "is for a point that is not on the sheet";
+    }
+    if (applied.totalPressure && !toSet->totalPressure) {
+        return "gives a total pressure to a row that sets none";
+    }
+    if (!AppliedSize(applied.staticPressure) ||
+        (applied.totalPressure && !AppliedSize(*applied.totalPressure))) {
+        return "holds a pressure that is not a number of at most " +
+               FigureText(LargestAppliedPressure) + " in size";
+    }
+    return {};
+}
+
+void RecordApplied(SheetDocument& document, Sheet& built, const ReadingKey& key,
+                   const AppliedPressure& applied)
+{
+    if (const std::string fault = AppliedFault(built, key, applied); !fault.empty()) {
+        throw InputError("the applied pressure " + fault);
+    }
+    document.applied[key] = applied;
+    built.applied[key] = applied;
+}
+
+void ChangePressureUnit(SheetDocument& document, int pressureUnit)
+{
+    const std::span<const core::UnitRow> units = core::UnitsOf(core::PressureUnits);
+    const auto row = [&](int unit) {
+        return unit >= 0 && static_cast<std::size_t>(unit) < units.size()
+                   ? &units[static_cast<std::size_t>(unit)]
+                   : nullptr;
+    };
+    const core::UnitRow* from = row(document.setup.pressureUnit);
+    const core::UnitRow* to = row(pressureUnit);
+    if (from != nullptr && to != nullptr && from != to) {
+        // Factors in display units per inHg, the base unit.
+        const double factor = to->exactFactor / from->exactFactor;
+        for (auto& entry : document.applied) {
+            AppliedPressure& applied = entry.second;
+            applied.staticPressure *= factor;
+            if (applied.totalPressure) {
+                *applied.totalPressure *= factor;
+            }
+        }
+    }
+    document.setup.pressureUnit = pressureUnit;
 }
 
 } // namespace sheets

@@ -1,14 +1,16 @@
 // The sheet document: everything a technician sets and types for one test sheet (its kind, the
 // record, the set-up, the settings of each kind and the readings as entered), with one set of
-// defaults, and the one function that builds and grades a sheet from it. The window edits a
-// document, the command line fills one from its options and readings file, and the sheet file
-// stores one, so every front end shows the same sheet for the same document.
+// defaults, and the one function that builds and grades a sheet from it. The pressures a
+// controller applied are kept beside the readings and shown with the pressures to set. The window
+// edits a document, the command line fills one from its options and readings file, and the sheet
+// file stores one, so every front end shows the same sheet for the same document.
 #pragma once
 
 #include "sheets/sheet.h"
 
 #include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -87,14 +89,20 @@ struct SheetDocument
     LeakSettings leak;
     AirspeedSettings airspeed;
     EnteredReadings readings;
+    // In setup.pressureUnit: ChangePressureUnit converts them with it.
+    AppliedPressures applied;
     // Where the technician was, so that an opened or restored sheet goes on there.
     std::optional<ReadingPlace> current;
 
     bool operator==(const SheetDocument&) const = default;
 };
 
-// The sheet of the document's kind without readings. Throws SettingError for settings out of
-// bounds, naming the setting.
+// The greatest size of an applied pressure, in any pressure unit: far beyond what a test set
+// reaches, so only a damaged file or link gives one.
+inline constexpr double LargestAppliedPressure = 1e6;
+
+// The sheet of the document's kind without readings, with the document's applied pressures.
+// Throws SettingError for settings out of bounds, naming the setting.
 Sheet BuildSheet(const SheetDocument& document);
 // That sheet graded from the readings that have a first value.
 Sheet GradedSheet(const SheetDocument& document);
@@ -108,5 +116,26 @@ EnteredReadings EnteredFrom(const Readings& readings);
 std::vector<ReadingKey> ReadingsOffSheet(const EnteredReadings& readings, const Sheet& sheet);
 // Whether key names one of the sheet's readings; an encoder reading may name any altitude.
 bool OnSheet(const ReadingKey& key, const Sheet& sheet);
+// The document's readings and applied pressures whose point is not on sheet, each key once, in
+// key order: an applied pressure is off the sheet once its row sets no pressure
+// (PressuresToSetOf). What a change of setting would drop with DropReadings.
+std::vector<ReadingKey> ReadingsOffSheet(const SheetDocument& document, const Sheet& sheet);
+// Takes the readings and applied pressures of keys out of the document.
+void DropReadings(SheetDocument& document, const std::vector<ReadingKey>& keys);
+
+// Why sheet takes no such applied pressure at key, or empty when it does: key must name a row
+// that sets a pressure, a total pressure is only for a row that sets one, and each figure is
+// finite and within LargestAppliedPressure. Said to follow its subject: "is for a point ...".
+std::string AppliedFault(const Sheet& sheet, const ReadingKey& key, const AppliedPressure& applied);
+// Records what a controller applied at key, in the document and in the sheet built from it (a
+// later one replaces it). Throws InputError, changing neither, for what AppliedFault refuses.
+void RecordApplied(SheetDocument& document, Sheet& built, const ReadingKey& key,
+                   const AppliedPressure& applied);
+
+// Sets the document's pressure unit (an index of the calculator's units) and converts its
+// applied pressures to it, by the units' definitions: a measured pressure is the same pressure
+// in any unit. A unit that is none of the calculator's is set all the same, for the builder to
+// refuse, and converts nothing.
+void ChangePressureUnit(SheetDocument& document, int pressureUnit);
 
 } // namespace sheets

@@ -77,6 +77,47 @@ std::vector<ColumnRule> PressureColumns(const Sheet& sheet, const std::string& w
              sheet.pressureUnitName, [=](const Row& row) { return (row.*pressures)->set; }}};
 }
 
+// What a controller applied at the rows of test, each beside its pressure to set; left out of
+// a section none of whose rows has one, so that such a section is laid out as it always was.
+std::vector<ColumnRule> AppliedColumns(const Sheet& sheet, Test test)
+{
+    const bool airspeed = test == Test::Airspeed;
+    const std::string unit = sheet.pressureUnitName;
+    // The applied figure and its difference from the pressure to set, each to the places the
+    // pressure to set shows. The difference is taken from the unrounded pressure to set and
+    // rounded once, so a shown difference is the applied pressure's own, not one of the two
+    // roundings.
+    const auto figures = [&sheet, test](bool total, bool difference) -> Cell {
+        return [&sheet, test, total, difference](const Row& row) {
+            const auto applied = sheet.applied.find({test, row.point});
+            const std::optional<SetPoints> toSet = PressuresToSetOf(sheet, {test, row.point});
+            if (applied == sheet.applied.end() || !toSet) {
+                return std::string();
+            }
+            const std::optional<double> pressure =
+                total ? applied->second.totalPressure
+                      : std::optional<double>(applied->second.staticPressure);
+            const std::optional<SetPoint> point =
+                total ? toSet->totalPressure : std::optional<SetPoint>(toSet->staticPressure);
+            if (!pressure || !point) {
+                return std::string();
+            }
+            return FixedText(difference ? *pressure - point->value : *pressure, point->decimals);
+        };
+    };
+    const std::string what = airspeed ? "Applied static" : "Applied";
+    std::vector<ColumnRule> columns = {
+        {ColumnId::Applied, what, unit, figures(false, false), true},
+        {ColumnId::AppliedDifference, what + " \u2212 to set", unit, figures(false, true), true}};
+    if (airspeed) {
+        columns.push_back(
+            {ColumnId::AppliedTotal, "Applied total", unit, figures(true, false), true});
+        columns.push_back({ColumnId::AppliedTotalDifference, "Applied total \u2212 to set", unit,
+                           figures(true, true), true});
+    }
+    return columns;
+}
+
 std::vector<ColumnRule> UncertaintyColumns(const std::string& unit)
 {
     return {{ColumnId::Uncertainty, "Uncertainty", unit,
@@ -108,7 +149,8 @@ std::vector<ColumnRule> ColumnsOf(Test test, const Sheet& sheet)
     const std::string ft = sheet.altitudeUnitName;
     const std::string kt = sheet.airspeedUnitName;
     const std::string perMinute = ft + "/min";
-    const auto pressure = PressureColumns(sheet, "pressure", &Row::pressure);
+    const auto pressure =
+        Joined({PressureColumns(sheet, "pressure", &Row::pressure), AppliedColumns(sheet, test)});
     switch (test) {
     case Test::Scale:
         return Joined({{{ColumnId::Point, "Altitude", ft, Point}},
@@ -167,6 +209,7 @@ std::vector<ColumnRule> ColumnsOf(Test test, const Sheet& sheet)
         return Joined({{{ColumnId::Point, "Airspeed", kt, Point}},
                        PressureColumns(sheet, "impact pressure", &Row::pressure),
                        PressureColumns(sheet, "total pressure", &Row::totalPressure),
+                       AppliedColumns(sheet, test),
                        {{ColumnId::Tolerance, "Tolerance \u00b1", kt, Tolerance},
                         {ColumnId::FirstReading, "Reading", kt, First},
                         {ColumnId::Result, "Error", kt, Result}},

@@ -24,6 +24,12 @@ enum class ColumnId
     ToSet,
     TotalTarget,
     TotalToSet,
+    // What a controller applied, and that less the pressure to set: the row's static pressure
+    // (an airspeed row's static line), and an airspeed row's total pressure.
+    Applied,
+    AppliedDifference,
+    AppliedTotal,
+    AppliedTotalDifference,
     Published,
     FirstReading,
     SecondReading,

@@ -3,6 +3,7 @@
 #include "core/number_text.h"
 #include "sheets/published_tables.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace sheets {
@@ -16,7 +17,34 @@ bool Finite(const std::optional<double>& value)
     return !value || std::isfinite(*value);
 }
 
+SetPoint SetPointOf(const Pressures& pressures)
+{
+    return {pressures.setValue, DecimalsOf(pressures.set), pressures.set,
+            core::ParseNumber(pressures.set)};
+}
+
 } // namespace
+
+std::optional<SetPoints> PressuresToSetOf(const Sheet& sheet, const ReadingKey& key)
+{
+    const Section* section = FindSection(sheet, key.test);
+    if (section == nullptr) {
+        return std::nullopt;
+    }
+    const auto row = std::find_if(section->rows.begin(), section->rows.end(),
+                                  [&](const Row& each) { return each.point == key.point; });
+    if (row == section->rows.end() || !row->pressure) {
+        return std::nullopt;
+    }
+    if (key.test != Test::Airspeed) {
+        return SetPoints{SetPointOf(*row->pressure), std::nullopt};
+    }
+    // An airspeed sheet is built with its static pressure and every row with its total one.
+    if (!sheet.staticPressure || !row->totalPressure) {
+        return std::nullopt;
+    }
+    return SetPoints{SetPointOf(*sheet.staticPressure), SetPointOf(*row->totalPressure)};
+}
 
 void CheckSetup(const Setup& setup)
 {
@@ -47,12 +75,13 @@ double HeadCorrectedPressure(double target, double headHeightFeet, double hoseTe
 
 Pressures PressuresToSet(const std::string& targetText, const Setup& setup)
 {
+    const double target = core::ParseNumber(targetText);
     if (setup.headHeightFeet == 0.0) {
-        return {targetText, targetText};
+        return {targetText, targetText, target};
     }
-    const double set = HeadCorrectedPressure(core::ParseNumber(targetText), setup.headHeightFeet,
-                                             setup.hoseTemperatureCelsius);
-    return {targetText, FixedText(set, DecimalsOf(targetText))};
+    const double set =
+        HeadCorrectedPressure(target, setup.headHeightFeet, setup.hoseTemperatureCelsius);
+    return {targetText, FixedText(set, DecimalsOf(targetText)), set};
 }
 
 void AddUncertainty(Row& row, double pressurePerUnit, const Setup& setup)

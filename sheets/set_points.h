@@ -7,6 +7,7 @@
 #include "sheets/calculator_figures.h"
 #include "sheets/sheet.h"
 
+#include <optional>
 #include <string>
 
 namespace sheets {
@@ -37,6 +38,27 @@ double HeadCorrectedPressure(double target, double headHeightFeet, double hoseTe
 // The target text and the pressure to set, shown to the target's decimals; both the same text
 // without a head height.
 Pressures PressuresToSet(const std::string& targetText, const Setup& setup);
+
+// A pressure to set as a controller is to be sent it: the figure before it is shown, and the
+// sheet's "to set" text of it. Every set-point sent equals the sheet's pressure to set to its
+// shown digits: send shown (text as a number), which is value rounded to decimals places.
+struct SetPoint
+{
+    double value = 0.0; // unrounded, in the sheet's pressure unit
+    int decimals = 0;   // the places the sheet shows
+    std::string text;   // the sheet's pressure to set
+    double shown = 0.0; // text as a number
+};
+// What a row sets: the static pressure (an airspeed row's static line, the sheet's static
+// pressure to set) and, for an airspeed row, the total pressure.
+struct SetPoints
+{
+    SetPoint staticPressure;
+    std::optional<SetPoint> totalPressure;
+};
+// The pressures to set for the row key names; none for a point not on the sheet or a test
+// that sets no pressure (after effect, barometric scale, encoder).
+std::optional<SetPoints> PressuresToSetOf(const Sheet& sheet, const ReadingKey& key);
 
 // The set's uncertainty at a point where the pressure changes by pressurePerUnit per foot (or
 // knot): the uncertainty in feet (knots), the ratio tolerance / uncertainty (rounded down to two

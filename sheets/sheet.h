@@ -105,6 +105,18 @@ struct ReadingKey
 };
 using Readings = std::map<ReadingKey, Reading>;
 
+// The pressures a controller applied at a row once they were in limits, in the sheet's pressure
+// unit: the static pressure (an airspeed row's static line) and, for an airspeed row, the total.
+// Kept to show what was applied beside what was to be set; grading never looks at them.
+struct AppliedPressure
+{
+    double staticPressure = 0.0;
+    std::optional<double> totalPressure;
+
+    bool operator==(const AppliedPressure&) const = default;
+};
+using AppliedPressures = std::map<ReadingKey, AppliedPressure>;
+
 // The head of the sheet; free texts as the technician gives them.
 // The head of the sheet: what a record of maintenance names (the aircraft, the instrument, the
 // test equipment and its calibration, who did the work and when); free texts as the technician
@@ -159,6 +171,10 @@ struct Pressures
 {
     std::string target;
     std::string set;
+    // set before it is shown: the target's figure corrected for the head height, the target's
+    // figure itself without one. The target is the calculator's shown figure, so only the head
+    // correction is unrounded, and rounded to the digits of set this gives set exactly.
+    double setValue = 0.0;
 };
 
 struct Row
@@ -220,6 +236,9 @@ struct Sheet
     std::vector<ToleranceStep> airspeedTolerances; // airspeed sheets
     LeakFigures leak;                              // leak sheets
     std::vector<Section> sections;
+
+    // From the document, as built; grading keeps them.
+    AppliedPressures applied;
 
     // Filled by grading.
     Readings readings;

@@ -197,6 +197,18 @@ OrderedJson ReadingsJson(const EnteredReadings& readings)
     return list;
 }
 
+OrderedJson AppliedJson(const AppliedPressures& applied)
+{
+    OrderedJson list = OrderedJson::array();
+    for (const auto& [key, pressure] : applied) {
+        list.push_back({{"test", std::string(TestName(key.test))},
+                        {"point", key.point},
+                        {"static", pressure.staticPressure},
+                        {"total", Optional(pressure.totalPressure)}});
+    }
+    return list;
+}
+
 // Version 1 kept the instrument and the test set each as one text: they are kept whole, as the
 // instrument's part number and the test set's model, so that nothing typed is lost.
 Record ReadRecord(const Json& object, int version)
@@ -356,6 +368,35 @@ EnteredReadings ReadReadingList(const Json& object, const Sheet& sheet)
     return readings;
 }
 
+AppliedPressures ReadAppliedList(const Json& object, const Sheet& sheet)
+{
+    const Json& list = ArrayMember(object, "applied", "", MostReadings);
+    AppliedPressures applied;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string where = Item("applied", i);
+        if (!list[i].is_object()) {
+            Damaged("\"" + where + "\" must be an object");
+        }
+        const std::optional<Test> test =
+            TestNamed(TextMember(list[i], "test", where, LongestRecordText));
+        if (!test) {
+            Damaged("\"" + where + ".test\" is not a test of any sheet");
+        }
+        const ReadingKey key{*test, TextMember(list[i], "point", where, LongestRecordText)};
+        AppliedPressure pressure;
+        pressure.staticPressure = NumberMember(list[i], "static", where, LargestAppliedPressure);
+        pressure.totalPressure =
+            OptionalNumberMember(list[i], "total", where, LargestAppliedPressure);
+        if (const std::string fault = AppliedFault(sheet, key, pressure); !fault.empty()) {
+            Damaged("\"" + where + "\" " + fault);
+        }
+        if (!applied.emplace(key, pressure).second) {
+            Damaged("\"" + where + "\" gives an applied pressure of the same test and point again");
+        }
+    }
+    return applied;
+}
+
 // The version of a file of our format; anything else is not one of our files.
 int VersionOf(const Json& file)
 {
@@ -422,7 +463,7 @@ std::string WriteSheetFile(const SheetDocument& document)
 {
     OrderedJson file;
     file["format"] = std::string(SheetFileFormat);
-    file["version"] = SheetFileVersion;
+    file["version"] = document.applied.empty() ? SheetFileVersionWithoutApplied : SheetFileVersion;
     file["kind"] = std::string(KindName(document.kind));
     file["record"] = RecordJson(document.record);
     file["setup"] = SetupJson(document.setup);
@@ -430,6 +471,9 @@ std::string WriteSheetFile(const SheetDocument& document)
     file["leak"] = LeakJson(document.leak);
     file["airspeed"] = AirspeedJson(document.airspeed);
     file["readings"] = ReadingsJson(document.readings);
+    if (!document.applied.empty()) {
+        file["applied"] = AppliedJson(document.applied);
+    }
     file["current"] = CurrentJson(document.current);
     return file.dump(2, ' ', false, OrderedJson::error_handler_t::replace) + '\n';
 }
@@ -472,6 +516,9 @@ SheetDocument ReadSheetFile(std::string_view text)
             throw SheetFileError(std::string("the sheet file's settings are refused: ") + e.what());
         }
         document.readings = ReadReadingList(file, sheet);
+        if (version > 2) {
+            document.applied = ReadAppliedList(file, sheet);
+        }
         if (version > 1) {
             document.current = ReadCurrent(file, sheet);
         }

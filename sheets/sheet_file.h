@@ -21,13 +21,16 @@ public:
 inline constexpr std::string_view SheetFileFormat = "velmora-sheet";
 inline constexpr std::string_view SheetFileSuffix = ".velmora-sheet";
 // Version 2 added the record's part and serial numbers, the test set's serial and calibration,
-// the certificate, the encoder and field-pressure settings and the current reading; version 1
-// files are read as well.
-inline constexpr int SheetFileVersion = 2;
+// the certificate, the encoder and field-pressure settings and the current reading; version 3
+// the pressures a controller applied. A sheet without applied pressures is written as version
+// 2, byte for byte as before, so that every Velmora that reads version 2 still opens it.
+// Versions 1 to SheetFileVersion are read.
+inline constexpr int SheetFileVersion = 3;
+inline constexpr int SheetFileVersionWithoutApplied = 2;
 // Bounds that keep a damaged or hostile file from costing more than a real sheet could.
 inline constexpr std::size_t LargestSheetFileBytes = 4 * 1024 * 1024;
 inline constexpr std::size_t LongestRecordText = 1000;
-inline constexpr std::size_t MostReadings = 2000;
+inline constexpr std::size_t MostReadings = 2000; // and as many applied pressures
 
 std::string WriteSheetFile(const SheetDocument& document);
 // Throws SheetFileError for text that is not a sheet file this version reads, or whose

@@ -445,7 +445,8 @@ std::optional<sheets::SheetDocument> SheetForm::TypedSettings()
     // Filled with every pressure unit when made and never emptied, the box always has one
     // chosen; were it not, the builder would refuse the unit, not take another.
     Q_ASSERT(m_unit->currentIndex() >= 0);
-    next.setup.pressureUnit = m_unit->currentIndex();
+    // The applied pressures go over to the new unit with it.
+    sheets::ChangePressureUnit(next, m_unit->currentIndex());
     try {
         next.setup.headHeightFeet = *NumberIn(m_headHeight, QStringLiteral("head height"), true);
         next.setup.hoseTemperatureCelsius =

@@ -412,14 +412,15 @@ void SheetTables::SetReadOnly(bool readOnly)
     }
 }
 
-void SheetTables::Refresh(const sheets::Sheet& graded)
+bool SheetTables::Refresh(const sheets::Sheet& graded)
 {
-    ShowFigures(sheets::LayOutForm(graded));
+    return ShowFigures(sheets::LayOutForm(graded));
 }
 
-void SheetTables::ShowFigures(const sheets::LaidSheet& laid)
+bool SheetTables::ShowFigures(const sheets::LaidSheet& laid)
 {
     m_filling = true;
+    bool sameColumns = true;
     for (SectionView& view : m_views) {
         const auto section =
             std::find_if(laid.sections.begin(), laid.sections.end(),
@@ -432,8 +433,15 @@ void SheetTables::ShowFigures(const sheets::LaidSheet& laid)
             (section->hasVerdict
                  ? QStringLiteral(": ") + Text(std::string(sheets::OverallWord(section->overall)))
                  : QString()));
-        // Readings change no setting, so the form has the rows and columns it was made with.
+        // Readings change no setting, so the form has the rows it was made with; an applied
+        // pressure may bring columns, shown once the tables are made again.
         Q_ASSERT(section->rows.size() == view.points.size());
+        sameColumns =
+            sameColumns && std::equal(section->columns.begin(), section->columns.end(),
+                                      view.columns.begin(), view.columns.end(),
+                                      [](const sheets::LaidColumn& a, const sheets::LaidColumn& b) {
+                                          return a.id == b.id;
+                                      });
         for (std::size_t r = 0; r < view.points.size() && r < section->rows.size(); ++r) {
             const sheets::LaidRow& row = section->rows[r];
             for (std::size_t c = 0; c < view.columns.size(); ++c) {
@@ -452,6 +460,7 @@ void SheetTables::ShowFigures(const sheets::LaidSheet& laid)
         view.table->FitColumns();
     }
     m_filling = false;
+    return sameColumns;
 }
 
 void SheetTables::Refuse(const ReadingSlot& slot, const QString& message)

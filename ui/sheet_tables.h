@@ -65,8 +65,10 @@ public:
     // New tables for a newly built sheet, laid out as the form to fill in (a row and a column
     // for every reading it takes), the readings' cells showing typed.
     void Rebuild(const sheets::Sheet& graded, const std::vector<ReadingText>& typed);
-    // The graded figures and verdicts; the reading cells keep what was typed.
-    void Refresh(const sheets::Sheet& graded);
+    // The graded figures and verdicts; the reading cells keep what was typed. False when the
+    // sheet's form has other columns than the tables (a section's first applied pressure
+    // brings its applied columns): the tables then need Rebuild to show them.
+    bool Refresh(const sheets::Sheet& graded);
 
     // A signed sheet's tables: readings shown, none typed. Holds for the tables of later
     // rebuilds too, until set back.
@@ -117,8 +119,8 @@ private:
 
     void Clear();
     // The figures and verdicts of laid, the graded sheet's form, in the cells that are no
-    // reading.
-    void ShowFigures(const sheets::LaidSheet& laid);
+    // reading; false when a section of laid has other columns than its table.
+    bool ShowFigures(const sheets::LaidSheet& laid);
     // The widgets of one section, with a row per point and a column per column of its form.
     SectionView MakeView(const sheets::LaidSection& section, const sheets::Sheet& graded);
     void Advance(const SectionView& view);

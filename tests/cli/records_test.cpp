@@ -1,6 +1,6 @@
 // The records commands run in process on an SQLite archive of the test's own: a signed sheet
-// comes back byte for byte with the hashes printed at signing, and what cannot be signed or
-// read is refused with one line and status 2.
+// comes back byte for byte with the hashes printed at signing, with what a controller applied in
+// every format, and what cannot be signed or read is refused with one line and status 2.
 #include "cli_run.h"
 #include "records/chain.h"
 #include "sheets/sheet_file.h"
@@ -32,7 +32,8 @@ protected:
 
     // A leak sheet file; without a loss it is INCOMPLETE.
     std::string Sheet(const std::string& name, const std::string& aircraft,
-                      std::optional<double> lossFeet) const
+                      std::optional<double> lossFeet,
+                      const sheets::AppliedPressures& applied = {}) const
     {
         sheets::SheetDocument document;
         document.kind = sheets::SheetKind::Leak;
@@ -40,6 +41,7 @@ protected:
         document.record.instrumentSerial = "4471";
         document.record.date = "2025-01-10";
         document.leak.lossFeet = lossFeet;
+        document.applied = applied;
         std::ofstream(Path(name), std::ios::binary) << sheets::WriteSheetFile(document);
         return Path(name);
     }
@@ -114,6 +116,24 @@ TEST_F(RecordsCommand, ShowGivesTheSignedBytesAndTheHashesPrintedAtSigning)
     EXPECT_EQ(old.status, 0);
     EXPECT_NE(old.out.find(hash), std::string::npos);
     EXPECT_NE(old.err.find("record 1 is superseded by record 2"), std::string::npos) << old.err;
+}
+
+TEST_F(RecordsCommand, ShowGivesThePressureAControllerApplied)
+{
+    // 28.8557 inHg to set at the test altitude, 1000 ft.
+    const std::string file =
+        Sheet("applied.velmora-sheet", "N1", 40, {{{sheets::Test::Leak, "1000"}, {28.8561, {}}}});
+    ASSERT_EQ(Records({"add", file, "--technician", "J. Smith"}).status, 0);
+    const CliRun csv = Records({"show", "1", "--format", "csv"});
+    EXPECT_NE(csv.out.find("Pressure to set (inHg),Applied (inHg),Applied \u2212 to set (inHg),"),
+              std::string::npos)
+        << csv.out;
+    EXPECT_NE(csv.out.find("\n1000,28.8557,28.8561,0.0004,"), std::string::npos) << csv.out;
+    const nlohmann::json json =
+        nlohmann::json::parse(Records({"show", "1", "--format", "json"}).out);
+    const nlohmann::json& row = json["sheet"]["sections"][0]["rows"][0];
+    EXPECT_EQ(row["Applied"], 28.8561);
+    EXPECT_EQ(row["Applied \u2212 to set"], 0.0004);
 }
 
 TEST_F(RecordsCommand, WhatCannotBeSignedOrReadIsRefusedAndNothingStored)

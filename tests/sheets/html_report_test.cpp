@@ -1,6 +1,7 @@
 // The printable report and its chart: self-contained, every user text shown as typed, every
-// verdict a word as well as a colour, the chart kept to what SVG Tiny 1.2 has. Well-formedness
-// as XML is checked by xmllint on a report the program writes (see CMakeLists.txt).
+// verdict a word as well as a colour, what a controller applied in its table, the chart kept to
+// what SVG Tiny 1.2 has. Well-formedness as XML is checked by xmllint on a report the program
+// writes (see CMakeLists.txt).
 #include "sheets/altimeter_sheet.h"
 #include "sheets/chart.h"
 #include "sheets/grading.h"
@@ -74,6 +75,23 @@ TEST(HtmlReport, VerdictsAreWordsInColourWithTheOverallAtTheTop)
     EXPECT_EQ(Count(html, "</span>Date</div>"), 2u);
     EXPECT_EQ(Count(html, "<span class=\"filled\">2024-05-02</span>Date</div>"), 1u);
     EXPECT_NE(html.find("<th>Maximum altitude tested</th><td>20000 feet</td>"), std::string::npos);
+}
+
+TEST(HtmlReport, ShowsWhatWasAppliedBesideThePressureToSet)
+{
+    sheets::SheetDocument document;
+    document.altimeter.maxAltitudeFeet = 20000;
+    document.applied = {{{sheets::Test::Scale, "0"}, {29.9216, {}}}};
+    sheets::Sheet sheet = sheets::BuildSheet(document);
+    sheets::Grade(sheet, {{{sheets::Test::Scale, "0"}, {5, {}}}});
+    const std::string html = sheets::HtmlReport(sheet);
+    // 29.9213 inHg to set at 0 ft.
+    EXPECT_NE(html.find("<th>Pressure to set (inHg)</th><th>Applied (inHg)</th>"
+                        "<th>Applied \u2212 to set (inHg)</th>"),
+              std::string::npos);
+    EXPECT_NE(html.find("<td>0</td><td>29.9213</td><td>29.9216</td><td>0.0003</td>"),
+              std::string::npos);
+    EXPECT_EQ(Count(html, "Applied"), 2u); // the scale-error table's, no other
 }
 
 TEST(ErrorChart, KeepsToSvgTinyAndMarksEachReading)

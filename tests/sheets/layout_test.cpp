@@ -1,7 +1,9 @@
 // The sheet laid out for reading: a blank sheet is the form the window shows, with a place for
-// every reading, and a graded sheet keeps only the encoder rows that were read.
+// every reading, a graded sheet keeps only the encoder rows that were read, and a section a
+// controller drove shows what it applied beside the pressure to set.
 #include "sheets/document.h"
 #include "sheets/layout.h"
+#include "sheets/set_points.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +113,154 @@ TEST(LayOut, EverySectionHasOneVerdictColumnAndItsReadingColumns)
             EXPECT_EQ(std::count(ids.begin(), ids.end(), ColumnId::Verdict), 1);
             EXPECT_TRUE(Has(ids, ColumnId::FirstReading));
             EXPECT_EQ(Has(ids, ColumnId::SecondReading), sheets::HasSecondReading(section.test));
+        }
+    }
+}
+
+// The columns of point's row from the pressure to set on, as (caption, cell).
+std::vector<std::pair<std::string, std::string>> FromToSet(const sheets::LaidSection& section,
+                                                           const std::string& point)
+{
+    const auto row = std::find_if(section.rows.begin(), section.rows.end(),
+                                  [&](const sheets::LaidRow& each) { return each.point == point; });
+    const std::vector<ColumnId> ids = Ids(section);
+    const auto first = std::find(ids.begin(), ids.end(), ColumnId::ToSet);
+    std::vector<std::pair<std::string, std::string>> cells;
+    if (row == section.rows.end() || first == ids.end()) {
+        return cells;
+    }
+    for (auto c = static_cast<std::size_t>(first - ids.begin()); c < ids.size(); ++c) {
+        cells.emplace_back(section.columns[c].name, row->cells[c]);
+    }
+    return cells;
+}
+
+TEST(LayOut, AppliedPressuresShowBesideThePressureToSetToItsDigits)
+{
+    // hPa with the port 100 ft above the set: 1013.25 hPa at 0 ft is set as 1013.25 / (1 -
+    // 9.80665 * 30.48 / (287.05287 * 288.15)) = 1016.924887 (shown 1016.92), 977.17 at 1000 ft
+    // as 980.714031. The difference is taken from those, not from the shown figures: 1016.9296
+    // applied shows 1016.93 but lies 0.0047 above, so 0.00, where 1016.93 - 1016.92 would say 0.01.
+    sheets::SheetDocument altimeter = Altimeter(2000);
+    altimeter.setup.pressureUnit = sheets::PressureUnitIndex("hPa").value();
+    altimeter.setup.headHeightFeet = 100;
+    altimeter.applied = {{{T::Scale, "0"}, {1016.9296, {}}},
+                         {{T::Hysteresis, "1000"}, {980.70, {}}}};
+    // inHg without a head height: 24.8959 static at 5000 ft, 25.3773 total at 100 kt.
+    sheets::SheetDocument airspeed;
+    airspeed.kind = sheets::SheetKind::Airspeed;
+    airspeed.airspeed = {{100, 150}, 5000, {{0, 2}}};
+    airspeed.applied = {{{T::Airspeed, "100"}, {24.89512, 25.37801}},
+                        {{T::Airspeed, "150"}, {24.8962, {}}}};
+    const auto m = std::string("\u2212");
+    const struct
+    {
+        const char* name;
+        const sheets::SheetDocument& document;
+        T test;
+        std::string point;
+        std::vector<std::pair<std::string, std::string>> cells;
+    } rows[] = {
+        {"rounded once, from the unrounded pressure to set",
+         altimeter,
+         T::Scale,
+         "0",
+         {{"Pressure to set", "1016.92"},
+          {"Applied", "1016.93"},
+          {"Applied " + m + " to set", "0.00"},
+          {"Tolerance \u00b1", "20"}}},
+        {"a row of the section without one",
+         altimeter,
+         T::Scale,
+         "500",
+         {{"Pressure to set", "998.69"},
+          {"Applied", ""},
+          {"Applied " + m + " to set", ""},
+          {"Tolerance \u00b1", "20"}}},
+        {"below the pressure to set",
+         altimeter,
+         T::Hysteresis,
+         "1000",
+         {{"Pressure to set", "980.71"},
+          {"Applied", "980.70"},
+          {"Applied " + m + " to set", "-0.01"},
+          {"Reading down", ""}}},
+        {"airspeed: the static line and the total",
+         airspeed,
+         T::Airspeed,
+         "100",
+         {{"Impact pressure to set", "0.4814"},
+          {"Total pressure to set", "25.3773"},
+          {"Applied static", "24.8951"},
+          {"Applied static " + m + " to set", "-0.0008"},
+          {"Applied total", "25.3780"},
+          {"Applied total " + m + " to set", "0.0007"},
+          {"Tolerance \u00b1", "2"}}},
+        {"airspeed: the static line only",
+         airspeed,
+         T::Airspeed,
+         "150",
+         {{"Impact pressure to set", "1.0910"},
+          {"Total pressure to set", "25.9869"},
+          {"Applied static", "24.8962"},
+          {"Applied static " + m + " to set", "0.0003"},
+          {"Applied total", ""},
+          {"Applied total " + m + " to set", ""},
+          {"Tolerance \u00b1", "2"}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const sheets::LaidSheet laid = sheets::LayOutForm(sheets::GradedSheet(row.document));
+        std::vector<std::pair<std::string, std::string>> cells =
+            FromToSet(SectionOf(laid, row.test), row.point);
+        cells.resize(std::min(cells.size(), row.cells.size()));
+        EXPECT_EQ(cells, row.cells);
+    }
+}
+
+// Every section a controller did not drive is laid out as it always was, read or not, and one it
+// did only gains the applied columns.
+TEST(LayOut, OnlySectionsWithAnAppliedPressureGainColumns)
+{
+    sheets::SheetDocument plain = Altimeter(5000);
+    plain.readings = {{{T::Scale, "0"}, {5, {}}}, {{T::Friction, "1000"}, {1000, 1020}}};
+    sheets::SheetDocument driven = plain;
+    driven.applied = {{{T::Scale, "1000"}, {28.85, {}}}};
+    for (const bool graded : {false, true}) {
+        SCOPED_TRACE(graded ? "graded" : "form");
+        const auto lay = [&](const sheets::SheetDocument& document) {
+            const sheets::Sheet sheet = sheets::GradedSheet(document);
+            return graded ? sheets::LayOut(sheet) : sheets::LayOutForm(sheet);
+        };
+        const sheets::LaidSheet before = lay(plain);
+        sheets::LaidSheet after = lay(driven);
+        ASSERT_EQ(after.sections.size(), before.sections.size());
+        for (std::size_t s = 0; s < after.sections.size(); ++s) {
+            sheets::LaidSection& section = after.sections[s];
+            SCOPED_TRACE(section.title);
+            const std::vector<ColumnId> ids = Ids(section);
+            const bool applied = section.test == T::Scale;
+            EXPECT_EQ(Has(ids, ColumnId::Applied), applied);
+            EXPECT_EQ(Has(ids, ColumnId::AppliedDifference), applied);
+            EXPECT_FALSE(Has(ids, ColumnId::AppliedTotal));
+            if (applied) {
+                // Right after the pressure to set; taken out, the section is as before.
+                const auto at = std::find(ids.begin(), ids.end(), ColumnId::Applied) - ids.begin();
+                ASSERT_GT(at, 0);
+                EXPECT_EQ(ids[static_cast<std::size_t>(at - 1)], ColumnId::ToSet);
+                EXPECT_EQ(ids[static_cast<std::size_t>(at + 1)], ColumnId::AppliedDifference);
+                section.columns.erase(section.columns.begin() + at,
+                                      section.columns.begin() + at + 2);
+                for (sheets::LaidRow& row : section.rows) {
+                    row.cells.erase(row.cells.begin() + at, row.cells.begin() + at + 2);
+                }
+            }
+            const sheets::LaidSection& old = before.sections[s];
+            EXPECT_EQ(Ids(section), Ids(old));
+            ASSERT_EQ(section.rows.size(), old.rows.size());
+            for (std::size_t r = 0; r < section.rows.size(); ++r) {
+                EXPECT_EQ(section.rows[r].cells, old.rows[r].cells);
+            }
         }
     }
 }

@@ -1,5 +1,6 @@
 // What to set and how well: the head correction against hand calculations, on static and pitot
-// lines, and the test set's uncertainty as feet with its ratio to the tolerance.
+// lines, the set-points a controller is sent, and the test set's uncertainty as feet with its
+// ratio to the tolerance.
 #include "core/number_text.h"
 #include "sheets/airspeed_sheet.h"
 #include "sheets/altimeter_sheet.h"
@@ -162,6 +163,83 @@ TEST(SetUncertainty, AirspeedRowsShowItInKnots)
     EXPECT_NEAR(*row.uncertainty, 0.01 / 0.009683, 0.005);
     EXPECT_NEAR(*row.ratio, 5 * 0.009683 / 0.01, 0.02);
     EXPECT_FALSE(row.lowRatio);
+}
+
+TEST(PressuresToSetOf, EverySetPointRoundsToThePressureToSetShown)
+{
+    using T = sheets::Test;
+    sheets::SheetDocument altimeter;
+    altimeter.altimeter.maxAltitudeFeet = 50000;
+    sheets::SheetDocument leak;
+    leak.kind = sheets::SheetKind::Leak;
+    leak.leak.cabinDifferentialPsi = 8.6;
+    sheets::SheetDocument airspeed;
+    airspeed.kind = sheets::SheetKind::Airspeed;
+    airspeed.airspeed = {{40, 250, 650}, 5000, {{0, 3}}};
+    for (sheets::SheetDocument document : {altimeter, leak, airspeed}) {
+        for (int unit = 0; unit < sheets::PressureUnitCount(); ++unit) {
+            // Below the reference too, and a height whose correction lands anywhere in a digit.
+            for (double headFeet : {0.0, 100.0, -37.3}) {
+                document.setup.pressureUnit = unit;
+                document.setup.headHeightFeet = headFeet;
+                const sheets::Sheet sheet = sheets::BuildSheet(document);
+                const auto check = [&](const sheets::SetPoint& point, const std::string& shown) {
+                    SCOPED_TRACE(shown);
+                    EXPECT_EQ(point.text, shown);
+                    EXPECT_EQ(sheets::FixedText(point.value, point.decimals), shown);
+                    EXPECT_EQ(point.shown, core::ParseNumber(shown));
+                    EXPECT_EQ(point.decimals, sheets::DecimalsOf(shown));
+                };
+                for (const sheets::Section& section : sheet.sections) {
+                    for (const sheets::Row& row : section.rows) {
+                        SCOPED_TRACE(std::string(sheets::TestName(section.test)) + " " + row.point +
+                                     ", unit " + std::to_string(unit) + ", head " +
+                                     sheets::FigureText(headFeet));
+                        const std::optional<sheets::SetPoints> points =
+                            sheets::PressuresToSetOf(sheet, {section.test, row.point});
+                        ASSERT_EQ(points.has_value(), row.pressure.has_value());
+                        if (!points) {
+                            continue;
+                        }
+                        if (section.test != T::Airspeed) {
+                            check(points->staticPressure, row.pressure->set);
+                            EXPECT_FALSE(points->totalPressure);
+                            continue;
+                        }
+                        check(points->staticPressure, sheet.staticPressure->set);
+                        ASSERT_TRUE(points->totalPressure);
+                        check(*points->totalPressure, row.totalPressure->set);
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(PressuresToSetOf, IsUnroundedWhereTheHeadIsCorrectedFor)
+{
+    sheets::SheetDocument document;
+    document.altimeter.maxAltitudeFeet = 1000;
+    document.setup.pressureUnit = sheets::PressureUnitIndex("hPa").value();
+    document.setup.headHeightFeet = 100;
+    const sheets::Sheet sheet = sheets::BuildSheet(document);
+    // By hand: 1013.25 / (1 - 9.80665 * 30.48 / (287.05287 * 288.15)) = 1016.924887 hPa.
+    const std::optional<sheets::SetPoints> points =
+        sheets::PressuresToSetOf(sheet, {sheets::Test::Scale, "0"});
+    ASSERT_TRUE(points);
+    EXPECT_NEAR(points->staticPressure.value, 1016.924887, 1e-6);
+    EXPECT_EQ(points->staticPressure.text, "1016.92");
+    EXPECT_EQ(points->staticPressure.decimals, 2);
+    // Rows that set no pressure, a point that is none of the sheet's, a test it has not.
+    for (const sheets::ReadingKey& key :
+         std::vector<sheets::ReadingKey>{{sheets::Test::Baro, "29.92"},
+                                         {sheets::Test::AfterEffect, ""},
+                                         {sheets::Test::Encoder, "0"},
+                                         {sheets::Test::Scale, "7"},
+                                         {sheets::Test::Leak, "1000"}}) {
+        SCOPED_TRACE(std::string(sheets::TestName(key.test)) + " " + key.point);
+        EXPECT_FALSE(sheets::PressuresToSetOf(sheet, key));
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// The sheet file: every field comes back as written, and a damaged, foreign or newer file is
-// refused with one clear line.
+// The sheet file: every field comes back as written, a sheet without applied pressures is the
+// version 2 file it always was, and a damaged, foreign or newer file is refused with one clear
+// line.
 #include "sheets/sheet_file.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,14 @@ SheetDocument FullAirspeed()
     return document;
 }
 
+// Pressures a controller applied, in the sheet's hPa; one row set and read, one only set.
+SheetDocument AppliedAltimeter()
+{
+    SheetDocument document = FullAltimeter();
+    document.applied = {{{T::Scale, "23000"}, {406.19, {}}}, {{T::Friction, "1000"}, {977.0, {}}}};
+    return document;
+}
+
 TEST(SheetFile, ReadsBackEveryFieldAsWritten)
 {
     const struct
@@ -64,6 +73,15 @@ TEST(SheetFile, ReadsBackEveryFieldAsWritten)
         {"altimeter, every field", FullAltimeter()},
         {"leak with a cabin differential", FullLeak()},
         {"airspeed in mmHg", FullAirspeed()},
+        {"altimeter with applied pressures", AppliedAltimeter()},
+        {"airspeed with applied totals",
+         [] {
+             SheetDocument document = FullAirspeed();
+             // Digits beyond any a controller gives come back exactly.
+             document.applied = {{{T::Airspeed, "60"}, {632.3450000000001, 644.6}},
+                                 {{T::Airspeed, "100.25"}, {-0.25, {}}}};
+             return document;
+         }()},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -79,6 +97,25 @@ TEST(SheetFile, NamesItsFormatAndVersion)
     EXPECT_EQ(file.at("format"), "velmora-sheet");
     EXPECT_EQ(file.at("version"), 2);
     EXPECT_EQ(file.at("setup").at("pressureUnit"), "inHg");
+}
+
+TEST(SheetFile, OnlyASheetWithAppliedPressuresIsWrittenAsVersion3)
+{
+    const SheetDocument applied = AppliedAltimeter();
+    SheetDocument plain = applied;
+    plain.applied.clear();
+    const std::string before = sheets::WriteSheetFile(plain);
+    nlohmann::ordered_json file = nlohmann::ordered_json::parse(sheets::WriteSheetFile(applied));
+    EXPECT_EQ(file.at("version"), 3);
+    EXPECT_EQ(file.at("applied"), nlohmann::ordered_json::parse(R"([
+        {"test": "scale", "point": "23000", "static": 406.19, "total": null},
+        {"test": "friction", "point": "1000", "static": 977.0, "total": null}])"));
+    // Without them, byte for byte the version 2 file: no member more, none moved.
+    EXPECT_EQ(nlohmann::json::parse(before).at("version"), 2);
+    EXPECT_FALSE(nlohmann::json::parse(before).contains("applied"));
+    file.erase("applied");
+    file["version"] = 2;
+    EXPECT_EQ(file.dump(2) + '\n', before);
 }
 
 TEST(SheetFile, AVersion1FileStillOpensWithNothingLost)
@@ -141,11 +178,18 @@ TEST(SheetFile, FindsTheReadingsALowerMaximumWouldDrop)
     EXPECT_EQ(off, expected);
 }
 
-std::string Edited(const std::function<void(nlohmann::json&)>& edit)
+std::string Edited(const std::function<void(nlohmann::json&)>& edit,
+                   const SheetDocument& document = FullAltimeter())
 {
-    nlohmann::json file = nlohmann::json::parse(sheets::WriteSheetFile(FullAltimeter()));
+    nlohmann::json file = nlohmann::json::parse(sheets::WriteSheetFile(document));
     edit(file);
     return file.dump();
+}
+
+// The version 3 file of AppliedAltimeter, edited.
+std::string EditedApplied(const std::function<void(nlohmann::json&)>& edit)
+{
+    return Edited(edit, AppliedAltimeter());
 }
 
 TEST(SheetFile, RefusesWhatIsNotAWholeSheetOfThisVersion)
@@ -167,9 +211,9 @@ TEST(SheetFile, RefusesWhatIsNotAWholeSheetOfThisVersion)
         {"a list", "[]", "the file is not a Velmora sheet file"},
         {"another format", Edited([](J& f) { f["format"] = "velmora-readings"; }),
          "the file is not a Velmora sheet file"},
-        {"newer version", Edited([](J& f) { f["version"] = 3; }),
-         "the sheet file was written by a newer Velmora (file version 3); this one reads "
-         "version 2"},
+        {"newer version", Edited([](J& f) { f["version"] = 4; }),
+         "the sheet file was written by a newer Velmora (file version 4); this one reads "
+         "version 3"},
         {"version 0", Edited([](J& f) { f["version"] = 0; }),
          "the sheet file is damaged: \"version\" must be 1 or more"},
         {"version as text", Edited([](J& f) { f["version"] = "1"; }),
@@ -234,6 +278,41 @@ TEST(SheetFile, RefusesWhatIsNotAWholeSheetOfThisVersion)
         {"too many readings",
          Edited([](J& f) { f["readings"] = std::vector<J>(2001, f["readings"][0]); }),
          "the sheet file is damaged: \"readings\" holds more than 2000 entries"},
+        {"version 3 without applied pressures", EditedApplied([](J& f) { f.erase("applied"); }),
+         "the sheet file is damaged: \"applied\" is missing"},
+        {"applied not a list", EditedApplied([](J& f) { f["applied"] = 5; }),
+         "the sheet file is damaged: \"applied\" must be a list"},
+        {"applied not an object", EditedApplied([](J& f) { f["applied"][1] = 977; }),
+         "the sheet file is damaged: \"applied[1]\" must be an object"},
+        {"applied cut short", EditedApplied([](J& f) { f["applied"][0].erase("total"); }),
+         "the sheet file is damaged: \"applied[0].total\" is missing"},
+        {"applied as text", EditedApplied([](J& f) { f["applied"][0]["static"] = "406.19"; }),
+         "the sheet file is damaged: \"applied[0].static\" must be a number"},
+        {"applied too large", EditedApplied([](J& f) { f["applied"][0]["static"] = 1.5e6; }),
+         "the sheet file is damaged: \"applied[0].static\" must be a number of at most "
+         "1000000 in size"},
+        {"applied total too large", EditedApplied([](J& f) { f["applied"][0]["total"] = -2e6; }),
+         "the sheet file is damaged: \"applied[0].total\" must be a number of at most "
+         "1000000 in size"},
+        {"applied total to a static row", EditedApplied([](J& f) { f["applied"][0]["total"] = 9; }),
+         "the sheet file is damaged: \"applied[0]\" gives a total pressure to a row that sets "
+         "none"},
+        {"applied unknown test", EditedApplied([](J& f) { f["applied"][0]["test"] = "scael"; }),
+         "the sheet file is damaged: \"applied[0].test\" is not a test of any sheet"},
+        {"applied point off the sheet",
+         EditedApplied([](J& f) { f["applied"][0]["point"] = "23000.0"; }),
+         "the sheet file is damaged: \"applied[0]\" is for a point that is not on the sheet"},
+        {"applied to a row that sets none", EditedApplied([](J& f) {
+             f["applied"][0]["test"] = "baro";
+             f["applied"][0]["point"] = "28.50";
+         }),
+         "the sheet file is damaged: \"applied[0]\" is for a row that sets no pressure"},
+        {"applied twice", EditedApplied([](J& f) { f["applied"].push_back(J(f["applied"][0])); }),
+         "the sheet file is damaged: \"applied[2]\" gives an applied pressure of the same test "
+         "and point again"},
+        {"too many applied",
+         EditedApplied([](J& f) { f["applied"] = std::vector<J>(2001, f["applied"][0]); }),
+         "the sheet file is damaged: \"applied\" holds more than 2000 entries"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

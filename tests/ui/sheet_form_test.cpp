@@ -1,11 +1,15 @@
 // The test-sheet form's record and settings as a technician types them: dates that are none are
 // refused beside the form, a calibration out of date is said in red, the encoder and the field
-// pressure reach the document; and the point panel gives a leak's one-sided limit.
+// pressure reach the document, a new pressure unit takes the applied pressures along; the point
+// panel gives a leak's one-sided limit; and the tables show applied pressures as figures.
+#include "sheets/calculator_figures.h"
 #include "sheets/document.h"
 #include "ui/sheet_form.h"
 #include "ui/sheet_point_panel.h"
+#include "ui/sheet_tables.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -118,6 +122,55 @@ private Q_SLOTS:
         }
         QVERIFY2(shown.contains(QStringLiteral("Allowed at most 448.408")), qPrintable(shown));
         QVERIFY2(!shown.contains(QStringLiteral("\u00b1")), qPrintable(shown));
+    }
+
+    void aNewPressureUnitTakesTheAppliedPressuresAlong()
+    {
+        const sheets::ReadingKey key{sheets::Test::Scale, "0"};
+        m_document.applied = {{key, {30.0, {}}}};
+        auto form = Form();
+        auto* unit = form->findChild<QComboBox*>(QStringLiteral("pressureUnit"));
+        QVERIFY(unit != nullptr);
+        const int hPa = sheets::PressureUnitIndex("hPa").value();
+        unit->setCurrentIndex(hPa);
+        QCOMPARE(m_document.setup.pressureUnit, hPa);
+        // 30 inHg by the units' definitions: 30 * 33.8638866667 hPa.
+        QVERIFY2(qAbs(m_document.applied.at(key).staticPressure - 1015.9166) < 1e-6,
+                 qPrintable(QString::number(m_document.applied.at(key).staticPressure, 'f', 6)));
+    }
+
+    void theTablesShowAppliedPressuresAsFiguresNotReadings()
+    {
+        m_document.altimeter.maxAltitudeFeet = 2000;
+        const sheets::Sheet plain = sheets::GradedSheet(m_document);
+        m_document.applied = {{{sheets::Test::Scale, "0"}, {29.9216, {}}}};
+        const sheets::Sheet driven = sheets::GradedSheet(m_document);
+
+        ui::SheetTables tables;
+        tables.Rebuild(plain, {});
+        const std::vector<ui::ReadingSlot> slots = tables.Slots();
+        // The first applied pressure brings columns that only new tables have.
+        QVERIFY(tables.Refresh(plain));
+        QVERIFY(!tables.Refresh(driven));
+
+        tables.Rebuild(driven, {});
+        QVERIFY(tables.Refresh(driven));
+        QVERIFY(tables.Slots() == slots); // nothing more to type, nor in another order
+        QTableWidget* table = tables.TableOf(sheets::Test::Scale);
+        QVERIFY(table != nullptr);
+        QStringList shown;
+        for (int c = 0; c < table->columnCount(); ++c) {
+            if (!table->horizontalHeaderItem(c)->text().startsWith(QStringLiteral("Applied"))) {
+                continue;
+            }
+            // Row 1 is 0 ft, where 29.9213 inHg is to be set.
+            shown << table->item(1, c)->text();
+            for (int r = 0; r < table->rowCount(); ++r) {
+                QVERIFY(!(table->item(r, c)->flags() & Qt::ItemIsEditable));
+            }
+        }
+        QCOMPARE(shown, (QStringList{QStringLiteral("29.9216"), QStringLiteral("0.0003")}));
+        QCOMPARE(table->item(1, 0)->text(), QStringLiteral("0"));
     }
 };
 
