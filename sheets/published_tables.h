@@ -26,6 +26,7 @@ inline constexpr std::array<ScalePoint, 23> ScaleErrorTable = {{
 // case leak, hysteresis and after effect tolerances, 14 CFR 43 App. E, Table II
 inline constexpr double CaseLeakAltitudeFeet = 18000;
 inline constexpr double CaseLeakToleranceFeet = 100;
+inline constexpr double CaseLeakMinutes = 1; // the change of reading is taken over 1 minute
 inline constexpr double HysteresisToleranceFeet = 75;
 inline constexpr int HysteresisFirstPercent = 50; // of the maximum altitude tested
 inline constexpr int HysteresisSecondPercent = 40;

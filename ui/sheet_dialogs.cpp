@@ -1,8 +1,13 @@
 #include "ui/sheet_dialogs.h"
 
+#include "sheets/readings.h"
 #include "ui/sheet_names.h"
 
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -81,6 +86,76 @@ std::optional<QString> SystemSheetDialogs::AskText(const QString& question, cons
     const QString text = QInputDialog::getText(m_parent, SheetProgramTitle, question,
                                                QLineEdit::Normal, initial, &given);
     return given ? std::optional<QString>(text) : std::nullopt;
+}
+
+namespace {
+
+// A rate limit as typed: empty for none, else a number above 0.
+std::optional<std::optional<double>> RateTyped(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        return std::optional<double>();
+    }
+    const sheets::TypedReading typed = sheets::ReadingFromText(trimmed.toStdString());
+    if (typed.fault != sheets::ReadingFault::None || !(typed.value > 0.0)) {
+        return std::nullopt;
+    }
+    return std::optional<double>(typed.value);
+}
+
+QString RateText(const std::optional<double>& rate)
+{
+    return rate ? QString::number(*rate) : QString();
+}
+
+} // namespace
+
+std::optional<ControllerChoice>
+SystemSheetDialogs::AskControllerChoice(const ControllerChoice& last)
+{
+    QDialog dialog(m_parent);
+    dialog.setWindowTitle(QStringLiteral("Connect the Pressure Controller"));
+    auto* form = new QFormLayout(&dialog);
+    auto* link = new QLineEdit(last.link, &dialog);
+    link->setPlaceholderText(QStringLiteral("tcp:HOST[:PORT] or serial:DEVICE[:BAUD]"));
+    form->addRow(QStringLiteral("Link:"), link);
+    auto* staticModule = new QComboBox(&dialog);
+    staticModule->addItems({QStringLiteral("Module 1 static, module 2 pitot"),
+                            QStringLiteral("Module 2 static, module 1 pitot")});
+    staticModule->setCurrentIndex(last.staticModule == 2 ? 1 : 0);
+    form->addRow(QStringLiteral("Modules:"), staticModule);
+    auto* climb = new QLineEdit(RateText(last.climbFeetPerMinute), &dialog);
+    climb->setPlaceholderText(QStringLiteral("the controller's fastest"));
+    form->addRow(QStringLiteral("Climb and descent limit, feet/min:"), climb);
+    auto* airspeed = new QLineEdit(RateText(last.airspeedKnotsPerMinute), &dialog);
+    airspeed->setPlaceholderText(QStringLiteral("the controller's fastest"));
+    form->addRow(QStringLiteral("Airspeed change limit, knots/min:"), airspeed);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Connect"));
+    form->addRow(buttons);
+    ControllerChoice choice = last;
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+        const auto climbRate = RateTyped(climb->text());
+        const auto airspeedRate = RateTyped(airspeed->text());
+        if (link->text().trimmed().isEmpty() || !climbRate || !airspeedRate) {
+            QMessageBox::warning(&dialog, SheetProgramTitle,
+                                 QStringLiteral("Give the link, and each limit as a number above "
+                                                "0, or leave it empty for the controller's "
+                                                "fastest."));
+            return;
+        }
+        choice.link = link->text().trimmed();
+        choice.staticModule = staticModule->currentIndex() == 1 ? 2 : 1;
+        choice.climbFeetPerMinute = *climbRate;
+        choice.airspeedKnotsPerMinute = *airspeedRate;
+        dialog.accept();
+    });
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return choice;
 }
 
 void SystemSheetDialogs::ShowWarning(const QString& text)

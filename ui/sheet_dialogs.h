@@ -3,6 +3,8 @@
 // answers, so that no test ever waits on a modal box.
 #pragma once
 
+#include "ui/sheet_controller.h"
+
 #include <QString>
 
 #include <functional>
@@ -45,6 +47,8 @@ public:
     virtual bool AskSign(const QString& text) = 0;
     // A line typed in answer to question; none when the user cancels.
     virtual std::optional<QString> AskText(const QString& question, const QString& initial) = 0;
+    // Where the pressure controller is and how it may be driven; none when the user cancels.
+    virtual std::optional<ControllerChoice> AskControllerChoice(const ControllerChoice& last) = 0;
     // An empty path when the user cancels.
     virtual QString ChooseOpenFile(const QString& folder) = 0;
     virtual QString ChooseSaveFile(const QString& suggested, const QString& filter) = 0;
@@ -70,6 +74,7 @@ public:
     void ShowInformation(const QString& text) override;
     bool AskSign(const QString& text) override;
     std::optional<QString> AskText(const QString& question, const QString& initial) override;
+    std::optional<ControllerChoice> AskControllerChoice(const ControllerChoice& last) override;
     QString ChooseOpenFile(const QString& folder) override;
     QString ChooseSaveFile(const QString& suggested, const QString& filter) override;
     bool SetUpPrinter(QPrinter& printer) override;

@@ -123,6 +123,7 @@ SheetWindow::SheetWindow(SheetDialogs& dialogs, SheetStore& store, QWidget* pare
     layout->addWidget(splitter, 1);
     setCentralWidget(central);
     MakeMenus();
+    MakeControllerMenu();
 
     m_typingTimer = new QTimer(this);
     m_typingTimer->setSingleShot(true);
@@ -360,7 +361,7 @@ bool SheetWindow::ChangeSettings(sheets::SheetDocument next)
         m_form->ShowMessage(QStringLiteral("Not changed: ") + Text(e.what()) + QLatin1Char('.'));
         return false;
     }
-    const std::vector<sheets::ReadingKey> off = sheets::ReadingsOffSheet(next.readings, built);
+    const std::vector<sheets::ReadingKey> off = sheets::ReadingsOffSheet(next, built);
     if (!off.empty()) {
         QStringList names;
         for (const sheets::ReadingKey& key : off) {
@@ -377,9 +378,7 @@ bool SheetWindow::ChangeSettings(sheets::SheetDocument next)
             m_form->Reset(); // the old values back
             return false;
         }
-        for (const sheets::ReadingKey& key : off) {
-            next.readings.erase(key);
-        }
+        sheets::DropReadings(next, off);
     }
     ShowDocument(next);
     // The place of a point this change took off is taken by the next reading to take.
@@ -479,6 +478,16 @@ void SheetWindow::KeepTypedReading()
 
 void SheetWindow::EditorClosed()
 {
+    if (m_controllerChangeWaiting) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_controllerChangeWaiting && !m_typing) {
+                    ShowControllerChange();
+                }
+            },
+            Qt::QueuedConnection);
+    }
     // Closed without a change entered (Escape, or the same text again): the recovery file
     // goes back to the document as it is.
     const bool typingKept = m_typing && m_typing->kept;
@@ -691,6 +700,8 @@ void SheetWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // Leaving stops control and says so; the controller is never vented unasked.
+    DisconnectController();
     // Saved, unchanged or discarded on purpose: nothing left to recover.
     m_files.Close();
     event->accept();

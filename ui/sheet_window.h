@@ -12,6 +12,7 @@
 
 #include "sheets/document.h"
 #include "ui/sheet_archive.h"
+#include "ui/sheet_controller.h"
 #include "ui/sheet_file_session.h"
 #include "ui/sheet_tables.h"
 
@@ -19,6 +20,7 @@
 #include <QPageSize>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QSvgWidget;
 class QTimer;
@@ -72,6 +74,19 @@ public:
     // The list of records beside the window; none until one is shown.
     SheetRecordsView* RecordsView() const { return m_recordsView; }
 
+    // The Controller menu: a pressure controller sets the row with the focus (static; an
+    // airspeed row's total pressure too) and the pressures it held are kept with the row; a
+    // leak test is measured by it, its two readings filled in as altitudes.
+    bool ConnectController(const ControllerChoice& choice);
+    bool SetCurrentPoint();
+    // The next row with a pressure to set gets the focus and is set.
+    bool SetNextPoint();
+    bool RunLeakTest();
+    bool VentController();
+    void StopController();
+    void DisconnectController();
+    SheetController* Controller() const { return m_controller; }
+
     // The day, as a record dates a test.
     static std::string Today();
 
@@ -107,6 +122,25 @@ private:
     void SetSigned(std::optional<std::int64_t> id);
     void ShowHistory(const QString& title, const records::Filter& filter);
     SheetRecordsView* MadeRecordsView();
+
+    void MakeControllerMenu();
+    void UpdateControllerActions();
+    void ShowControllerState(const QString& state);
+    void ConnectChosen();
+    controller::PressureUnit ControllerUnit() const;
+    // The highest altitude the sheet takes the static pressure to.
+    double HighestAltitudeFeet() const;
+    // The row's pressures to set, as the sheet shows them; none for a row without any.
+    std::optional<RowPressures> PressuresOf(const sheets::ReadingKey& key) const;
+    std::optional<sheets::ReadingKey> CurrentRow() const;
+    // A signed sheet takes nothing from the controller: says so, and true then.
+    bool RefusedToController();
+    void ShowMeasured(bool pitot, double pressure, bool inLimits);
+    void RowHeld(const sheets::ReadingKey& key, const RowPressures& measured);
+    void LeakMeasured(const sheets::ReadingKey& key, double held, double start, double end);
+    void ControllerFailed(const QString& message, bool lost);
+    // The tables anew with what the controller put in the document, once no editor is open.
+    void ShowControllerChange();
 
     // A document just opened, restored or begun, with what the file session had to say.
     void LoadDocument(const sheets::SheetDocument& document, const QStringList& warnings);
@@ -173,6 +207,18 @@ private:
     QAction* m_sign = nullptr;
     QAction* m_correct = nullptr;
     SheetRecordsView* m_recordsView = nullptr;
+    SheetController* m_controller = nullptr;
+    ControllerChoice m_controllerChoice;
+    QString m_controllerName;
+    bool m_controllerChangeWaiting = false;
+    QLabel* m_controllerState = nullptr;
+    QAction* m_connectAction = nullptr;
+    QAction* m_setAction = nullptr;
+    QAction* m_nextAction = nullptr;
+    QAction* m_leakAction = nullptr;
+    QAction* m_stopAction = nullptr;
+    QAction* m_ventAction = nullptr;
+    QAction* m_disconnectAction = nullptr;
     QAction* m_a4 = nullptr;
     QAction* m_letter = nullptr;
 };

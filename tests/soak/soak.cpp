@@ -112,6 +112,10 @@ public:
     void ShowWarning(const QString& text) override { Said(text); }
     void ShowInformation(const QString&) override {}
     bool AskSign(const QString&) override { return false; }
+    std::optional<ui::ControllerChoice> AskControllerChoice(const ui::ControllerChoice&) override
+    {
+        return std::nullopt;
+    }
     std::optional<QString> AskText(const QString&, const QString&) override { return std::nullopt; }
     QString ChooseOpenFile(const QString&) override { return m_file; }
     QString ChooseSaveFile(const QString&, const QString&) override { return m_file; }

@@ -291,6 +291,11 @@ private Q_SLOTS:
             void ShowWarning(const QString&) override {}
             void ShowInformation(const QString&) override {}
             bool AskSign(const QString&) override { return false; }
+            std::optional<ui::ControllerChoice>
+            AskControllerChoice(const ui::ControllerChoice&) override
+            {
+                return std::nullopt;
+            }
             std::optional<QString> AskText(const QString&, const QString&) override
             {
                 return std::nullopt;

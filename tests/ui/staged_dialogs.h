@@ -51,6 +51,10 @@ public:
         }
         return textAnswers.takeFirst();
     }
+    std::optional<ui::ControllerChoice> AskControllerChoice(const ui::ControllerChoice&) override
+    {
+        return controllerChoice;
+    }
     QString ChooseOpenFile(const QString&) override { return chosenPath; }
     QString ChooseSaveFile(const QString& suggestion, const QString&) override
     {
@@ -70,7 +74,8 @@ public:
     ui::RestoreAnswer restoreAnswer = ui::RestoreAnswer::Later;
     bool overwriteAnswer = false;
     bool signAnswer = true;
-    QStringList textAnswers; // in turn; none left cancels
+    std::optional<ui::ControllerChoice> controllerChoice; // none cancels
+    QStringList textAnswers;                              // in turn; none left cancels
     QString chosenPath;
 };
 

@@ -1,0 +1,286 @@
+#include "ui/sheet_controller.h"
+
+#include "controller/controller.h"
+#include "controller/controller_error.h"
+#include "ui/sheet_text.h"
+
+#include <QMetaObject>
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+// A vent to the room's pressure from the highest altitude a sheet reaches, at the controller's
+// own pace, takes minutes, not hours.
+constexpr controller::Seconds VentTimeout{600.0};
+// The longest wait for a row to be held; a module that has not settled by then has a fault.
+constexpr controller::Seconds HoldTimeout{600.0};
+// The leak test's minutes pass in slices this long, so that Stop is heard at once.
+constexpr controller::Seconds LeakSlice{0.1};
+
+QString IdentityText(const controller::Identity& identity)
+{
+    return Text(identity.maker) + QLatin1Char(' ') + Text(identity.model) +
+           QStringLiteral(", serial ") + Text(identity.serial) + QStringLiteral(", software ") +
+           Text(identity.version);
+}
+
+} // namespace
+
+SheetController::SheetController(QObject* parent)
+    : QObject(parent), m_clock(std::make_shared<controller::ScaledClock>())
+{
+    m_thread.setObjectName(QStringLiteral("controller"));
+    m_context = new QObject;
+    m_context->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_context, &QObject::deleteLater);
+    m_thread.start();
+}
+
+SheetController::~SheetController()
+{
+    Disconnect();
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void SheetController::SetClock(std::shared_ptr<const controller::Clock> clock)
+{
+    m_clock = std::move(clock);
+}
+
+bool SheetController::Post(std::function<void()> job)
+{
+    if (m_busy) {
+        return false;
+    }
+    m_busy = true;
+    m_stopRequested = false;
+    QMetaObject::invokeMethod(m_context, [this, job = std::move(job), session = m_session.load()] {
+        m_jobSession = session;
+        try {
+            job();
+        } catch (const controller::ControllerError& e) {
+            Report(Text(e.what()), e.GetKind() == controller::ControllerError::Kind::Link);
+        } catch (const std::exception& e) {
+            Report(Text(e.what()), false);
+        }
+    });
+    return true;
+}
+
+void SheetController::Finish(std::function<void()> onWindowThread)
+{
+    QMetaObject::invokeMethod(
+        this, [this, done = std::move(onWindowThread), session = m_jobSession] {
+            if (session != m_session) {
+                return; // a job of a connection since closed: its news is no longer true
+            }
+            m_busy = false;
+            done();
+        });
+}
+
+void SheetController::Report(const QString& message, bool lost)
+{
+    QStringList said;
+    if (lost && m_driver) {
+        // Whatever the driver can still say of the modules it left under control.
+        for (const std::string& line : m_driver->Close()) {
+            said << Text(line);
+        }
+        m_stopTarget = nullptr;
+        m_driver.reset();
+    }
+    const QString text =
+        said.isEmpty() ? message : message + QLatin1Char(' ') + said.join(QLatin1Char(' '));
+    Finish([this, text, lost] {
+        if (lost) {
+            m_connected = false;
+        }
+        Q_EMIT Failed(text, lost);
+    });
+}
+
+bool SheetController::Connect(const ControllerChoice& choice, double maxAltitudeFeet)
+{
+    if (m_connected) {
+        return false;
+    }
+    controller::ControllerSettings settings;
+    settings.staticModule = choice.staticModule;
+    settings.limits.maxAltitudeFeet = maxAltitudeFeet;
+    settings.limits.climbFeetPerMinute = choice.climbFeetPerMinute;
+    settings.limits.airspeedKnotsPerMinute = choice.airspeedKnotsPerMinute;
+    const std::string link = choice.link.trimmed().toStdString();
+    m_inLimitsPercent = choice.inLimitsPercent;
+    m_inLimitsSeconds = choice.inLimitsSeconds;
+    return Post([this, link, settings] {
+        auto driver = controller::Connect(link, *m_clock, settings);
+        const QString identity = IdentityText(driver->Identify());
+        m_driver = std::move(driver);
+        m_stopTarget = m_driver.get();
+        Finish([this, identity] {
+            m_connected = true;
+            Q_EMIT Connected(identity);
+        });
+    });
+}
+
+bool SheetController::SetRow(const sheets::ReadingKey& key, const RowPressures& pressures,
+                             controller::PressureUnit unit)
+{
+    if (!m_connected) {
+        return false;
+    }
+    return Post([this, key, pressures, unit, inLimitsPercent = m_inLimitsPercent,
+                 inLimitsSeconds = m_inLimitsSeconds] {
+        const auto progress = [this](const controller::Progress& seen) {
+            const bool pitot = seen.role == controller::Role::Pitot;
+            QMetaObject::invokeMethod(this, [this, pitot, seen] {
+                Q_EMIT Measured(pitot, seen.pressure, seen.inLimits);
+            });
+            return !m_stopRequested;
+        };
+        controller::SetOutcome outcome;
+        if (pressures.totalPressure) {
+            controller::PairRequest request;
+            request.setPoints = {pressures.staticPressure, *pressures.totalPressure};
+            request.unit = unit;
+            request.inLimitsPercent = inLimitsPercent;
+            request.inLimitsSeconds = inLimitsSeconds;
+            request.timeout = HoldTimeout;
+            outcome = m_driver->SetBoth(request, progress);
+        } else {
+            controller::SetRequest request;
+            request.role = controller::Role::Static;
+            request.setPoint = pressures.staticPressure;
+            request.unit = unit;
+            request.inLimitsPercent = inLimitsPercent;
+            request.inLimitsSeconds = inLimitsSeconds;
+            request.timeout = HoldTimeout;
+            outcome = m_driver->Set(request, progress);
+        }
+        if (outcome.outcome == controller::WaitOutcome::Stopped) {
+            Finish([this] { Q_EMIT Stopped(); });
+            return;
+        }
+        RowPressures measured;
+        for (const controller::ModuleStatus& module : outcome.modules) {
+            if (module.role == controller::Role::Pitot) {
+                measured.totalPressure = module.reading.pressure;
+            } else {
+                measured.staticPressure = module.reading.pressure;
+            }
+        }
+        Finish([this, key, measured] { Q_EMIT RowHeld(key, measured); });
+    });
+}
+
+bool SheetController::RunLeak(const sheets::ReadingKey& key, double staticPressure,
+                              controller::PressureUnit unit, double minutes)
+{
+    if (!m_connected) {
+        return false;
+    }
+    return Post([this, key, staticPressure, unit, minutes, inLimitsPercent = m_inLimitsPercent,
+                 inLimitsSeconds = m_inLimitsSeconds] {
+        controller::SetRequest request;
+        request.role = controller::Role::Static;
+        request.setPoint = staticPressure;
+        request.unit = unit;
+        request.inLimitsPercent = inLimitsPercent;
+        request.inLimitsSeconds = inLimitsSeconds;
+        request.timeout = HoldTimeout;
+        const controller::SetOutcome held =
+            m_driver->Set(request, [this](const controller::Progress& seen) {
+                QMetaObject::invokeMethod(
+                    this, [this, seen] { Q_EMIT Measured(false, seen.pressure, seen.inLimits); });
+                return !m_stopRequested;
+            });
+        if (held.outcome == controller::WaitOutcome::Stopped) {
+            Finish([this] { Q_EMIT Stopped(); });
+            return;
+        }
+        const double heldPressure = held.modules.front().reading.pressure;
+        // Control off: from here the static system holds its pressure by itself, and what it
+        // loses is the leak.
+        m_driver->StopControl(controller::Role::Static);
+        const double start = m_driver->Read(controller::Role::Static).reading.pressure;
+        const controller::Seconds began = m_clock->Now();
+        const controller::Seconds length{minutes * 60.0};
+        while (m_clock->Now() - began < length) {
+            if (m_stopRequested) {
+                Finish([this] { Q_EMIT Stopped(); });
+                return;
+            }
+            m_clock->SleepFor(std::min(LeakSlice, length - (m_clock->Now() - began)));
+            const double now = m_driver->Read(controller::Role::Static).reading.pressure;
+            QMetaObject::invokeMethod(this, [this, now] { Q_EMIT Measured(false, now, false); });
+        }
+        const double end = m_driver->Read(controller::Role::Static).reading.pressure;
+        Finish([this, key, heldPressure, start, end] {
+            Q_EMIT LeakMeasured(key, heldPressure, start, end);
+        });
+    });
+}
+
+bool SheetController::Vent()
+{
+    if (!m_connected) {
+        return false;
+    }
+    return Post([this] {
+        const controller::WaitOutcome outcome =
+            m_driver->VentBoth(VentTimeout, [this](const controller::Progress& seen) {
+                const bool pitot = seen.role == controller::Role::Pitot;
+                QMetaObject::invokeMethod(
+                    this, [this, pitot, seen] { Q_EMIT Measured(pitot, seen.pressure, false); });
+                return !m_stopRequested;
+            });
+        if (outcome == controller::WaitOutcome::Stopped) {
+            Finish([this] { Q_EMIT Stopped(); });
+            return;
+        }
+        Finish([this] { Q_EMIT Vented(); });
+    });
+}
+
+void SheetController::Stop()
+{
+    m_stopRequested = true;
+    if (controller::Controller* driver = m_stopTarget) {
+        driver->RequestStop();
+    }
+}
+
+QStringList SheetController::Disconnect()
+{
+    if (!m_connected && !m_busy) {
+        return {};
+    }
+    Stop();
+    QStringList said;
+    // Blocking: the job running ends within a fraction of a second of Stop, and the driver is
+    // touched on its own thread only.
+    QMetaObject::invokeMethod(
+        m_context,
+        [this, &said] {
+            if (m_driver) {
+                for (const std::string& line : m_driver->Close()) {
+                    said << Text(line);
+                }
+                m_stopTarget = nullptr;
+                m_driver.reset();
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    ++m_session;
+    m_connected = false;
+    m_busy = false;
+    return said;
+}
+
+} // namespace ui

@@ -1,0 +1,114 @@
+// The test-sheet window's pressure controller: the driver runs on a thread of its own, so that
+// the window stays live while a module slews and settles, and every result comes back to the
+// window's thread as a signal. One job at a time: a second is refused while one runs, and Stop
+// ends a wait within a fraction of a second, leaving the controller as it stood.
+//
+// Closing gives the front panel back with control switched off; it never vents on its own.
+#pragma once
+
+#include "controller/clock.h"
+#include "controller/pressure_units.h"
+#include "sheets/sheet.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace controller {
+class Controller;
+}
+
+namespace ui {
+
+// What the technician chooses when connecting: where the controller is, which module holds
+// the static pressure, and how fast a pressure may change.
+struct ControllerChoice
+{
+    QString link = QStringLiteral("tcp:localhost");
+    int staticModule = 1; // the pitot module is the other one
+    std::optional<double> climbFeetPerMinute;
+    std::optional<double> airspeedKnotsPerMinute;
+    double inLimitsPercent = 0.01;
+    int inLimitsSeconds = 2;
+};
+
+// The pressures a row is set to, in the sheet's unit: the total pressure for airspeed rows.
+struct RowPressures
+{
+    double staticPressure = 0.0;
+    std::optional<double> totalPressure;
+};
+
+class SheetController : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SheetController(QObject* parent = nullptr);
+    // Closes a controller still connected, as Disconnect does.
+    ~SheetController() override;
+
+    // The clock the waits and the leak test's minutes run by; real time unless a test makes
+    // it run faster.
+    void SetClock(std::shared_ptr<const controller::Clock> clock);
+
+    bool IsConnected() const { return m_connected; }
+    bool IsBusy() const { return m_busy; }
+
+    // Each starts a job and returns at once; false when one is still running or nothing is
+    // connected. maxAltitudeFeet: no static set-point stands for a higher altitude.
+    bool Connect(const ControllerChoice& choice, double maxAltitudeFeet);
+    bool SetRow(const sheets::ReadingKey& key, const RowPressures& pressures,
+                controller::PressureUnit unit);
+    // Sets the static pressure, waits until it is held, switches control off and reads the
+    // pressure at once and again after minutes by the clock.
+    bool RunLeak(const sheets::ReadingKey& key, double staticPressure,
+                 controller::PressureUnit unit, double minutes);
+    bool Vent();
+    // Ends the job's wait; the controller stays as it stood.
+    void Stop();
+    // Control off on the modules this window switched on, the front panel given back. Waits for
+    // a running job to stop. Returns what the technician must be told.
+    QStringList Disconnect();
+
+Q_SIGNALS:
+    void Connected(const QString& identity);
+    // Each poll of a wait: the module's measured pressure and whether it is in limits.
+    void Measured(bool pitot, double pressure, bool inLimits);
+    // The row's pressures held in limits, as measured then.
+    void RowHeld(const sheets::ReadingKey& key, const ui::RowPressures& measured);
+    // The leak test's pressures at its start and its end, and the pressure held before it.
+    void LeakMeasured(const sheets::ReadingKey& key, double held, double start, double end);
+    void Vented();
+    // The job was stopped before it was done.
+    void Stopped();
+    // A fault of the controller or its link; with lost, the controller is no longer connected.
+    void Failed(const QString& message, bool lost);
+
+private:
+    // Runs job on the driver's thread; the result comes back through the signals.
+    bool Post(std::function<void()> job);
+    // On the driver's thread: what a fault becomes, for the window's thread.
+    void Report(const QString& message, bool lost);
+    void Finish(std::function<void()> onWindowThread);
+
+    QThread m_thread;
+    QObject* m_context = nullptr; // lives on m_thread; jobs run in its slots
+    std::shared_ptr<const controller::Clock> m_clock;
+    std::unique_ptr<controller::Controller> m_driver; // touched only on m_thread
+    std::atomic<controller::Controller*> m_stopTarget{nullptr};
+    std::atomic<bool> m_stopRequested{false};
+    // Each Disconnect starts a new session; what a job of an earlier one reports is dropped.
+    std::atomic<int> m_session{0};
+    int m_jobSession = 0; // the session of the job running, on m_thread
+    bool m_connected = false;
+    bool m_busy = false;
+    double m_inLimitsPercent = 0.01;
+    int m_inLimitsSeconds = 2;
+};
+
+} // namespace ui

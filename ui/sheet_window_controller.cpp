@@ -1,0 +1,351 @@
+// The test-sheet window's Controller menu: a pressure controller sets each row's pressures,
+// the pressures it held are kept with the row, and the leak tests are measured by it. What the
+// technician types is never touched by it, but for a leak row's two readings, and those only
+// after asking.
+#include "controller/safety.h"
+#include "core/number_text.h"
+#include "core/units.h"
+#include "sheets/published_tables.h"
+#include "sheets/set_points.h"
+#include "ui/sheet_dialogs.h"
+#include "ui/sheet_tables.h"
+#include "ui/sheet_text.h"
+#include "ui/sheet_window.h"
+
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+bool IsLeakTest(sheets::Test test)
+{
+    return test == sheets::Test::Leak || test == sheets::Test::CaseLeak;
+}
+
+QString PressureText(double pressure)
+{
+    return QString::number(pressure, 'f', 4);
+}
+
+} // namespace
+
+void SheetWindow::MakeControllerMenu()
+{
+    m_controller = new SheetController(this);
+    QMenu* menu = menuBar()->addMenu(QStringLiteral("&Controller"));
+    m_connectAction =
+        menu->addAction(QStringLiteral("&Connect..."), this, &SheetWindow::ConnectChosen);
+    menu->addSeparator();
+    m_setAction = menu->addAction(QStringLiteral("&Set Point"), QKeySequence(Qt::Key_F5), this,
+                                  &SheetWindow::SetCurrentPoint);
+    m_nextAction = menu->addAction(QStringLiteral("Set &Next Point"), QKeySequence(Qt::Key_F6),
+                                   this, &SheetWindow::SetNextPoint);
+    m_leakAction =
+        menu->addAction(QStringLiteral("Run &Leak Test"), this, &SheetWindow::RunLeakTest);
+    m_stopAction = menu->addAction(QStringLiteral("S&top"), QKeySequence(Qt::Key_F8), this,
+                                   &SheetWindow::StopController);
+    m_ventAction = menu->addAction(QStringLiteral("&Vent"), this, &SheetWindow::VentController);
+    menu->addSeparator();
+    m_disconnectAction =
+        menu->addAction(QStringLiteral("&Disconnect"), this, &SheetWindow::DisconnectController);
+    m_controllerState = new QLabel(this);
+    m_controllerState->setObjectName(QStringLiteral("controllerState"));
+    statusBar()->addPermanentWidget(m_controllerState);
+
+    connect(m_controller, &SheetController::Connected, this, [this](const QString& identity) {
+        m_controllerName = identity;
+        ShowControllerState(QStringLiteral("connected"));
+    });
+    connect(m_controller, &SheetController::Measured, this, &SheetWindow::ShowMeasured);
+    connect(m_controller, &SheetController::RowHeld, this, &SheetWindow::RowHeld);
+    connect(m_controller, &SheetController::LeakMeasured, this, &SheetWindow::LeakMeasured);
+    connect(m_controller, &SheetController::Vented, this,
+            [this] { ShowControllerState(QStringLiteral("vented to the room's pressure")); });
+    connect(m_controller, &SheetController::Stopped, this, [this] {
+        ShowControllerState(QStringLiteral("stopped; the controller stays as it stood"));
+    });
+    connect(m_controller, &SheetController::Failed, this, &SheetWindow::ControllerFailed);
+    UpdateControllerActions();
+}
+
+void SheetWindow::UpdateControllerActions()
+{
+    const bool connected = m_controller->IsConnected();
+    const bool idle = !m_controller->IsBusy();
+    m_connectAction->setEnabled(!connected && idle);
+    for (QAction* action : {m_setAction, m_nextAction, m_leakAction, m_ventAction}) {
+        action->setEnabled(connected && idle);
+    }
+    m_stopAction->setEnabled(!idle);
+    m_disconnectAction->setEnabled(connected || !idle);
+}
+
+void SheetWindow::ShowControllerState(const QString& state)
+{
+    m_controllerState->setText(m_controller->IsConnected()
+                                   ? QStringLiteral("Controller ") + m_controllerName +
+                                         QStringLiteral(": ") + state
+                                   : QStringLiteral("Controller: ") + state);
+    UpdateControllerActions();
+}
+
+void SheetWindow::ConnectChosen()
+{
+    const std::optional<ControllerChoice> choice =
+        m_dialogs.AskControllerChoice(m_controllerChoice);
+    if (choice) {
+        ConnectController(*choice);
+    }
+}
+
+bool SheetWindow::ConnectController(const ControllerChoice& choice)
+{
+    m_controllerChoice = choice;
+    if (!m_controller->Connect(choice, HighestAltitudeFeet())) {
+        return false;
+    }
+    ShowControllerState(QStringLiteral("connecting to ") + choice.link);
+    return true;
+}
+
+controller::PressureUnit SheetWindow::ControllerUnit() const
+{
+    const auto units = core::UnitsOf(core::PressureUnits);
+    const std::optional<controller::PressureUnit> unit = controller::PressureUnitByOption(
+        units[static_cast<std::size_t>(m_document.setup.pressureUnit)].option);
+    // Every unit of the calculator's table is one the controller shows.
+    assert(unit.has_value());
+    return *unit;
+}
+
+double SheetWindow::HighestAltitudeFeet() const
+{
+    // The sheet's own highest altitude: the maximum altitude of an altimeter sheet, or the
+    // highest its rows' static pressures stand for.
+    double highest = m_sheet.maxAltitudeFeet.value_or(0.0);
+    for (const sheets::Section& section : m_sheet.sections) {
+        for (const sheets::Row& row : section.rows) {
+            if (const std::optional<RowPressures> pressures =
+                    PressuresOf({section.test, row.point})) {
+                highest = std::max(highest, controller::PressureAltitudeFeet(
+                                                ControllerUnit(), pressures->staticPressure));
+            }
+        }
+    }
+    return highest;
+}
+
+std::optional<RowPressures> SheetWindow::PressuresOf(const sheets::ReadingKey& key) const
+{
+    const std::optional<sheets::SetPoints> points = sheets::PressuresToSetOf(m_sheet, key);
+    if (!points) {
+        return std::nullopt;
+    }
+    // The pressures as the sheet shows them to set, every digit shown and no more: what the
+    // technician would have typed into the test set.
+    RowPressures pressures;
+    pressures.staticPressure = points->staticPressure.shown;
+    if (points->totalPressure) {
+        pressures.totalPressure = points->totalPressure->shown;
+    }
+    return pressures;
+}
+
+std::optional<sheets::ReadingKey> SheetWindow::CurrentRow() const
+{
+    std::optional<sheets::ReadingKey> key = m_tables->FocusedRow();
+    if (!key && !m_tables->Slots().empty()) {
+        key = m_tables->Slots().front().key;
+    }
+    return key;
+}
+
+bool SheetWindow::RefusedToController()
+{
+    if (m_signedRecord) {
+        m_dialogs.ShowError(QStringLiteral("The sheet is signed: the controller records nothing "
+                                           "more in it."));
+        return true;
+    }
+    return false;
+}
+
+bool SheetWindow::SetCurrentPoint()
+{
+    if (RefusedToController()) {
+        return false;
+    }
+    const std::optional<sheets::ReadingKey> key = CurrentRow();
+    const std::optional<RowPressures> pressures =
+        key ? PressuresOf(*key) : std::optional<RowPressures>();
+    if (!pressures) {
+        m_dialogs.ShowError(QStringLiteral("This row has no pressure to set."));
+        return false;
+    }
+    if (!m_controller->SetRow(*key, *pressures, ControllerUnit())) {
+        return false;
+    }
+    ShowControllerState(QStringLiteral("setting ") + SlotName({*key, 1}, m_sheet));
+    return true;
+}
+
+bool SheetWindow::SetNextPoint()
+{
+    const std::optional<sheets::ReadingKey> key = CurrentRow();
+    const std::vector<ReadingSlot>& slots = m_tables->Slots();
+    auto next = std::find_if(slots.begin(), slots.end(),
+                             [&](const ReadingSlot& slot) { return slot.key == key; });
+    next = std::find_if(next, slots.end(), [&](const ReadingSlot& slot) {
+        return slot.key != key && PressuresOf(slot.key).has_value();
+    });
+    if (next == slots.end()) {
+        m_dialogs.ShowError(QStringLiteral("This is the sheet's last row with a pressure to set."));
+        return false;
+    }
+    m_tables->FocusSlot(*next);
+    return SetCurrentPoint();
+}
+
+bool SheetWindow::RunLeakTest()
+{
+    if (RefusedToController()) {
+        return false;
+    }
+    std::optional<sheets::ReadingKey> key = CurrentRow();
+    if (!key || !IsLeakTest(key->test)) {
+        // The sheet's leak row, wherever the focus is.
+        key.reset();
+        for (const ReadingSlot& slot : m_tables->Slots()) {
+            if (IsLeakTest(slot.key.test)) {
+                key = slot.key;
+                break;
+            }
+        }
+    }
+    const std::optional<RowPressures> pressures =
+        key ? PressuresOf(*key) : std::optional<RowPressures>();
+    if (!pressures) {
+        m_dialogs.ShowError(QStringLiteral("The sheet has no leak test to run."));
+        return false;
+    }
+    if (m_document.readings.count(*key) != 0 &&
+        !m_dialogs.AskDropReadings(SlotName({*key, 1}, m_sheet) +
+                                   QStringLiteral(" has readings. The controller's measurement "
+                                                  "replaces them. Go on?"))) {
+        return false;
+    }
+    const double minutes =
+        key->test == sheets::Test::Leak ? m_document.leak.minutes : sheets::CaseLeakMinutes;
+    if (!m_controller->RunLeak(*key, pressures->staticPressure, ControllerUnit(), minutes)) {
+        return false;
+    }
+    ShowControllerState(QStringLiteral("leak test at ") + SlotName({*key, 1}, m_sheet));
+    return true;
+}
+
+bool SheetWindow::VentController()
+{
+    if (!m_controller->Vent()) {
+        return false;
+    }
+    ShowControllerState(QStringLiteral("venting"));
+    return true;
+}
+
+void SheetWindow::StopController()
+{
+    m_controller->Stop();
+}
+
+void SheetWindow::DisconnectController()
+{
+    const QStringList said = m_controller->Disconnect();
+    ShowControllerState(QStringLiteral("not connected"));
+    if (!said.isEmpty()) {
+        m_dialogs.ShowInformation(QStringLiteral("The controller is disconnected. ") +
+                                  said.join(QLatin1Char(' ')));
+    }
+}
+
+void SheetWindow::ShowMeasured(bool pitot, double pressure, bool inLimits)
+{
+    ShowControllerState((pitot ? QStringLiteral("pitot ") : QStringLiteral("static ")) +
+                        PressureText(pressure) + QLatin1Char(' ') + Text(m_sheet.pressureUnitName) +
+                        (inLimits ? QStringLiteral(", in limits") : QString()));
+}
+
+void SheetWindow::RowHeld(const sheets::ReadingKey& key, const RowPressures& measured)
+{
+    if (m_signedRecord || !PressuresOf(key)) {
+        ShowControllerState(QStringLiteral("held, but the row is no longer on the sheet"));
+        return;
+    }
+    try {
+        sheets::RecordApplied(m_document, m_built, key,
+                              {measured.staticPressure, measured.totalPressure});
+    } catch (const sheets::InputError& e) {
+        ShowControllerState(QStringLiteral("held, but not kept: ") + Text(e.what()));
+        return;
+    }
+    ShowControllerState(QStringLiteral("held at ") + PressureText(measured.staticPressure) +
+                        QLatin1Char(' ') + Text(m_sheet.pressureUnitName) +
+                        QStringLiteral("; read the instrument"));
+    ShowControllerChange();
+}
+
+void SheetWindow::LeakMeasured(const sheets::ReadingKey& key, double held, double start, double end)
+{
+    if (m_signedRecord || !PressuresOf(key)) {
+        ShowControllerState(QStringLiteral("measured, but the row is no longer on the sheet"));
+        return;
+    }
+    try {
+        sheets::RecordApplied(m_document, m_built, key, {held, std::nullopt});
+    } catch (const sheets::InputError& e) {
+        ShowControllerState(QStringLiteral("measured, but not kept: ") + Text(e.what()));
+        return;
+    }
+    const controller::PressureUnit unit = ControllerUnit();
+    // Read as the instrument would show them: altitudes, to the foot.
+    sheets::EnteredReading& reading = m_document.readings[key];
+    reading.first = std::round(controller::PressureAltitudeFeet(unit, start));
+    reading.second = std::round(controller::PressureAltitudeFeet(unit, end));
+    ShowControllerState(QStringLiteral("leak measured; control is off, the system holds"));
+    ShowControllerChange();
+}
+
+void SheetWindow::ShowControllerChange()
+{
+    if (m_typing) {
+        // The technician is typing: the tables are made anew once the editor closes, so that
+        // nothing typed goes with them.
+        m_controllerChangeWaiting = true;
+        KeepUnsavedChange();
+        return;
+    }
+    m_controllerChangeWaiting = false;
+    const std::optional<ReadingSlot> focused = m_tables->FocusedSlot();
+    const std::optional<sheets::ReadingPlace> current = m_document.current;
+    ShowDocument(m_document);
+    m_document.current = current;
+    if (focused) {
+        m_placing = true;
+        m_tables->FocusSlot(*focused);
+        m_placing = false;
+    }
+    KeepUnsavedChange();
+}
+
+void SheetWindow::ControllerFailed(const QString& message, bool lost)
+{
+    ShowControllerState(lost ? QStringLiteral("link lost") : QStringLiteral("fault"));
+    m_dialogs.ShowError(QStringLiteral("The pressure controller: ") + message);
+}
+
+} // namespace ui
