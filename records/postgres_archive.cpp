@@ -26,7 +26,7 @@ const char* const CreateTables[] = {
      "test_date TEXT NOT NULL, technician TEXT NOT NULL, certificate TEXT NOT NULL, verdict TEXT "
      "NOT NULL, max_altitude_feet DOUBLE PRECISION, supersedes BIGINT, reason TEXT NOT NULL, "
      "content_hash TEXT NOT NULL, previous_hash TEXT NOT NULL, chain_hash TEXT NOT NULL, "
-     "sheet_file TEXT NOT NULL)"),
+     "sheet_file TEXT NOT NULL, program TEXT NOT NULL DEFAULT '')"),
     "CREATE INDEX records_aircraft ON records (aircraft)",
     "CREATE INDEX records_serial ON records (instrument_serial)",
     "CREATE INDEX records_test_date ON records (test_date)",
@@ -35,8 +35,14 @@ const char* const CreateTables[] = {
      "hash TEXT NOT NULL)"),
 };
 
-// Each entry brings the tables from version (its index + 1) to the next; none yet.
-const std::vector<std::vector<const char*>> Migrations = {};
+// Each entry brings the tables from version (its index + 1) to the next, under the schema lock
+// and in the transaction that sets the new version, so that two benches opening an old archive
+// at once bring it up once, and an archive is at one version or the other.
+const std::vector<std::vector<const char*>> Migrations = {
+    // 1 to 2: each record names the program that graded it; one signed before has none. Added
+    // last, where a new archive has it too.
+    {"ALTER TABLE records ADD COLUMN program TEXT NOT NULL DEFAULT ''"},
+};
 
 // libpq's messages run over several lines; the first says what happened.
 std::string FirstLine(const char* message)
@@ -100,10 +106,11 @@ public:
             record.supersedes = Int(row, 11);
         }
         record.reason = Text(row, 12);
+        record.program = Text(row, 13);
         if (!listed) {
-            record.contentHash = Text(row, 13);
-            record.previousHash = Text(row, 14);
-            record.chainHash = Text(row, 15);
+            record.contentHash = Text(row, 14);
+            record.previousHash = Text(row, 15);
+            record.chainHash = Text(row, 16);
             record.sheetFile = Text(row, tables::SheetFileColumn);
         }
         return record;
@@ -176,12 +183,12 @@ public:
             const KeyFields& key = record.key;
             Query(std::string("INSERT INTO records (") + tables::RecordColumns +
                       ", sheet_file) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, "
-                      "$13, $14, $15, $16, $17)",
+                      "$13, $14, $15, $16, $17, $18)",
                   {std::to_string(record.id), record.signedAt, key.aircraft, key.instrumentPart,
                    key.instrumentSerial, key.kind, key.testDate, key.technician, key.certificate,
                    key.verdict, Number(key.maxAltitudeFeet), Number(record.supersedes),
-                   record.reason, record.contentHash, record.previousHash, record.chainHash,
-                   record.sheetFile});
+                   record.reason, record.program, record.contentHash, record.previousHash,
+                   record.chainHash, record.sheetFile});
             Query("UPDATE chain_head SET last_id = $1, hash = $2 WHERE one = 1",
                   {std::to_string(record.id), record.chainHash});
             Exec("COMMIT");
