@@ -8,6 +8,7 @@
 #include <array>
 #include <charconv>
 #include <libpq-fe.h>
+#include <string_view>
 
 namespace records {
 
@@ -18,6 +19,17 @@ namespace {
 constexpr const char* SchemaLock = "SELECT pg_advisory_xact_lock(7325012024)";
 // Rows fetched at a time when every sheet is read.
 constexpr int FetchRows = 500;
+
+// The listed columns beside the ids, so that a listing reads this index alone: the table's rows
+// hold the sheet files, ten times what a listing needs, and reading them all was most of its time.
+constexpr const char* ListedIndex =
+    "CREATE INDEX records_listed ON records (id) INCLUDE (signed_at, aircraft, instrument_part, "
+    "instrument_serial, kind, test_date, technician, certificate, verdict, max_altitude_feet, "
+    "supersedes, reason, program)";
+static_assert(std::string_view(ListedIndex)
+                      .find(std::string_view(tables::ListedColumns)
+                                .substr(std::string_view("id, ").size())) != std::string_view::npos,
+              "the listing's index must hold every listed column");
 
 const char* const CreateTables[] = {
     "CREATE TABLE velmora_schema (version INTEGER NOT NULL)",
@@ -31,6 +43,7 @@ const char* const CreateTables[] = {
     "CREATE INDEX records_serial ON records (instrument_serial)",
     "CREATE INDEX records_test_date ON records (test_date)",
     "CREATE INDEX records_supersedes ON records (supersedes)",
+    ListedIndex,
     ("CREATE TABLE chain_head (one INTEGER PRIMARY KEY CHECK (one = 1), last_id BIGINT NOT NULL, "
      "hash TEXT NOT NULL)"),
 };
@@ -40,8 +53,8 @@ const char* const CreateTables[] = {
 // at once bring it up once, and an archive is at one version or the other.
 const std::vector<std::vector<const char*>> Migrations = {
     // 1 to 2: each record names the program that graded it; one signed before has none. Added
-    // last, where a new archive has it too.
-    {"ALTER TABLE records ADD COLUMN program TEXT NOT NULL DEFAULT ''"},
+    // last, where a new archive has it too; the listing's index holds it.
+    {"ALTER TABLE records ADD COLUMN program TEXT NOT NULL DEFAULT ''", ListedIndex},
 };
 
 // libpq's messages run over several lines; the first says what happened.
@@ -68,14 +81,15 @@ public:
     ExecStatusType Status() const { return PQresultStatus(m_result); }
     int Rows() const { return PQntuples(m_result); }
     bool Null(int row, int column) const { return PQgetisnull(m_result, row, column) != 0; }
-    std::string Text(int row, int column) const
+    std::string_view View(int row, int column) const
     {
-        return std::string(PQgetvalue(m_result, row, column),
-                           static_cast<std::size_t>(PQgetlength(m_result, row, column)));
+        return {PQgetvalue(m_result, row, column),
+                static_cast<std::size_t>(PQgetlength(m_result, row, column))};
     }
+    std::string Text(int row, int column) const { return std::string(View(row, column)); }
     std::int64_t Int(int row, int column) const
     {
-        const std::string text = Text(row, column);
+        const std::string_view text = View(row, column);
         std::int64_t value = 0;
         std::from_chars(text.data(), text.data() + text.size(), value);
         return value;
@@ -97,7 +111,7 @@ public:
         key.verdict = Text(row, 9);
         if (!Null(row, 10)) {
             // The server writes the shortest text that reads back as the same double.
-            const std::string text = Text(row, 10);
+            const std::string_view text = View(row, 10);
             double value = 0.0;
             std::from_chars(text.data(), text.data() + text.size(), value);
             key.maxAltitudeFeet = value;
@@ -226,7 +240,8 @@ public:
         std::vector<std::string> values;
         const std::string where = tables::Where(
             filter, [](int n) { return "$" + std::to_string(n); }, values);
-        const Result listed = Query(std::string("SELECT ") + tables::RecordColumns +
+        // The listed columns only: the hashes would be a third of what the server sends.
+        const Result listed = Query(std::string("SELECT ") + tables::ListedColumns +
                                         " FROM records" + where + " ORDER BY id",
                                     std::vector<Parameter>(values.begin(), values.end()));
         std::vector<StoredRecord> records;

@@ -371,6 +371,23 @@ TEST_P(ArchiveTest, AVersion1ArchiveIsBroughtUpToDateWithItsRecordsAsSigned)
     EXPECT_EQ(records::Verify(*archive).findings,
               (std::vector<std::string>{
                   "record 1: its key fields, program, time or place no longer match its hash"}));
+
+    // Brought up to date, it has the columns and indexes of an archive made new.
+    const std::string schema =
+        GetParam() == Backend::Sqlite
+            ? "SELECT m.name, p.name, p.type, p.\"notnull\", p.dflt_value, p.pk FROM sqlite_master "
+              "m JOIN pragma_table_info(m.name) p WHERE m.type = 'table' ORDER BY m.name, p.cid; "
+              "SELECT type, name, tbl_name, sql FROM sqlite_master WHERE type = 'index' ORDER BY "
+              "name"
+            : "SELECT table_name, column_name, data_type, is_nullable, column_default FROM "
+              "information_schema.columns WHERE table_schema = 'public' ORDER BY table_name, "
+              "ordinal_position; SELECT indexname, indexdef FROM pg_indexes WHERE schemaname = "
+              "'public' ORDER BY indexname";
+    const std::string migratedSchema = Tool(schema);
+    TearDown();
+    SetUp();
+    Open();
+    EXPECT_EQ(migratedSchema, Tool(schema));
 }
 
 // Two benches opening an archive of version 1 at the same moment: one brings it up to date, the
