@@ -86,7 +86,15 @@ std::string Id(const std::optional<std::int64_t>& id)
     return id ? std::to_string(*id) : std::string();
 }
 
-// The columns of a listing; export adds what proves each record.
+// A record signed before archives kept the program has none; said so where a person reads it.
+std::string ProgramShown(const records::StoredRecord& record)
+{
+    return record.program.empty() ? std::string("(not recorded)") : record.program;
+}
+
+// The columns of a listing; export adds what proves each record. The program comes last, so
+// that the columns of earlier listings keep their places; a record signed before it was kept
+// has an empty one, as a value in a table should be.
 Table RecordsTable(const std::vector<records::StoredRecord>& stored, bool whole)
 {
     Table table;
@@ -94,7 +102,8 @@ Table RecordsTable(const std::vector<records::StoredRecord>& stored, bool whole)
         {"ID", "", false},        {"Signed", "UTC", true},   {"Aircraft", "", true},
         {"Kind", "", true},       {"Part", "", true},        {"Serial", "", true},
         {"Test date", "", true},  {"Verdict", "", true},     {"Max altitude", "ft", false},
-        {"Technician", "", true}, {"Certificate", "", true}, {"Supersedes", "", false}};
+        {"Technician", "", true}, {"Certificate", "", true}, {"Supersedes", "", false},
+        {"Program", "", true}};
     if (whole) {
         for (const char* name :
              {"Reason", "SHA-256", "Previous hash", "Chain hash", "Sheet file"}) {
@@ -115,7 +124,8 @@ Table RecordsTable(const std::vector<records::StoredRecord>& stored, bool whole)
                                         Altitude(key.maxAltitudeFeet),
                                         key.technician,
                                         key.certificate,
-                                        Id(record.supersedes)};
+                                        Id(record.supersedes),
+                                        record.program};
         if (whole) {
             row.insert(row.end(), {record.reason, record.contentHash, record.previousHash,
                                    record.chainHash, record.sheetFile});
@@ -125,13 +135,14 @@ Table RecordsTable(const std::vector<records::StoredRecord>& stored, bool whole)
     return table;
 }
 
-// What the signature adds to a sheet: who, when, and the hashes that prove it unchanged.
+// What the signature adds to a sheet: who, when, which program's tolerances graded it, and
+// the hashes that prove it unchanged.
 std::vector<std::pair<std::string, std::string>> SigningLines(const records::StoredRecord& record)
 {
     std::vector<std::pair<std::string, std::string>> lines = {
         {"Record", std::to_string(record.id)}, {"Signed (UTC)", record.signedAt},
         {"Signed by", record.key.technician},  {"Certificate", record.key.certificate},
-        {"Verdict", record.key.verdict},
+        {"Verdict", record.key.verdict},       {"Graded by", ProgramShown(record)},
     };
     if (record.supersedes) {
         lines.push_back({"Supersedes", "record " + std::to_string(*record.supersedes)});
@@ -387,7 +398,8 @@ const std::string ArchiveHelp =
     "shop's PostgreSQL database (its password from the URL, ~/.pgpass or PGPASSWORD; messages "
     "never show it). Without --archive, VELMORA_ARCHIVE names it, else the file "
     "velmora/records.sqlite in $XDG_DATA_HOME (~/.local/share). The tables are made on first "
-    "use.\n"
+    "use; an archive of an earlier velmora is brought up to date when it is opened (its records "
+    "stay as they were signed), one of a later velmora is refused.\n"
     "\n"
     "Exit status: 0 done; 2 bad arguments, or an archive that cannot be read or reached (a "
     "damaged or foreign file, a server out of reach, a refused password, a lost connection), "
@@ -452,9 +464,10 @@ void AddRecordsCommand(CLI::App& app, Invocation& invocation)
                 return std::string(
                     "Stores the sheet's canonical bytes, its graded verdict and its key fields "
                     "(aircraft, instrument part and serial, kind, test date, technician, "
-                    "certificate, verdict, maximum altitude) with the SHA-256 of the bytes and "
-                    "the chain hash over the record before, its own hash, its place and its key "
-                    "fields. A signed record is never changed: a correction is a new record "
+                    "certificate, verdict, maximum altitude) and the program that graded it "
+                    "(velmora and its version) with the SHA-256 of the bytes and the chain hash "
+                    "over the record before, its own hash, its place, its key fields and its "
+                    "program. A signed record is never changed: a correction is a new record "
                     "with --supersedes and --reason. Prints the record, its document hash and "
                     "the chain head: note the head elsewhere to check the archive against it "
                     "with records verify --head.\n"
@@ -483,7 +496,9 @@ void AddRecordsCommand(CLI::App& app, Invocation& invocation)
                 AddFormatOption(sub, options.format, FormatNames());
                 AddOutputFileOption(sub, options.file, "the whole command succeeded");
                 return std::string("One row per record: its number, when it was signed, the "
-                                   "key fields, and the record it supersedes.\n"
+                                   "key fields, the record it supersedes and the program that "
+                                   "graded it (empty for a record signed before archives kept "
+                                   "it).\n"
                                    "\n"
                                    "Example:\n"
                                    "  velmora-cli records list --aircraft N123AB --since "
@@ -504,9 +519,10 @@ void AddRecordsCommand(CLI::App& app, Invocation& invocation)
                 return std::string(
                     "The stored sheet laid out again from the very bytes signed, in any format "
                     "of the sheet command (html: the printable report), with the signature: "
-                    "who signed and when, the document's SHA-256 and the chain head at signing. "
-                    "sheet writes the stored sheet file itself, whose sha256sum is the "
-                    "document's hash.\n"
+                    "who signed and when, the program that graded it (\"(not recorded)\" for a "
+                    "record signed before archives kept it), the document's SHA-256 and the "
+                    "chain head at signing. sheet writes the stored sheet file itself, whose "
+                    "sha256sum is the document's hash.\n"
                     "\n"
                     "Example:\n"
                     "  velmora-cli records show 12 --format html -o record-12.html");
@@ -543,9 +559,9 @@ void AddRecordsCommand(CLI::App& app, Invocation& invocation)
                 AddOutputFileOption(sub, options.file, "the whole command succeeded");
                 return std::string(
                     "Walks the chain from the first record: each record's sheet against its "
-                    "SHA-256, its key fields, time and place against its chain hash, and its "
-                    "link to the record before; names every record that no longer matches and "
-                    "every one missing. Whoever can write the database could rewrite the whole "
+                    "SHA-256, its key fields, program, time and place against its chain hash, and "
+                    "its link to the record before; names every record that no longer matches "
+                    "and every one missing. Whoever can write the database could rewrite the whole "
                     "chain, so --head checks it against a head noted elsewhere.\n"
                     "\n"
                     "Example:\n"

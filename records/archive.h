@@ -48,7 +48,8 @@ struct Signing
     std::string sheetFile; // the document's canonical bytes
     KeyFields key;
     std::optional<std::int64_t> supersedes;
-    std::string reason; // why the superseded record was corrected
+    std::string reason;  // why the superseded record was corrected
+    std::string program; // the program and version that graded it: "velmora 1.10"
 };
 
 struct StoredRecord
@@ -58,6 +59,8 @@ struct StoredRecord
     KeyFields key;
     std::optional<std::int64_t> supersedes;
     std::string reason;
+    // Empty for a record signed before archives kept it (records schema 1).
+    std::string program;
     std::string sheetFile;    // empty when listed without it
     std::string contentHash;  // SHA-256 of sheetFile, hex
     std::string previousHash; // the chain hash of the record before
@@ -81,8 +84,9 @@ struct Filter
 };
 
 // The version of the tables this program writes; an archive of a newer one is refused, an
-// older one is brought up to it.
-inline constexpr int SchemaVersion = 1;
+// older one is brought up to it when it is opened. 2: each record names the program that
+// graded it.
+inline constexpr int SchemaVersion = 2;
 
 class Archive
 {

@@ -68,6 +68,13 @@ std::string ChainHash(const StoredRecord& record)
     Field(bytes, NumberField(key.maxAltitudeFeet));
     Field(bytes, record.supersedes ? std::to_string(*record.supersedes) : "-");
     Field(bytes, record.reason);
+    // Records signed before archives kept the program have none, and must hash as they were
+    // signed, or every one of them would fail verify once its archive is brought up to date.
+    // A record that names its program binds it as one more field: the field count tells the
+    // two apart, so an empty program cannot pass for a named one.
+    if (!record.program.empty()) {
+        Field(bytes, record.program);
+    }
     return Sha256Hex(bytes);
 }
 
@@ -80,6 +87,7 @@ StoredRecord Sealed(const Signing& signing, std::int64_t id, const std::string& 
     record.key = signing.key;
     record.supersedes = signing.supersedes;
     record.reason = signing.reason;
+    record.program = signing.program;
     record.sheetFile = signing.sheetFile;
     record.contentHash = Sha256Hex(signing.sheetFile);
     record.previousHash = previousHash;
@@ -106,7 +114,7 @@ VerifyReport Verify(Archive& archive, const std::string& noted)
         if (Sha256Hex(record.sheetFile) != record.contentHash) {
             faults.push_back("its sheet no longer matches its hash");
         } else if (ChainHash(record) != record.chainHash) {
-            faults.push_back("its key fields, time or place no longer match its hash");
+            faults.push_back("its key fields, program, time or place no longer match its hash");
         }
         if (!afterGap && record.previousHash != previous) {
             faults.push_back("it is out of order (it was not signed after record " +

@@ -19,8 +19,8 @@ inline constexpr std::string_view GenesisHash =
 std::string Sha256Hex(std::string_view bytes);
 
 // SHA-256 over the previous chain hash, the content hash, the id, the signing time, the key
-// fields, the superseded id and the reason, each written with its length so that no two
-// different records give the same bytes.
+// fields, the superseded id, the reason and the program when there is one, each written with
+// its length so that no two different records give the same bytes.
 std::string ChainHash(const StoredRecord& record);
 
 // The record a signing becomes at id after previousHash, signed at signedAt.

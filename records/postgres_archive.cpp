@@ -8,6 +8,7 @@
 #include <array>
 #include <charconv>
 #include <libpq-fe.h>
+#include <string_view>
 
 namespace records {
 
@@ -19,6 +20,17 @@ constexpr const char* SchemaLock = "SELECT pg_advisory_xact_lock(7325012024)";
 // Rows fetched at a time when every sheet is read.
 constexpr int FetchRows = 500;
 
+// The listed columns beside the ids, so that a listing reads this index alone: the table's rows
+// hold the sheet files, ten times what a listing needs, and reading them all was most of its time.
+constexpr const char* ListedIndex =
+    "CREATE INDEX records_listed ON records (id) INCLUDE (signed_at, aircraft, instrument_part, "
+    "instrument_serial, kind, test_date, technician, certificate, verdict, max_altitude_feet, "
+    "supersedes, reason, program)";
+static_assert(std::string_view(ListedIndex)
+                      .find(std::string_view(tables::ListedColumns)
+                                .substr(std::string_view("id, ").size())) != std::string_view::npos,
+              "the listing's index must hold every listed column");
+
 const char* const CreateTables[] = {
     "CREATE TABLE velmora_schema (version INTEGER NOT NULL)",
     ("CREATE TABLE records (id BIGINT PRIMARY KEY, signed_at TEXT NOT NULL, aircraft TEXT NOT "
@@ -26,17 +38,24 @@ const char* const CreateTables[] = {
      "test_date TEXT NOT NULL, technician TEXT NOT NULL, certificate TEXT NOT NULL, verdict TEXT "
      "NOT NULL, max_altitude_feet DOUBLE PRECISION, supersedes BIGINT, reason TEXT NOT NULL, "
      "content_hash TEXT NOT NULL, previous_hash TEXT NOT NULL, chain_hash TEXT NOT NULL, "
-     "sheet_file TEXT NOT NULL)"),
+     "sheet_file TEXT NOT NULL, program TEXT NOT NULL DEFAULT '')"),
     "CREATE INDEX records_aircraft ON records (aircraft)",
     "CREATE INDEX records_serial ON records (instrument_serial)",
     "CREATE INDEX records_test_date ON records (test_date)",
     "CREATE INDEX records_supersedes ON records (supersedes)",
+    ListedIndex,
     ("CREATE TABLE chain_head (one INTEGER PRIMARY KEY CHECK (one = 1), last_id BIGINT NOT NULL, "
      "hash TEXT NOT NULL)"),
 };
 
-// Each entry brings the tables from version (its index + 1) to the next; none yet.
-const std::vector<std::vector<const char*>> Migrations = {};
+// Each entry brings the tables from version (its index + 1) to the next, under the schema lock
+// and in the transaction that sets the new version, so that two benches opening an old archive
+// at once bring it up once, and an archive is at one version or the other.
+const std::vector<std::vector<const char*>> Migrations = {
+    // 1 to 2: each record names the program that graded it; one signed before has none. Added
+    // last, where a new archive has it too; the listing's index holds it.
+    {"ALTER TABLE records ADD COLUMN program TEXT NOT NULL DEFAULT ''", ListedIndex},
+};
 
 // libpq's messages run over several lines; the first says what happened.
 std::string FirstLine(const char* message)
@@ -62,14 +81,15 @@ public:
     ExecStatusType Status() const { return PQresultStatus(m_result); }
     int Rows() const { return PQntuples(m_result); }
     bool Null(int row, int column) const { return PQgetisnull(m_result, row, column) != 0; }
-    std::string Text(int row, int column) const
+    std::string_view View(int row, int column) const
     {
-        return std::string(PQgetvalue(m_result, row, column),
-                           static_cast<std::size_t>(PQgetlength(m_result, row, column)));
+        return {PQgetvalue(m_result, row, column),
+                static_cast<std::size_t>(PQgetlength(m_result, row, column))};
     }
+    std::string Text(int row, int column) const { return std::string(View(row, column)); }
     std::int64_t Int(int row, int column) const
     {
-        const std::string text = Text(row, column);
+        const std::string_view text = View(row, column);
         std::int64_t value = 0;
         std::from_chars(text.data(), text.data() + text.size(), value);
         return value;
@@ -91,7 +111,7 @@ public:
         key.verdict = Text(row, 9);
         if (!Null(row, 10)) {
             // The server writes the shortest text that reads back as the same double.
-            const std::string text = Text(row, 10);
+            const std::string_view text = View(row, 10);
             double value = 0.0;
             std::from_chars(text.data(), text.data() + text.size(), value);
             key.maxAltitudeFeet = value;
@@ -100,10 +120,11 @@ public:
             record.supersedes = Int(row, 11);
         }
         record.reason = Text(row, 12);
+        record.program = Text(row, 13);
         if (!listed) {
-            record.contentHash = Text(row, 13);
-            record.previousHash = Text(row, 14);
-            record.chainHash = Text(row, 15);
+            record.contentHash = Text(row, 14);
+            record.previousHash = Text(row, 15);
+            record.chainHash = Text(row, 16);
             record.sheetFile = Text(row, tables::SheetFileColumn);
         }
         return record;
@@ -176,12 +197,12 @@ public:
             const KeyFields& key = record.key;
             Query(std::string("INSERT INTO records (") + tables::RecordColumns +
                       ", sheet_file) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, "
-                      "$13, $14, $15, $16, $17)",
+                      "$13, $14, $15, $16, $17, $18)",
                   {std::to_string(record.id), record.signedAt, key.aircraft, key.instrumentPart,
                    key.instrumentSerial, key.kind, key.testDate, key.technician, key.certificate,
                    key.verdict, Number(key.maxAltitudeFeet), Number(record.supersedes),
-                   record.reason, record.contentHash, record.previousHash, record.chainHash,
-                   record.sheetFile});
+                   record.reason, record.program, record.contentHash, record.previousHash,
+                   record.chainHash, record.sheetFile});
             Query("UPDATE chain_head SET last_id = $1, hash = $2 WHERE one = 1",
                   {std::to_string(record.id), record.chainHash});
             Exec("COMMIT");
@@ -219,7 +240,8 @@ public:
         std::vector<std::string> values;
         const std::string where = tables::Where(
             filter, [](int n) { return "$" + std::to_string(n); }, values);
-        const Result listed = Query(std::string("SELECT ") + tables::RecordColumns +
+        // The listed columns only: the hashes would be a third of what the server sends.
+        const Result listed = Query(std::string("SELECT ") + tables::ListedColumns +
                                         " FROM records" + where + " ORDER BY id",
                                     std::vector<Parameter>(values.begin(), values.end()));
         std::vector<StoredRecord> records;

@@ -1,5 +1,6 @@
 #include "records/signing.h"
 
+#include "core/version.h"
 #include "sheets/sheet_file.h"
 
 namespace records {
@@ -36,6 +37,9 @@ Signing SigningOf(std::string_view sheetFileText, const std::string& technician)
                    record.certificate,
                    std::string(sheets::OverallWord(sheet.overall)),
                    sheet.maxAltitudeFeet};
+    // The verdict was computed just above, by this build: its tolerance tables are the ones
+    // an inspector has to look up.
+    signing.program = std::string("velmora ") + core::VersionText;
     return signing;
 }
 

@@ -19,9 +19,10 @@ public:
     using sheets::InputError::InputError;
 };
 
-// The signing of a sheet file's text by technician: the document's technician when it names
-// none, else it must be the same. Throws sheets::SheetFileError for text that is no sheet file
-// and NotSignable for a sheet that is INCOMPLETE, has no test date or names another technician.
+// The signing of a sheet file's text by technician, graded by this program ("velmora 1.10"):
+// the document's technician when it names none, else it must be the same. Throws
+// sheets::SheetFileError for text that is no sheet file and NotSignable for a sheet that is
+// INCOMPLETE, has no test date or names another technician.
 Signing SigningOf(std::string_view sheetFileText, const std::string& technician);
 
 } // namespace records

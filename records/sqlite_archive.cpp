@@ -97,10 +97,11 @@ public:
             record.supersedes = Int(11);
         }
         record.reason = Text(12);
+        record.program = Text(13);
         if (!listed) {
-            record.contentHash = Text(13);
-            record.previousHash = Text(14);
-            record.chainHash = Text(15);
+            record.contentHash = Text(14);
+            record.previousHash = Text(15);
+            record.chainHash = Text(16);
             record.sheetFile = Text(tables::SheetFileColumn);
         }
         return record;
@@ -130,7 +131,7 @@ const char* const CreateTables[] = {
      "test_date TEXT NOT NULL, technician TEXT NOT NULL, certificate TEXT NOT NULL, verdict TEXT "
      "NOT NULL, max_altitude_feet REAL, supersedes INTEGER, reason TEXT NOT NULL, content_hash "
      "TEXT NOT NULL, previous_hash TEXT NOT NULL, chain_hash TEXT NOT NULL, sheet_file TEXT NOT "
-     "NULL)"),
+     "NULL, program TEXT NOT NULL DEFAULT '')"),
     "CREATE INDEX records_aircraft ON records (aircraft)",
     "CREATE INDEX records_serial ON records (instrument_serial)",
     "CREATE INDEX records_test_date ON records (test_date)",
@@ -139,8 +140,13 @@ const char* const CreateTables[] = {
      "hash TEXT NOT NULL)"),
 };
 
-// Each entry brings the tables from version (its index + 1) to the next; none yet.
-const std::vector<std::vector<const char*>> Migrations = {};
+// Each entry brings the tables from version (its index + 1) to the next, in the transaction
+// that sets the new version, so that an archive is at one version or the other.
+const std::vector<std::vector<const char*>> Migrations = {
+    // 1 to 2: each record names the program that graded it; one signed before has none. Added
+    // last, where a new archive has it too.
+    {"ALTER TABLE records ADD COLUMN program TEXT NOT NULL DEFAULT ''"},
+};
 
 class SqliteArchive : public Archive
 {
@@ -189,7 +195,7 @@ public:
             Statement insert(m_db, m_location,
                              std::string("INSERT INTO records (") + tables::RecordColumns +
                                  ", sheet_file) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
-                                 "?11, ?12, ?13, ?14, ?15, ?16, ?17)");
+                                 "?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18)");
             insert.Bind(1, record.id);
             insert.Bind(2, record.signedAt);
             const KeyFields& key = record.key;
@@ -202,10 +208,11 @@ public:
             insert.Bind(11, key.maxAltitudeFeet);
             insert.Bind(12, record.supersedes);
             insert.Bind(13, record.reason);
-            insert.Bind(14, record.contentHash);
-            insert.Bind(15, record.previousHash);
-            insert.Bind(16, record.chainHash);
-            insert.Bind(17, record.sheetFile);
+            insert.Bind(14, record.program);
+            insert.Bind(15, record.contentHash);
+            insert.Bind(16, record.previousHash);
+            insert.Bind(17, record.chainHash);
+            insert.Bind(18, record.sheetFile);
             insert.Step();
             Statement update(m_db, m_location,
                              "UPDATE chain_head SET last_id = ?1, hash = ?2 WHERE one = 1");

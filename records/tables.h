@@ -11,13 +11,13 @@ namespace records::tables {
 // The columns a listing reads: the key fields, without the hashes.
 inline constexpr const char* ListedColumns =
     "id, signed_at, aircraft, instrument_part, instrument_serial, kind, test_date, technician, "
-    "certificate, verdict, max_altitude_feet, supersedes, reason";
+    "certificate, verdict, max_altitude_feet, supersedes, reason, program";
 // The columns of a record, in the order rows are read; the sheet file comes last, when asked.
 inline constexpr const char* RecordColumns =
     "id, signed_at, aircraft, instrument_part, instrument_serial, kind, test_date, technician, "
-    "certificate, verdict, max_altitude_feet, supersedes, reason, content_hash, previous_hash, "
-    "chain_hash";
-inline constexpr int SheetFileColumn = 16;
+    "certificate, verdict, max_altitude_feet, supersedes, reason, program, content_hash, "
+    "previous_hash, chain_hash";
+inline constexpr int SheetFileColumn = 17;
 
 // The WHERE clause of a listing: one condition per filter given, its value the next parameter
 // (placeholder(n) spells the nth); values returns the texts to bind, in order.

@@ -2,7 +2,10 @@
 // comes back byte for byte with the hashes printed at signing, with what a controller applied in
 // every format, and what cannot be signed or read is refused with one line and status 2.
 #include "cli_run.h"
+#include "core/version.h"
+#include "records/archive.h"
 #include "records/chain.h"
+#include "records/signing.h"
 #include "sheets/sheet_file.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
@@ -78,6 +82,7 @@ TEST_F(RecordsCommand, ShowGivesTheSignedBytesAndTheHashesPrintedAtSigning)
     const std::string hash = Line(added.out, "Document SHA-256");
     const std::string head = Line(added.out, "Chain head at signing");
     ASSERT_EQ(head.size(), 64u);
+    EXPECT_EQ(Line(added.out, "Graded by"), std::string("velmora ") + core::VersionText);
 
     // The stored bytes are the sheet with the signer taken in, and hash to what was printed.
     const CliRun stored = Records({"show", "1", "--format", "sheet"});
@@ -92,6 +97,7 @@ TEST_F(RecordsCommand, ShowGivesTheSignedBytesAndTheHashesPrintedAtSigning)
         EXPECT_NE(shown.out.find(hash), std::string::npos);
         EXPECT_NE(shown.out.find(head), std::string::npos);
         EXPECT_NE(shown.out.find("PASS"), std::string::npos);
+        EXPECT_NE(shown.out.find(std::string("velmora ") + core::VersionText), std::string::npos);
     }
     const nlohmann::json json =
         nlohmann::json::parse(Records({"show", "1", "--format", "json"}).out);
@@ -134,6 +140,43 @@ TEST_F(RecordsCommand, ShowGivesThePressureAControllerApplied)
     const nlohmann::json& row = json["sheet"]["sections"][0]["rows"][0];
     EXPECT_EQ(row["Applied"], 28.8561);
     EXPECT_EQ(row["Applied \u2212 to set"], 0.0004);
+}
+
+// An archive kept by a velmora that did not record the program: it is brought up to date as it
+// is opened, its record says the program was not recorded, and a new one names it.
+TEST_F(RecordsCommand, ARecordSignedBeforeTheProgramWasKeptSaysSo)
+{
+    std::ifstream in(Sheet("old.velmora-sheet", "N1", 40), std::ios::binary);
+    records::Signing old =
+        records::SigningOf(std::string(std::istreambuf_iterator<char>(in), {}), "J. Smith");
+    old.program.clear();
+    records::OpenArchive(m_archive, true)->Append(old);
+    ASSERT_EQ(std::system(("sqlite3 '" + m_archive +
+                           "' 'ALTER TABLE records DROP COLUMN program; UPDATE velmora_schema SET "
+                           "version = 1'")
+                              .c_str()),
+              0);
+    ASSERT_EQ(
+        Records({"add", Sheet("new.velmora-sheet", "N2", 40), "--technician", "J. Smith"}).status,
+        0);
+
+    const std::string program = std::string("velmora ") + core::VersionText;
+    EXPECT_EQ(Line(Records({"show", "1"}).out, "Graded by"), "(not recorded)");
+    EXPECT_EQ(Line(Records({"show", "2"}).out, "Graded by"), program);
+    EXPECT_EQ(nlohmann::json::parse(
+                  Records({"show", "1", "--format", "json"}).out)["signed"]["Graded by"],
+              "(not recorded)");
+    // In a table, a value: none, as for any empty cell (null in JSON).
+    for (const char* command : {"list", "export"}) {
+        SCOPED_TRACE(command);
+        const nlohmann::json listed =
+            nlohmann::json::parse(Records({command, "--format", "json"}).out);
+        EXPECT_TRUE(listed["rows"][0]["Program"].is_null()) << listed["rows"][0]["Program"];
+        EXPECT_EQ(listed["rows"][1]["Program"], program);
+    }
+    EXPECT_EQ(Records({"list", "--format", "csv"}).out.find("(not recorded)"), std::string::npos);
+    const CliRun verified = Records({"verify"});
+    EXPECT_EQ(verified.status, 0) << verified.out;
 }
 
 TEST_F(RecordsCommand, WhatCannotBeSignedOrReadIsRefusedAndNothingStored)

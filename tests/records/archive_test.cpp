@@ -2,6 +2,7 @@
 // processes signing at once, an edit made with the database's own tool is named by verify, and
 // a damaged, foreign or unreachable archive is one clear error.
 #include "archive_places.h"
+#include "core/version.h"
 #include "records/archive.h"
 #include "records/chain.h"
 #include "records/due.h"
@@ -9,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
@@ -65,17 +68,45 @@ protected:
     // password could.
     void Tamper(const std::string& sql) const
     {
-        using records_test::Quoted;
-        const std::string command =
-            GetParam() == Backend::Sqlite
-                ? "sqlite3 " + Quoted(m_location) + " " + Quoted(sql)
-                : "psql -X -q -v ON_ERROR_STOP=1 " + Quoted(m_location) + " -c " + Quoted(sql);
+        const std::string command = ToolCommand(sql);
         ASSERT_EQ(records_test::Shell(command + " >/dev/null"), 0) << command;
+    }
+
+    // What the tool prints for a query: one line per row, its columns separated by '|'.
+    std::string Tool(const std::string& sql) const
+    {
+        std::string text;
+        std::FILE* pipe = ::popen(ToolCommand(sql).c_str(), "r");
+        if (pipe == nullptr) {
+            ADD_FAILURE() << "cannot run " << ToolCommand(sql);
+            return text;
+        }
+        std::array<char, 256> buffer{};
+        for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) {
+            text.append(buffer.data(), got);
+        }
+        EXPECT_EQ(::pclose(pipe), 0) << ToolCommand(sql);
+        return text;
+    }
+
+    // The archive as version 1 of the tables kept it: no program column. Its records must have
+    // been signed without a program, as version 1 signed them.
+    void MakeVersion1() const
+    {
+        Tamper("ALTER TABLE records DROP COLUMN program; UPDATE velmora_schema SET version = 1");
     }
 
     std::string m_location;
 
 private:
+    std::string ToolCommand(const std::string& sql) const
+    {
+        using records_test::Quoted;
+        return GetParam() == Backend::Sqlite ? "sqlite3 " + Quoted(m_location) + " " + Quoted(sql)
+                                             : "psql -X -q -A -t -v ON_ERROR_STOP=1 " +
+                                                   Quoted(m_location) + " -c " + Quoted(sql);
+    }
+
     std::filesystem::path m_dir;
     static inline int s_count = 0;
 };
@@ -83,6 +114,16 @@ private:
 std::string BackendName(const ::testing::TestParamInfo<Backend>& info)
 {
     return info.param == Backend::Sqlite ? "Sqlite" : "Postgres";
+}
+
+// What SigningOf names as the program that graded a sheet.
+const std::string ThisProgram = std::string("velmora ") + core::VersionText;
+
+// A signing as version 1 of the tables kept it: without the program.
+records::Signing Version1(records::Signing signing)
+{
+    signing.program.clear();
+    return signing;
 }
 
 std::vector<std::int64_t> Ids(const std::vector<records::StoredRecord>& stored)
@@ -106,6 +147,7 @@ TEST_P(ArchiveTest, KeepsWhatWasSignedAndFindsItByItsFields)
     ASSERT_TRUE(found);
     EXPECT_EQ(found->sheetFile, first.sheetFile);
     EXPECT_EQ(found->key, first.key);
+    EXPECT_EQ(found->program, ThisProgram);
     EXPECT_EQ(found->contentHash, records::Sha256Hex(first.sheetFile));
     EXPECT_EQ(found->previousHash, records::GenesisHash);
     EXPECT_EQ(found->chainHash, signed1.chainHash);
@@ -133,6 +175,7 @@ TEST_P(ArchiveTest, KeepsWhatWasSignedAndFindsItByItsFields)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(Ids(archive->List(row.filter)), row.ids);
     }
+    EXPECT_EQ(archive->List({}).back().program, ThisProgram);
     EXPECT_TRUE(records::Verify(*archive).findings.empty());
 }
 
@@ -211,7 +254,14 @@ TEST_P(ArchiveTest, VerifyNamesEveryRecordChangedRemovedOrMoved)
     } rows[] = {
         {"verdict changed",
          "UPDATE records SET verdict = 'PASS' WHERE id = 3",
-         {"record 3: its key fields, time or place no longer match its hash"}},
+         {"record 3: its key fields, program, time or place no longer match its hash"}},
+        {"program changed",
+         "UPDATE records SET program = 'velmora 1.9' WHERE id = 3",
+         {"record 3: its key fields, program, time or place no longer match its hash"}},
+        // as if it had been signed before archives kept the program
+        {"program removed",
+         "UPDATE records SET program = '' WHERE id = 3",
+         {"record 3: its key fields, program, time or place no longer match its hash"}},
         {"sheet changed",
          "UPDATE records SET sheet_file = replace(sheet_file, 'N123AB', 'N9') "
          "WHERE id = 2",
@@ -221,9 +271,9 @@ TEST_P(ArchiveTest, VerifyNamesEveryRecordChangedRemovedOrMoved)
         {"two swapped",
          "UPDATE records SET id = -id WHERE id IN (2, 3); "
          "UPDATE records SET id = 5 + id WHERE id IN (-2, -3)",
-         {"record 2: its key fields, time or place no longer match its hash",
+         {"record 2: its key fields, program, time or place no longer match its hash",
           "record 2: it is out of order (it was not signed after record 1)",
-          "record 3: its key fields, time or place no longer match its hash",
+          "record 3: its key fields, program, time or place no longer match its hash",
           "record 3: it is out of order (it was not signed after record 2)"}},
     };
     for (const auto& row : rows) {
@@ -263,6 +313,125 @@ TEST_P(ArchiveTest, VerifyNamesEveryRecordChangedRemovedOrMoved)
     rewritten->Append(LeakSigning("N123AB", "4471", "2024-05-02", 20));
     EXPECT_TRUE(records::Verify(*rewritten).findings.empty());
     EXPECT_EQ(records::Verify(*rewritten, noted).findings.size(), 1u);
+}
+
+// An archive of version 1 is brought up to date when it is opened: its records stay as they
+// were signed and still verify, a new one names its program, and a program given afterwards
+// to a record signed without one is found.
+TEST_P(ArchiveTest, AVersion1ArchiveIsBroughtUpToDateWithItsRecordsAsSigned)
+{
+    std::vector<records::Signing> old = {
+        Version1(LeakSigning("N123AB", "4471", "2024-05-02")),
+        Version1(LeakSigning("N123AB", "5001", "2024-05-03", 150)),
+        Version1(LeakSigning("N123AB", "4471", "2024-05-04")),
+    };
+    old[2].supersedes = 1;
+    old[2].reason = "wrong test date";
+    std::string head;
+    {
+        const auto archive = Open();
+        for (const records::Signing& signing : old) {
+            head = archive->Append(signing).chainHash;
+        }
+    }
+    MakeVersion1();
+    ASSERT_EQ(Tool("SELECT version FROM velmora_schema"), "1\n");
+
+    const auto archive = Open();
+    EXPECT_EQ(Tool("SELECT version FROM velmora_schema"), "2\n");
+    for (std::size_t i = 0; i < old.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        const std::optional<records::StoredRecord> found =
+            archive->Find(static_cast<std::int64_t>(i + 1));
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->sheetFile, old[i].sheetFile);
+        EXPECT_EQ(found->key, old[i].key);
+        EXPECT_EQ(found->supersedes, old[i].supersedes);
+        EXPECT_EQ(found->reason, old[i].reason);
+        EXPECT_EQ(found->program, "");
+    }
+    EXPECT_EQ(Ids(archive->List({})), (std::vector<std::int64_t>{1, 2, 3}));
+    const records::VerifyReport migrated = records::Verify(*archive, head);
+    EXPECT_EQ(migrated.findings, std::vector<std::string>{});
+    EXPECT_EQ(migrated.records, 3);
+
+    const records::StoredRecord added = archive->Append(LeakSigning("N77", "4471", "2025-03-01"));
+    EXPECT_EQ(added.previousHash, head);
+    EXPECT_EQ(archive->Find(4)->program, ThisProgram);
+    EXPECT_EQ(archive->List({}).back().program, ThisProgram);
+    const records::VerifyReport extended = records::Verify(*archive, head);
+    EXPECT_EQ(extended.findings, std::vector<std::string>{});
+    EXPECT_EQ(extended.records, 4);
+
+    // Opened again, it is up to date already.
+    EXPECT_EQ(Open()->Find(4)->program, ThisProgram);
+    EXPECT_EQ(Tool("SELECT version FROM velmora_schema"), "2\n");
+
+    Tamper("UPDATE records SET program = '" + ThisProgram + "' WHERE id = 1");
+    EXPECT_EQ(records::Verify(*archive).findings,
+              (std::vector<std::string>{
+                  "record 1: its key fields, program, time or place no longer match its hash"}));
+
+    // Brought up to date, it has the columns and indexes of an archive made new.
+    const std::string schema =
+        GetParam() == Backend::Sqlite
+            ? "SELECT m.name, p.name, p.type, p.\"notnull\", p.dflt_value, p.pk FROM sqlite_master "
+              "m JOIN pragma_table_info(m.name) p WHERE m.type = 'table' ORDER BY m.name, p.cid; "
+              "SELECT type, name, tbl_name, sql FROM sqlite_master WHERE type = 'index' ORDER BY "
+              "name"
+            : "SELECT table_name, column_name, data_type, is_nullable, column_default FROM "
+              "information_schema.columns WHERE table_schema = 'public' ORDER BY table_name, "
+              "ordinal_position; SELECT indexname, indexdef FROM pg_indexes WHERE schemaname = "
+              "'public' ORDER BY indexname";
+    const std::string migratedSchema = Tool(schema);
+    TearDown();
+    SetUp();
+    Open();
+    EXPECT_EQ(migratedSchema, Tool(schema));
+}
+
+// Two benches opening an archive of version 1 at the same moment: one brings it up to date, the
+// other finds it done, and both sign.
+TEST_P(ArchiveTest, TwoProcessesOpeningAVersion1ArchiveAtOnceBothSign)
+{
+    Open()->Append(Version1(LeakSigning("N123AB", "4471", "2024-05-02")));
+    MakeVersion1();
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    pid_t children[2];
+    for (pid_t& child : children) {
+        child = ::fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            ::close(start[1]);
+            char byte = 0;
+            // Both wait here until the parent lets them go at once.
+            const bool released = ::read(start[0], &byte, 1) == 0;
+            int status = released ? 0 : 1;
+            try {
+                records::OpenArchive(m_location, false)
+                    ->Append(LeakSigning("N123AB", "4471", "2025-05-02"));
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "%s\n", e.what());
+                status = 1;
+            }
+            ::_exit(status);
+        }
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(Tool("SELECT version FROM velmora_schema"), "2\n");
+    const auto archive = Open();
+    const records::VerifyReport report = records::Verify(*archive);
+    EXPECT_EQ(report.records, 3);
+    EXPECT_TRUE(report.findings.empty());
+    EXPECT_EQ(archive->Find(1)->program, "");
+    EXPECT_EQ(archive->Find(3)->program, ThisProgram);
 }
 
 TEST_P(ArchiveTest, ANewerSchemaIsRefusedAndNothingIsStored)

@@ -39,6 +39,7 @@ TEST(ChainHash, ChangesWithEveryFieldItBinds)
         {"max altitude", [](records::StoredRecord& r) { r.key.maxAltitudeFeet = 0.0; }},
         {"supersedes", [](records::StoredRecord& r) { r.supersedes = 1; }},
         {"reason", [](records::StoredRecord& r) { r.reason = "x"; }},
+        {"program", [](records::StoredRecord& r) { r.program = "velmora 1.10"; }},
         // the same letters in other fields: lengths keep them apart
         {"moved between fields",
          [](records::StoredRecord& r) {
@@ -52,6 +53,26 @@ TEST(ChainHash, ChangesWithEveryFieldItBinds)
         row.change(changed);
         EXPECT_NE(records::ChainHash(changed), hash);
     }
+}
+
+// A record signed before archives kept the program hashes as it was signed, so that an archive
+// brought up to date still verifies; one that names its program binds it. The digests are of
+// the length-prefixed fields worked out by hand and hashed with another SHA-256 tool.
+TEST(ChainHash, BindsTheProgramOnlyWhenTheRecordNamesOne)
+{
+    records::StoredRecord record;
+    record.id = 7;
+    record.signedAt = "2025-01-10T14:03:22Z";
+    record.key = {"N123AB", "101-2", "4471", "leak", "2025-01-10", "J. Smith", "A&P 1", "PASS", {}};
+    record.contentHash = records::Sha256Hex("sheet");
+    record.previousHash = std::string(records::GenesisHash);
+    // 64:000...0 64:<sheet's hash> 1:7 20:2025-01-10T14:03:22Z 6:N123AB ... 1:- 1:- 0:
+    EXPECT_EQ(records::ChainHash(record),
+              "4bf8ea34fc8e79c9be443b7c8ae48f2b79b8dfd799ae0aabf8fc49c26987ef94");
+    // ... then 12:velmora 1.10
+    record.program = "velmora 1.10";
+    EXPECT_EQ(records::ChainHash(record),
+              "5663f25ee580cc62dddc907b1427096f66c713c1979b806342e645849a2dac5c");
 }
 
 TEST(DueDate, IsTheLastDayOfThe24thCalendarMonthAfter)
