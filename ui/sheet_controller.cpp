@@ -18,7 +18,26 @@ constexpr controller::Seconds VentTimeout{600.0};
 // The longest wait for a row to be held; a module that has not settled by then has a fault.
 constexpr controller::Seconds HoldTimeout{600.0};
 // The leak test's minutes pass in slices this long, so that Stop is heard at once.
-constexpr controller::Seconds LeakSlice{0.1};
+constexpr controller::Seconds StopSlice{0.1};
+// How often the held pressure is shown meanwhile: a query a second leaves a 9600 baud link
+// nearly idle.
+constexpr controller::Seconds LeakShownEvery{1.0};
+
+// Both modules move together: a row without an airspeed holds the pitot side at the static
+// pressure (no airspeed), so that a climb or a descent never leaves the pitot side below the
+// static side, which an airspeed indicator on the bench would take as a reversed airspeed.
+controller::PairRequest PairOf(const RowPressures& pressures, controller::PressureUnit unit,
+                               double inLimitsPercent, int inLimitsSeconds)
+{
+    controller::PairRequest request;
+    request.setPoints = {pressures.staticPressure,
+                         pressures.totalPressure.value_or(pressures.staticPressure)};
+    request.unit = unit;
+    request.inLimitsPercent = inLimitsPercent;
+    request.inLimitsSeconds = inLimitsSeconds;
+    request.timeout = HoldTimeout;
+    return request;
+}
 
 QString IdentityText(const controller::Identity& identity)
 {
@@ -144,35 +163,18 @@ bool SheetController::SetRow(const sheets::ReadingKey& key, const RowPressures& 
             });
             return !m_stopRequested;
         };
-        controller::SetOutcome outcome;
-        if (pressures.totalPressure) {
-            controller::PairRequest request;
-            request.setPoints = {pressures.staticPressure, *pressures.totalPressure};
-            request.unit = unit;
-            request.inLimitsPercent = inLimitsPercent;
-            request.inLimitsSeconds = inLimitsSeconds;
-            request.timeout = HoldTimeout;
-            outcome = m_driver->SetBoth(request, progress);
-        } else {
-            controller::SetRequest request;
-            request.role = controller::Role::Static;
-            request.setPoint = pressures.staticPressure;
-            request.unit = unit;
-            request.inLimitsPercent = inLimitsPercent;
-            request.inLimitsSeconds = inLimitsSeconds;
-            request.timeout = HoldTimeout;
-            outcome = m_driver->Set(request, progress);
-        }
+        const controller::SetOutcome outcome =
+            m_driver->SetBoth(PairOf(pressures, unit, inLimitsPercent, inLimitsSeconds), progress);
         if (outcome.outcome == controller::WaitOutcome::Stopped) {
             Finish([this] { Q_EMIT Stopped(); });
             return;
         }
         RowPressures measured;
         for (const controller::ModuleStatus& module : outcome.modules) {
-            if (module.role == controller::Role::Pitot) {
-                measured.totalPressure = module.reading.pressure;
-            } else {
+            if (module.role == controller::Role::Static) {
                 measured.staticPressure = module.reading.pressure;
+            } else if (pressures.totalPressure) {
+                measured.totalPressure = module.reading.pressure;
             }
         }
         Finish([this, key, measured] { Q_EMIT RowHeld(key, measured); });
@@ -187,38 +189,44 @@ bool SheetController::RunLeak(const sheets::ReadingKey& key, double staticPressu
     }
     return Post([this, key, staticPressure, unit, minutes, inLimitsPercent = m_inLimitsPercent,
                  inLimitsSeconds = m_inLimitsSeconds] {
-        controller::SetRequest request;
-        request.role = controller::Role::Static;
-        request.setPoint = staticPressure;
-        request.unit = unit;
-        request.inLimitsPercent = inLimitsPercent;
-        request.inLimitsSeconds = inLimitsSeconds;
-        request.timeout = HoldTimeout;
-        const controller::SetOutcome held =
-            m_driver->Set(request, [this](const controller::Progress& seen) {
-                QMetaObject::invokeMethod(
-                    this, [this, seen] { Q_EMIT Measured(false, seen.pressure, seen.inLimits); });
+        const controller::SetOutcome held = m_driver->SetBoth(
+            PairOf({staticPressure, std::nullopt}, unit, inLimitsPercent, inLimitsSeconds),
+            [this](const controller::Progress& seen) {
+                const bool pitot = seen.role == controller::Role::Pitot;
+                QMetaObject::invokeMethod(this, [this, pitot, seen] {
+                    Q_EMIT Measured(pitot, seen.pressure, seen.inLimits);
+                });
                 return !m_stopRequested;
             });
         if (held.outcome == controller::WaitOutcome::Stopped) {
             Finish([this] { Q_EMIT Stopped(); });
             return;
         }
-        const double heldPressure = held.modules.front().reading.pressure;
-        // Control off: from here the static system holds its pressure by itself, and what it
-        // loses is the leak.
+        double heldPressure = 0.0;
+        for (const controller::ModuleStatus& module : held.modules) {
+            if (module.role == controller::Role::Static) {
+                heldPressure = module.reading.pressure;
+            }
+        }
+        // Static control off: from here the static system holds its pressure by itself, and what
+        // it loses is the leak. The pitot side stays held where it was.
         m_driver->StopControl(controller::Role::Static);
         const double start = m_driver->Read(controller::Role::Static).reading.pressure;
         const controller::Seconds began = m_clock->Now();
         const controller::Seconds length{minutes * 60.0};
-        while (m_clock->Now() - began < length) {
+        controller::Seconds shown = began;
+        for (controller::Seconds now = began; now - began < length; now = m_clock->Now()) {
             if (m_stopRequested) {
                 Finish([this] { Q_EMIT Stopped(); });
                 return;
             }
-            m_clock->SleepFor(std::min(LeakSlice, length - (m_clock->Now() - began)));
-            const double now = m_driver->Read(controller::Role::Static).reading.pressure;
-            QMetaObject::invokeMethod(this, [this, now] { Q_EMIT Measured(false, now, false); });
+            m_clock->SleepFor(std::min(StopSlice, length - (now - began)));
+            if (m_clock->Now() - shown >= LeakShownEvery) {
+                shown = m_clock->Now();
+                const double seen = m_driver->Read(controller::Role::Static).reading.pressure;
+                QMetaObject::invokeMethod(this,
+                                          [this, seen] { Q_EMIT Measured(false, seen, false); });
+            }
         }
         const double end = m_driver->Read(controller::Role::Static).reading.pressure;
         Finish([this, key, heldPressure, start, end] {

@@ -1,0 +1,192 @@
+// The test-sheet window driving a simulated two-module controller over TCP: a whole altimeter
+// sheet set row by row, the readings typed as a technician would, the case leak measured by
+// the controller, and the controller vented at the end. The simulator and the window run on
+// one clock, fifty times faster than real time, so the sheet's minute of leak takes a second.
+#include "controller/safety.h"
+#include "sheets/published_tables.h"
+#include "sheets/set_points.h"
+#include "simulator/server.h"
+#include "staged_dialogs.h"
+#include "ui/sheet_tables.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <deque>
+
+namespace {
+
+using sheets::Test;
+
+constexpr double TimeScale = 50.0;
+// The leak the simulator's static module is given, and how closely the window must measure it.
+constexpr double LeakFeetPerMinute = 250.0;
+constexpr double LeakToleranceFeetPerMinute = 5.0;
+// Generous: a sanitized build runs many times slower than this one.
+constexpr int JobTimeoutMs = 60000;
+
+// "28.3346" as the controller is sent it, with the seven decimals the driver writes.
+QString SentAs(const std::string& shown)
+{
+    QString text = QString::fromStdString(shown);
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    const qsizetype decimals = point < 0 ? 0 : text.size() - point - 1;
+    if (point < 0) {
+        text += QLatin1Char('.');
+    }
+    return text + QString(7 - decimals, QLatin1Char('0'));
+}
+
+} // namespace
+
+class SheetControllerTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_folder;
+
+    std::deque<std::string> Received(simulator::Server& server)
+    {
+        return server.WithInstrument(
+            [](simulator::Instrument& instrument) { return instrument.Received(); });
+    }
+
+    static void WaitIdle(ui::SheetWindow& window)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!window.Controller()->IsBusy(), JobTimeoutMs);
+    }
+
+private Q_SLOTS:
+    void aWholeAltimeterSheetIsSetRowByRowLeakMeasuredAndVented()
+    {
+        auto clock = std::make_shared<controller::ScaledClock>(TimeScale);
+        simulator::SimSettings sim;
+        // The case leak is tested at 18000 ft; the leak lets the static pressure rise toward
+        // the room's at the rate of 250 ft/min of descent there.
+        sim.leakHpaPerMinute[0] =
+            std::abs(controller::StaticRateAt(controller::PressureUnit::Hpa,
+                                              sheets::CaseLeakAltitudeFeet, LeakFeetPerMinute)) *
+            60.0;
+        simulator::ServeSettings serve;
+        serve.port = 0;
+        serve.pty = false;
+        simulator::Server server(*clock, sim, serve);
+        server.Start();
+
+        sheets::SheetDocument document;
+        document.record.aircraft = "N123AB";
+        document.record.date = "2026-12-15";
+        document.altimeter.maxAltitudeFeet = 23000;
+        const QString path = m_folder.filePath(QStringLiteral("sheet.velmora-sheet"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(sheets::WriteSheetFile(document)));
+        file.close();
+
+        Bench bench(m_folder.filePath(QStringLiteral("data")));
+        ui::SheetWindow& window = bench.window;
+        window.Controller()->SetClock(clock);
+        QVERIFY(window.OpenFile(path));
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        ui::ControllerChoice choice;
+        choice.link = QStringLiteral("tcp:127.0.0.1:") + QString::number(server.Port());
+        QVERIFY(window.ConnectController(choice));
+        QTRY_VERIFY_WITH_TIMEOUT(window.Controller()->IsConnected(), JobTimeoutMs);
+
+        // Row by row in the order the readings are taken.
+        std::vector<sheets::ReadingKey> rows;
+        for (const ui::ReadingSlot& slot : window.Tables()->Slots()) {
+            if (rows.empty() || rows.back() != slot.key) {
+                rows.push_back(slot.key);
+            }
+        }
+        int set = 0;
+        std::optional<sheets::ReadingKey> leakRow;
+        for (const sheets::ReadingKey& key : rows) {
+            const std::optional<sheets::SetPoints> points =
+                sheets::PressuresToSetOf(window.GradedSheet(), key);
+            if (!points) {
+                continue;
+            }
+            if (key.test == Test::CaseLeak) {
+                leakRow = key;
+                continue;
+            }
+            QVERIFY(window.Tables()->FocusSlot({key, 1}));
+            QVERIFY(window.SetCurrentPoint());
+            WaitIdle(window);
+            ++set;
+            // The set-point sent is the sheet's pressure to set, to its shown digits.
+            QString sent;
+            for (const std::string& line : Received(server)) {
+                if (line.rfind(":SOUR1 ", 0) == 0) {
+                    sent = QString::fromStdString(line.substr(7));
+                }
+            }
+            QVERIFY2(sent == SentAs(points->staticPressure.text),
+                     qPrintable(sent + QStringLiteral(" sent; said: ") +
+                                bench.dialogs.asked.join(QLatin1Char('\n'))));
+            QVERIFY2(window.Document().applied.count(key) == 1,
+                     qPrintable(QString::fromStdString(key.point)));
+            // The technician reads the instrument, on its point, and types it.
+            for (int which : {1, 2}) {
+                if (window.Tables()->ItemOf({key, which}) == nullptr) {
+                    continue;
+                }
+                QVERIFY(window.Tables()->FocusSlot({key, which}));
+                // Each key to the widget with the focus: the first opens the cell's editor.
+                for (const char c : key.point) {
+                    QTest::keyClick(QApplication::focusWidget(), c);
+                }
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                const auto typed = window.Document().readings.find(key);
+                QVERIFY2(typed != window.Document().readings.end(),
+                         qPrintable(QString::fromStdString(key.point) +
+                                    QStringLiteral(" not typed, focus on ") +
+                                    QApplication::focusWidget()->objectName()));
+                QCOMPARE(which == 1 ? typed->second.first : typed->second.second,
+                         std::optional<double>(std::stod(key.point)));
+            }
+        }
+        QVERIFY(set > 10);
+
+        QVERIFY(leakRow.has_value());
+        QVERIFY(window.Tables()->FocusSlot({*leakRow, 1}));
+        QVERIFY(window.RunLeakTest());
+        WaitIdle(window);
+        const sheets::EnteredReading leak = window.Document().readings.at(*leakRow);
+        QVERIFY(leak.first && leak.second);
+        const double measured = (*leak.first - *leak.second) / sheets::CaseLeakMinutes;
+        QVERIFY2(std::abs(measured - LeakFeetPerMinute) <= LeakToleranceFeetPerMinute,
+                 qPrintable(QString::number(measured)));
+        QVERIFY(window.Document().applied.count(*leakRow) == 1);
+
+        QVERIFY(window.VentController());
+        WaitIdle(window);
+        const simulator::ModuleView vented = server.WithInstrument(
+            [](simulator::Instrument& instrument) { return instrument.View(1); });
+        QVERIFY(!vented.controlling);
+        QVERIFY2(std::abs(vented.pressureHpa - sim.ambientHpa) < 1.0,
+                 qPrintable(QString::number(vented.pressureHpa)));
+
+        // Every row that sets a pressure keeps what was applied, in the record and its report.
+        for (const sheets::ReadingKey& key : rows) {
+            if (sheets::PressuresToSetOf(window.GradedSheet(), key)) {
+                QVERIFY(window.Document().applied.count(key) == 1);
+            }
+        }
+        window.DisconnectController();
+        QVERIFY(server.WithInstrument(
+            [](simulator::Instrument& instrument) { return instrument.Local(); }));
+        server.Stop();
+    }
+};
+
+QTEST_MAIN(SheetControllerTest)
+#include "sheet_controller_test.moc"
