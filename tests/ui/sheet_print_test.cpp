@@ -1,12 +1,14 @@
 // The printed sheet as a reader gets it: `velmora-sheet --print-pdf` run on a sheet file, its PDF
 // read back as text by pdftotext. Every page names the aircraft, the instrument's serial number
-// and the date and says "page X of Y", no word is broken across lines, a section's heading has
-// its table's first rows below it and a table run on to a new page has its heading row there
-// too; the window's Export PDF gives the same pages; a sheet file that cannot be read, or a PDF
-// that cannot be written, is said with a status, and nothing is written.
+// and the date and says "page X of Y", what a controller applied is printed with the pressure to
+// set, no word is broken across lines, a section's heading has its table's first rows below it
+// and a table run on to a new page has its heading row there too; the window's Export PDF gives
+// the same pages; a sheet file that cannot be read, or a PDF that cannot be written, is said with
+// a status, and nothing is written.
 #include "file_bytes.h"
 #include "sheets/document.h"
 #include "sheets/layout.h"
+#include "sheets/set_points.h"
 #include "sheets/sheet_file.h"
 #include "ui/sheet_dialogs.h"
 #include "ui/sheet_store.h"
@@ -58,6 +60,13 @@ sheets::SheetDocument ReadSheet()
     }
     for (int feet = 500; feet <= 49500; feet += 1000) {
         document.readings[{Test::Encoder, sheets::PointText(feet)}] = {feet + 10.0, feet + 40.0};
+    }
+    // Set by a controller, each a little high: the scale-error table the widest of all.
+    const sheets::Sheet built = sheets::BuildSheet(document);
+    for (const sheets::Row& row : sheets::FindSection(built, Test::Scale)->rows) {
+        const sheets::ReadingKey key{Test::Scale, row.point};
+        document.applied[key] = {
+            sheets::PressuresToSetOf(built, key)->staticPressure.shown + 0.0004, std::nullopt};
     }
     return document;
 }
@@ -215,6 +224,16 @@ private Q_SLOTS:
                 QVERIFY2(text.contains(QString::fromLatin1(must)), must);
             }
         }
+    }
+
+    void whatWasAppliedIsPrintedBesideThePressureToSet()
+    {
+        const QString pages = m_pages.join(QLatin1Char('\n'));
+        QVERIFY2(pages.contains(QStringLiteral("Applied")), qPrintable(pages));
+        // 0 ft: 29.9213 inHg to set, 29.9217 applied.
+        static const QRegularExpression zero(
+            QStringLiteral("\\n\\s*0\\s+29\\.9213\\s+29\\.9217\\s+0\\.0004\\s"));
+        QVERIFY2(zero.match(pages).hasMatch(), qPrintable(pages));
     }
 
     void noWordIsBroken()
