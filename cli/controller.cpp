@@ -9,10 +9,15 @@
 #include "sheets/altimeter_sheet.h"
 
 #include <CLI/CLI.hpp>
+#include <atomic>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <ostream>
+#include <pthread.h>
+#include <thread>
 
 namespace cli {
 
@@ -368,6 +373,68 @@ using Work = std::string (*)(controller::Controller&, const ControllerOptions&);
 // A command's own arguments checked before the link is opened; throws UsageError.
 using Check = void (*)(const ControllerOptions&);
 
+// Ctrl-C or a kill while a command runs: the wait in progress stops, and the controller is
+// closed as on any other way out (control off, the front panel back, and said so), rather than
+// the program ending with a module holding a pressure nobody watches. The two signals are
+// blocked on this thread while it lives and taken by a thread of its own.
+class StopOnSignal
+{
+public:
+    StopOnSignal()
+    {
+        sigemptyset(&m_signals);
+        sigaddset(&m_signals, SIGINT);
+        sigaddset(&m_signals, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &m_signals, &m_before);
+        m_thread = std::thread([this] { Watch(); });
+    }
+    ~StopOnSignal()
+    {
+        m_done = true;
+        m_thread.join();
+        pthread_sigmask(SIG_SETMASK, &m_before, nullptr);
+    }
+    StopOnSignal(const StopOnSignal&) = delete;
+    StopOnSignal& operator=(const StopOnSignal&) = delete;
+
+    // device hears of a signal, one that came before included; nullptr detaches it.
+    void Attach(controller::Controller* device)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_device = device;
+        if (m_device != nullptr && m_signal != 0) {
+            m_device->RequestStop();
+        }
+    }
+    // The signal taken, or 0.
+    int Signal() const { return m_signal; }
+
+private:
+    void Watch()
+    {
+        // Short slices, so that the destructor's join never waits long.
+        const timespec slice{0, 50'000'000};
+        while (!m_done) {
+            const int signal = sigtimedwait(&m_signals, nullptr, &slice);
+            if (signal > 0) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_signal = signal;
+                if (m_device != nullptr) {
+                    m_device->RequestStop();
+                }
+            }
+        }
+    }
+
+    sigset_t m_signals{};
+    sigset_t m_before{};
+    std::atomic<bool> m_done{false};
+    std::atomic<int> m_signal{0};
+    std::mutex m_mutex;
+    controller::Controller* m_device = nullptr;
+    std::thread m_thread;
+};
+
 // The link opened, work done, the controller closed (control off where this command put it on,
 // the front panel given back) whatever happened, and what closing did said on standard error.
 int RunController(const ControllerOptions& options, const std::string& command, Check check,
@@ -375,6 +442,8 @@ int RunController(const ControllerOptions& options, const std::string& command, 
 {
     const controller::ScaledClock clock;
     std::unique_ptr<controller::Controller> device;
+    // After the controller, so that it is gone (its thread joined) before the controller is.
+    StopOnSignal stop;
     std::string text;
     std::string fault;
     int status = 0;
@@ -385,6 +454,7 @@ int RunController(const ControllerOptions& options, const std::string& command, 
             check(options);
         }
         device = controller::Connect(link, clock, settings);
+        stop.Attach(device.get());
         text = work(*device, options);
     } catch (const UsageError& e) {
         fault = e.what();
@@ -394,6 +464,11 @@ int RunController(const ControllerOptions& options, const std::string& command, 
         status = e.GetKind() == ControllerError::Kind::Refused ? UsageStatus : ControllerFault;
     } catch (const std::exception& e) {
         fault = e.what();
+        status = ControllerFault;
+    }
+    stop.Attach(nullptr);
+    if (status == 0 && stop.Signal() != 0) {
+        fault = std::string("stopped by ") + (stop.Signal() == SIGINT ? "SIGINT" : "SIGTERM");
         status = ControllerFault;
     }
     const std::vector<std::string> notes = device ? device->Close() : std::vector<std::string>();
@@ -418,11 +493,13 @@ const std::string ControllerHelp =
     "pitot port unless --static-module 2 says otherwise.\n"
     "\n"
     "On leaving, control is switched off on every module this command switched on, and the "
-    "front panel is given back (:LOC); a note on standard error says so. Nothing is ever vented "
-    "unless vent is asked for.\n"
+    "front panel is given back (:LOC); a note on standard error says so. Ctrl-C (SIGINT) or "
+    "SIGTERM stops a wait and leaves the same way, with status 1. Nothing is ever vented unless "
+    "vent is asked for.\n"
     "\n"
     "Exit status: 0 done; 1 a fault of the controller or the link (its error, no reply in time, "
-    "a garbled reply, a lost link), with one message on standard error naming the command sent "
+    "a garbled reply, a lost link) or a stop by a signal, with one message on standard error "
+    "naming the command sent "
     "and the controller's own text; 2 bad arguments or a refused set-point, with nothing sent "
     "that moves a pressure";
 
