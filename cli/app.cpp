@@ -38,7 +38,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
                        "\n"
                        "Exit status: 0 done; 2 bad arguments or a refused value (one message "
                        "on standard error, nothing written); 1 the output could not be "
-                       "written."));
+                       "written, or a fault of the pressure controller or its link."));
     app.set_version_flag("--version", std::string("velmora-cli ") + core::VersionText);
     app.require_subcommand(1);
     Invocation invocation;
@@ -49,6 +49,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     AddLeakCommand(app, invocation);
     AddSheetCommand(app, invocation);
     AddRecordsCommand(app, invocation);
+    AddControllerCommand(app, invocation);
 
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed;

@@ -16,6 +16,8 @@ namespace cli {
 // Exit statuses of every command: bad arguments (nothing written), output not written.
 inline constexpr int UsageStatus = 2;
 inline constexpr int WriteFailureStatus = 1;
+// A fault of the pressure controller or its link (controller commands).
+inline constexpr int ControllerFault = 1;
 
 // A fault in the arguments found after they were parsed; the message names it for the user.
 class UsageError : public std::runtime_error

@@ -179,26 +179,28 @@ Controller::Reply Controller::Query(const std::string& line)
 std::vector<ErrorEntry> Controller::ReadErrors(const std::string& sent)
 {
     const std::string query = ":SYST:ERR?";
+    // Messages name the command the read follows, if any, then the query.
+    const std::string after = sent.empty() ? query : sent + ", then " + query;
     std::vector<ErrorEntry> entries;
     for (int read = 0; read < MostErrorReads; ++read) {
         Reply reply;
         try {
             reply = RawQuery(query);
         } catch (const ControllerError& e) {
-            throw ControllerError(e.GetKind(), sent + ", then " + e.what());
+            throw ControllerError(e.GetKind(), sent.empty() ? std::string(e.what())
+                                                            : sent + ", then " + e.what());
         }
         const std::optional<ErrorEntry> entry = ParseErrorEntry(reply.data);
         if (!entry) {
-            Garbled(sent + ", then " + query, reply.line);
+            Garbled(after, reply.line);
         }
         if (entry->code == 0) {
             return entries;
         }
         entries.push_back(*entry);
     }
-    throw ControllerError(Kind::Garbled, sent + ", then " + query + ": the error queue was not " +
-                                             "empty after " + std::to_string(MostErrorReads) +
-                                             " reads");
+    throw ControllerError(Kind::Garbled, after + ": the error queue was not empty after " +
+                                             std::to_string(MostErrorReads) + " reads");
 }
 
 void Controller::Command(const std::string& line)
@@ -407,24 +409,45 @@ std::optional<double> Controller::SlewFor(Role role, PressureUnit unit, double f
     return rate;
 }
 
+void Controller::SetInLimits(Role role, double percent, int seconds)
+{
+    CheckRequestNumbers(0.0, percent, seconds, Seconds(1.0));
+    const std::string source = ":SOUR" + Suffix(ModuleOf(role)) + ":PRES";
+    Command(source + ":INL " + Decimal(percent));
+    Command(source + ":INL:TIME " + std::to_string(seconds));
+}
+
+void Controller::SetSlew(Role role, std::optional<double> perSecond)
+{
+    const std::string source = ":SOUR" + Suffix(ModuleOf(role)) + ":PRES";
+    if (!perSecond) {
+        Command(source + ":SLEW:MODE MAX");
+        return;
+    }
+    if (!(*perSecond >= LeastSlewPerSecond && *perSecond < LargestReplyNumber)) {
+        Refuse("a slew of " + core::NumberText(*perSecond) + " per second for " + ModuleText(role) +
+               " is no rate the controller can move at");
+    }
+    // The rate first, so that the linear mode never runs at a rate left from before.
+    Command(source + ":SLEW " + Decimal(*perSecond));
+    Command(source + ":SLEW:MODE LIN");
+}
+
+std::vector<ErrorEntry> Controller::ReadErrorQueue()
+{
+    return ReadErrors({});
+}
+
 void Controller::Prepare(Role role, PressureUnit unit, double inLimitsPercent, int inLimitsSeconds,
                          std::optional<double> slewPerSecond)
 {
-    const std::string source = ":SOUR" + Suffix(ModuleOf(role)) + ":PRES";
     SelectUnit(role, unit);
-    Command(source + ":INL " + Decimal(inLimitsPercent));
-    Command(source + ":INL:TIME " + std::to_string(inLimitsSeconds));
+    SetInLimits(role, inLimitsPercent, inLimitsSeconds);
     // An overshoot on the way to a set-point could take the static pressure past the pitot
     // pressure when the two stand close (at low airspeed); without it the controller slows
     // near the set-point instead, the controller's SCPI manual, p. 4-95.
-    Command(source + ":SLEW:OVER 0");
-    if (slewPerSecond) {
-        // The rate first, so that the linear mode never runs at a rate left from before.
-        Command(source + ":SLEW " + Decimal(*slewPerSecond));
-        Command(source + ":SLEW:MODE LIN");
-    } else {
-        Command(source + ":SLEW:MODE MAX");
-    }
+    Command(":SOUR" + Suffix(ModuleOf(role)) + ":PRES:SLEW:OVER 0");
+    SetSlew(role, slewPerSecond);
 }
 
 void Controller::Start(Role role, double setPoint)

@@ -164,6 +164,20 @@ public:
     void SelectUnit(Role role, PressureUnit unit);
     // The module's control range (sensor 1 or 5) in the unit the module shows.
     ModuleRange ReadRange(Role role);
+    // The measured pressure (:SENS[x]:PRES?), and with it the in-limits flag
+    // (:SENS[x]:PRES:INL?), in the unit the module shows.
+    double ReadPressure(Role role);
+    Reading ReadInLimits(Role role);
+    // What the error queue holds now, read until "0, No error" (each command that changes a
+    // state has its own read already; this is for a front end's diagnostics).
+    std::vector<ErrorEntry> ReadErrorQueue();
+
+    // The in-limits band (% of full scale) and time (s), checked against their bounds; and the
+    // slew: linear at perSecond (the module's unit per second), or the fastest (MAX) without
+    // one. Neither moves a pressure. A set-point goes out only through Set and SetBoth, after
+    // their checks; so does control on.
+    void SetInLimits(Role role, double percent, int seconds);
+    void SetSlew(Role role, std::optional<double> perSecond);
 
     // Checks, then the set-up (unit, in-limits band and time, no overshoot, slew), the set-point,
     // control on, and the wait until in limits. Throws ControllerError (Refused) before anything
@@ -212,8 +226,6 @@ private:
     double Number(const std::string& sent, const Reply& reply, std::string_view field);
 
     std::string UnitName(Role role);
-    Reading ReadInLimits(Role role);
-    double ReadPressure(Role role);
     // The range and the measured pressure in unit, converted from the unit the module shows
     // (a module showing a unit Velmora does not convert is switched to unit first for its range;
     // the other module's pressure is refused then, as its unit is not this session's to change).

@@ -109,8 +109,7 @@ bool Match(const std::vector<Keyword>& keywords, std::size_t k, const std::vecto
 std::string RangeName(const ModuleSetup& setup)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%.2fbar%c", setup.upperHpa / 1000.0,
-                  setup.gauge ? 'g' : 'a');
+    std::snprintf(text, sizeof text, "%.2fbar%c", setup.upperHpa / 1000.0, setup.gauge ? 'g' : 'a');
     return text;
 }
 
@@ -504,7 +503,7 @@ const std::vector<Entry>& Table()
     const auto entry = [](std::string_view pattern, H::Handler query, H::Handler set) {
         return Entry{Nodes(pattern), query, set};
     };
-    // The commands and their optional nodes, the controller's SCPI manual, chapter 4.
+    // The commands and their optional nodes, the controller's SCPI manual, pp. 4-2 to 4-143.
     static const std::vector<Entry> table = {
         entry("SENSe#:[PRESsure]", H::Measure, nullptr),
         entry("SENSe#:[PRESsure]:INLimits", H::MeasureInLimits, nullptr),
@@ -821,7 +820,8 @@ Output Instrument::Handle(std::string_view raw)
         }
         return {context.header + " " + context.reply + "\r\n", false};
     }
-    // *RST among them: not in the manual's list of common commands (choice where it is silent).
+    // *RST among them: a choice where the manual is silent, as its list of common commands
+    // leaves it out.
     Error(-113, "Undefined header");
     return {};
 }

@@ -31,6 +31,13 @@ void NonBlocking(int fd)
     ::fcntl(fd, F_SETFD, FD_CLOEXEC);
 }
 
+// Whether the peer of a connected socket has closed it (its end of file is next to read).
+bool Gone(int fd)
+{
+    char next = 0;
+    return ::recv(fd, &next, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+
 // A command line longer than this without its end is no command of the set; it is dropped.
 constexpr std::size_t LongestLine = 4096;
 
@@ -215,9 +222,11 @@ void Server::Run()
                 fds.push_back({fd, events, 0});
             }
         };
-        watch(m_listen, nullptr);
+        // The client before the listening socket: a client that has just closed is let go
+        // before the next one is taken.
         watch(m_client.fd, &m_client);
         watch(m_pty.fd, &m_pty);
+        watch(m_listen, nullptr);
         if (::poll(fds.data(), fds.size(), -1) < 0) {
             if (errno == EINTR) {
                 continue;
@@ -235,9 +244,10 @@ void Server::Run()
             if (ready.fd == m_listen) {
                 const int client =
                     ::accept4(m_listen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-                if (client >= 0 && m_client.fd >= 0) {
+                if (client >= 0 && m_client.fd >= 0 && !Gone(m_client.fd)) {
                     ::close(client); // one client at a time
                 } else if (client >= 0) {
+                    CloseClient();
                     m_client.fd = client;
                 }
                 continue;

@@ -367,6 +367,19 @@ TEST_P(OnTheWire, IdentifiesSetsBothAndVents)
     EXPECT_EQ(device->VentBoth(controller::Seconds(120)), controller::WaitOutcome::Done);
     EXPECT_EQ(View(2).vent, 0);
     EXPECT_FALSE(View(2).controlling);
+    // closing switches off what it switched on and hands the front panel back
+    device->Set(Request(Role::Static, 29.0, PressureUnit::InHg));
+    EXPECT_TRUE(View(1).controlling);
+    EXPECT_EQ(device->Close().size(), 1u);
+    EXPECT_FALSE(View(1).controlling);
+    // :LOC is the last line and has no reply to wait for: the simulator takes it a moment later
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool local = false;
+    while (!local && std::chrono::steady_clock::now() < deadline) {
+        local = m_server->WithInstrument([](simulator::Instrument& i) { return i.Local(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(local);
 }
 
 TEST_P(OnTheWire, EachFaultGivesOneErrorNamingTheCommand)

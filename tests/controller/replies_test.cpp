@@ -79,7 +79,7 @@ TEST(ParseErrorEntry, ReadsEveryFormTheManualPrints)
     };
     const Row rows[] = {
         {"0, No error", 0, "No error"},
-        {"0,\"No error\"", 0, "No error"}, // the manual's first issue
+        {"0,\"No error\"", 0, "No error"}, // the manual's first edition
         {"-222,\"Data out of range; Parameter 1\"", -222, "Data out of range; Parameter 1"},
         {"-200,\"Execution error;Query or command violation\"", -200,
          "Execution error;Query or command violation"},
