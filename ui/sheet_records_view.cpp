@@ -70,17 +70,17 @@ void SheetRecordsView::ShowHistory(const QString& title,
         if (const auto later = correctedBy.find(record.id); later != correctedBy.end()) {
             notes << QStringLiteral("superseded by record ") + Id(later->second);
         }
-        rows.push_back(
-            {record.id,
-             {Id(record.id), Text(key.testDate), Text(key.kind), Text(key.aircraft),
-              Text(key.instrumentPart), Text(key.instrumentSerial), Text(key.verdict),
-              Text(key.technician), Text(record.signedAt), notes.join(QStringLiteral("; "))}});
+        rows.push_back({record.id,
+                        {Id(record.id), Text(key.testDate), Text(key.kind), Text(key.aircraft),
+                         Text(key.instrumentPart), Text(key.instrumentSerial), Text(key.verdict),
+                         Text(key.technician), Text(record.signedAt), Text(record.program),
+                         notes.join(QStringLiteral("; "))}});
     }
     Fill(title,
          {QStringLiteral("Record"), QStringLiteral("Tested"), QStringLiteral("Kind"),
           QStringLiteral("Aircraft"), QStringLiteral("Part"), QStringLiteral("Serial"),
           QStringLiteral("Verdict"), QStringLiteral("Technician"), QStringLiteral("Signed (UTC)"),
-          QStringLiteral("Notes")},
+          QStringLiteral("Graded by"), QStringLiteral("Notes")},
          rows);
 }
 

@@ -2,6 +2,7 @@
 // typing, a correction supersedes the record it starts from, the histories and the due list
 // show what the archive holds, and an archive that cannot be used is a message, never a
 // signature lost or half made. The archive is an SQLite file in the test's own folder.
+#include "core/version.h"
 #include "records/archive.h"
 #include "records/signing.h"
 #include "sheets/sheet_file.h"
@@ -210,7 +211,10 @@ private Q_SLOTS:
         const ui::SheetRecordsView* view = window.RecordsView();
         QVERIFY(view != nullptr && view->isVisible());
         QCOMPARE(Column(view->Table(), 0), QStringLiteral("1,2,4"));
+        const QString program = QStringLiteral("velmora ") + QString::fromLatin1(core::VersionText);
         QCOMPARE(Column(view->Table(), 9),
+                 QStringList({program, program, program}).join(QLatin1Char(',')));
+        QCOMPARE(Column(view->Table(), 10),
                  QStringLiteral(",superseded by record 4,corrects record 2: serial mistyped"));
 
         window.ShowInstrumentHistory();
