@@ -330,7 +330,13 @@ void SheetWindow::ShowControllerChange()
         return;
     }
     m_controllerChangeWaiting = false;
-    const std::optional<ReadingSlot> focused = m_tables->FocusedSlot();
+    std::optional<ReadingSlot> focused = m_tables->FocusedSlot();
+    if (!focused) {
+        // On a figure of the row: its first reading, which the technician types next.
+        if (const std::optional<sheets::ReadingKey> row = m_tables->FocusedRow()) {
+            focused = ReadingSlot{*row, 1};
+        }
+    }
     const std::optional<sheets::ReadingPlace> current = m_document.current;
     ShowDocument(m_document);
     m_document.current = current;
