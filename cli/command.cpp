@@ -5,6 +5,7 @@
 #include "sheets/sheet.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdlib>
 #include <ctime>
 #include <span>
 #include <utility>
@@ -31,6 +32,12 @@ std::string Listed(const std::vector<std::string>& names)
 }
 
 } // namespace
+
+std::string FromEnvironment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
+}
 
 std::string Today()
 {

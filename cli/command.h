@@ -59,6 +59,9 @@ CLI::Option* AddDateOption(CLI::App& app, const std::string& name, std::string& 
                            const std::string& description);
 void AddOutputOptions(CLI::App& app, OutputOptions& output);
 
+// The value of the environment variable name, or empty when it is not set.
+std::string FromEnvironment(const char* name);
+
 // Today's date in the local time zone, YYYY-MM-DD: what a record is dated by default.
 std::string Today();
 

@@ -65,8 +65,8 @@ std::string LinkOf(const ControllerOptions& options)
     if (!options.link.empty()) {
         return options.link;
     }
-    const char* shared = std::getenv("VELMORA_CONTROLLER");
-    if (shared != nullptr && shared[0] != '\0') {
+    const std::string shared = FromEnvironment("VELMORA_CONTROLLER");
+    if (!shared.empty()) {
         return shared;
     }
     throw UsageError("give the controller's link with --link (or VELMORA_CONTROLLER)");

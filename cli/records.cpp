@@ -59,11 +59,8 @@ std::string ArchiveLocation(const RecordsOptions& options)
     if (!options.archive.empty()) {
         return options.archive;
     }
-    const char* shared = std::getenv("VELMORA_ARCHIVE");
-    if (shared != nullptr && shared[0] != '\0') {
-        return shared;
-    }
-    return records::DefaultLocation();
+    const std::string shared = FromEnvironment("VELMORA_ARCHIVE");
+    return shared.empty() ? records::DefaultLocation() : shared;
 }
 
 std::int64_t RecordId(const std::string& text, const std::string& what)

@@ -334,21 +334,26 @@ AirspeedSettings ReadAirspeed(const Json& object)
     return settings;
 }
 
+// The test and point an item of the readings or applied list names.
+ReadingKey ItemKey(const Json& item, const std::string& where)
+{
+    if (!item.is_object()) {
+        Damaged("\"" + where + "\" must be an object");
+    }
+    const std::optional<Test> test = TestNamed(TextMember(item, "test", where, LongestRecordText));
+    if (!test) {
+        Damaged("\"" + where + ".test\" is not a test of any sheet");
+    }
+    return {*test, TextMember(item, "point", where, LongestRecordText)};
+}
+
 EnteredReadings ReadReadingList(const Json& object, const Sheet& sheet)
 {
     const Json& list = ArrayMember(object, "readings", "", MostReadings);
     EnteredReadings readings;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string where = Item("readings", i);
-        if (!list[i].is_object()) {
-            Damaged("\"" + where + "\" must be an object");
-        }
-        const std::optional<Test> test =
-            TestNamed(TextMember(list[i], "test", where, LongestRecordText));
-        if (!test) {
-            Damaged("\"" + where + ".test\" is not a test of any sheet");
-        }
-        const ReadingKey key{*test, TextMember(list[i], "point", where, LongestRecordText)};
+        const ReadingKey key = ItemKey(list[i], where);
         EnteredReading reading;
         reading.first = OptionalNumberMember(list[i], "reading", where, LargestReading);
         reading.second = OptionalNumberMember(list[i], "second", where, LargestReading);
@@ -374,15 +379,7 @@ AppliedPressures ReadAppliedList(const Json& object, const Sheet& sheet)
     AppliedPressures applied;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string where = Item("applied", i);
-        if (!list[i].is_object()) {
-            Damaged("\"" + where + "\" must be an object");
-        }
-        const std::optional<Test> test =
-            TestNamed(TextMember(list[i], "test", where, LongestRecordText));
-        if (!test) {
-            Damaged("\"" + where + ".test\" is not a test of any sheet");
-        }
-        const ReadingKey key{*test, TextMember(list[i], "point", where, LongestRecordText)};
+        const ReadingKey key = ItemKey(list[i], where);
         AppliedPressure pressure;
         pressure.staticPressure = NumberMember(list[i], "static", where, LargestAppliedPressure);
         pressure.totalPressure =
