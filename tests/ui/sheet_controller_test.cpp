@@ -181,9 +181,58 @@ private Q_SLOTS:
                 QVERIFY(window.Document().applied.count(key) == 1);
             }
         }
+        // Leaving gives the front panel back (the line may reach the simulator a moment after the
+        // window has sent it); the vent left nothing under control to switch off.
         window.DisconnectController();
-        QVERIFY(server.WithInstrument(
+        QTRY_VERIFY(server.WithInstrument(
             [](simulator::Instrument& instrument) { return instrument.Local(); }));
+        server.Stop();
+    }
+
+    void aLostLinkIsAMessageAndLosesNoReading()
+    {
+        auto clock = std::make_shared<controller::ScaledClock>(TimeScale);
+        simulator::ServeSettings serve;
+        serve.port = 0;
+        serve.pty = false;
+        simulator::Server server(*clock, simulator::SimSettings{}, serve);
+        server.Start();
+        Bench bench(m_folder.filePath(QStringLiteral("lost")));
+        ui::SheetWindow& window = bench.window;
+        window.Controller()->SetClock(clock);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ui::ControllerChoice choice;
+        choice.link = QStringLiteral("tcp:127.0.0.1:") + QString::number(server.Port());
+        QVERIFY(window.ConnectController(choice));
+        QTRY_VERIFY_WITH_TIMEOUT(window.Controller()->IsConnected(), JobTimeoutMs);
+
+        const sheets::ReadingKey row{Test::Scale, "1000"};
+        QVERIFY(window.Tables()->FocusSlot({row, 1}));
+        for (const char c : std::string("1010")) {
+            QTest::keyClick(QApplication::focusWidget(), c);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        const sheets::EnteredReadings typed = window.Document().readings;
+        QCOMPARE(typed.at(row).first, std::optional<double>(1010));
+
+        // The controller goes away in the middle of setting the row.
+        server.WithInstrument([](simulator::Instrument& instrument) {
+            instrument.AddFault({simulator::FaultKind::Drop, ":OUTP", 0, 0, {}});
+        });
+        QVERIFY(window.Tables()->FocusSlot({row, 1}));
+        QVERIFY(window.SetCurrentPoint());
+        WaitIdle(window);
+        QVERIFY(!window.Controller()->IsConnected());
+        // Said, with what the lost link may have left under control.
+        QVERIFY(!bench.dialogs.asked.isEmpty());
+        const QString said = bench.dialogs.asked.last();
+        QVERIFY2(said.startsWith(QStringLiteral("error: The pressure controller: ")) &&
+                     said.contains(QStringLiteral("may still be under control")),
+                 qPrintable(said));
+        QCOMPARE(window.Document().readings, typed);
+        QCOMPARE(window.Document().applied.count(row), std::size_t{0});
         server.Stop();
     }
 };
