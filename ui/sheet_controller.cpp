@@ -67,7 +67,10 @@ SheetController::~SheetController()
 
 void SheetController::SetClock(std::shared_ptr<const controller::Clock> clock)
 {
-    m_clock = std::move(clock);
+    // A connected driver waits by the clock it was given; it must outlive the connection.
+    if (!m_connected && !m_busy) {
+        m_clock = std::move(clock);
+    }
 }
 
 bool SheetController::Post(std::function<void()> job)

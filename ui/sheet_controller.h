@@ -53,7 +53,7 @@ public:
     ~SheetController() override;
 
     // The clock the waits and the leak test's minutes run by; real time unless a test makes
-    // it run faster.
+    // it run faster. Taken only while nothing is connected.
     void SetClock(std::shared_ptr<const controller::Clock> clock);
 
     bool IsConnected() const { return m_connected; }

@@ -234,6 +234,12 @@ bool SheetWindow::RunLeakTest()
         m_dialogs.ShowError(QStringLiteral("The sheet has no leak test to run."));
         return false;
     }
+    if (m_tables->ItemOf({*key, 2}) == nullptr) {
+        m_dialogs.ShowError(QStringLiteral("The sheet takes the leak test's loss as given, not as "
+                                           "two readings: clear the loss in the form to measure "
+                                           "it."));
+        return false;
+    }
     if (m_document.readings.count(*key) != 0 &&
         !m_dialogs.AskDropReadings(SlotName({*key, 1}, m_sheet) +
                                    QStringLiteral(" has readings. The controller's measurement "
