@@ -159,6 +159,14 @@ void ChangePressureUnit(SheetDocument& document, int pressureUnit)
     if (from != nullptr && to != nullptr && from != to) {
         // Factors in display units per inHg, the base unit.
         const double factor = to->exactFactor / from->exactFactor;
+        // Every figure the document holds in the pressure unit: read in the new unit unconverted,
+        // a set uncertainty of 0.003 inHg would become 0.003 hPa, and the ratio with it.
+        for (std::optional<double>* figure :
+             {&document.setup.setUncertainty, &document.leak.fieldPressure}) {
+            if (*figure) {
+                **figure *= factor;
+            }
+        }
         for (auto& entry : document.applied) {
             AppliedPressure& applied = entry.second;
             applied.staticPressure *= factor;

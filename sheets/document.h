@@ -89,7 +89,8 @@ struct SheetDocument
     LeakSettings leak;
     AirspeedSettings airspeed;
     EnteredReadings readings;
-    // In setup.pressureUnit: ChangePressureUnit converts them with it.
+    // In setup.pressureUnit, as are the set uncertainty and the field pressure:
+    // ChangePressureUnit converts them with it.
     AppliedPressures applied;
     // Where the technician was, so that an opened or restored sheet goes on there.
     std::optional<ReadingPlace> current;
@@ -133,9 +134,10 @@ void RecordApplied(SheetDocument& document, Sheet& built, const ReadingKey& key,
                    const AppliedPressure& applied);
 
 // Sets the document's pressure unit (an index of the calculator's units) and converts its
-// applied pressures to it, by the units' definitions: a measured pressure is the same pressure
-// in any unit. A unit that is none of the calculator's is set all the same, for the builder to
-// refuse, and converts nothing.
+// figures in that unit to it (the applied pressures, the set uncertainty and a leak sheet's
+// field pressure), by the units' definitions: a pressure is the same pressure in any unit. A unit
+// that is none of the calculator's is set all the same, for the builder to refuse, and converts
+// nothing.
 void ChangePressureUnit(SheetDocument& document, int pressureUnit);
 
 } // namespace sheets

@@ -445,8 +445,6 @@ std::optional<sheets::SheetDocument> SheetForm::TypedSettings()
     // Filled with every pressure unit when made and never emptied, the box always has one
     // chosen; were it not, the builder would refuse the unit, not take another.
     Q_ASSERT(m_unit->currentIndex() >= 0);
-    // The applied pressures go over to the new unit with it.
-    sheets::ChangePressureUnit(next, m_unit->currentIndex());
     try {
         next.setup.headHeightFeet = *NumberIn(m_headHeight, QStringLiteral("head height"), true);
         next.setup.hoseTemperatureCelsius =
@@ -484,6 +482,9 @@ std::optional<sheets::SheetDocument> SheetForm::TypedSettings()
         ShowMessage(fault.text);
         return std::nullopt;
     }
+    // Last, so that the figures the boxes hold in the old unit go over to the new one with the
+    // applied pressures.
+    sheets::ChangePressureUnit(next, m_unit->currentIndex());
     return next;
 }
 

@@ -70,6 +70,9 @@ TEST(AppliedPressures, GoOverToANewPressureUnit)
     // 1015.9166 / 68.9475729318 hPa per psi = 14.734625 psi.
     SheetDocument document = Airspeed();
     document.applied = {{{T::Airspeed, "100"}, {30.0, 31.0}}, {{T::Airspeed, "150"}, {29.5, {}}}};
+    // The set-up's figures in the pressure unit go along.
+    document.setup.setUncertainty = 0.003;
+    document.leak.fieldPressure = 29.0;
     const int hPa = sheets::PressureUnitIndex("hPa").value();
     const int psi = sheets::PressureUnitIndex("psi").value();
     sheets::ChangePressureUnit(document, hPa);
@@ -81,6 +84,8 @@ TEST(AppliedPressures, GoOverToANewPressureUnit)
     EXPECT_NEAR(document.applied.at({T::Airspeed, "150"}).staticPressure, 29.5 * 33.8638866667,
                 1e-6);
     EXPECT_FALSE(document.applied.at({T::Airspeed, "150"}).totalPressure);
+    EXPECT_NEAR(*document.setup.setUncertainty, 0.003 * 33.8638866667, 1e-9);
+    EXPECT_NEAR(*document.leak.fieldPressure, 29 * 33.8638866667, 1e-6);
 
     sheets::ChangePressureUnit(document, psi);
     EXPECT_NEAR(document.applied.at({T::Airspeed, "100"}).staticPressure, 14.734625, 1e-6);

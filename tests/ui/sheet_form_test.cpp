@@ -124,10 +124,11 @@ private Q_SLOTS:
         QVERIFY2(!shown.contains(QStringLiteral("\u00b1")), qPrintable(shown));
     }
 
-    void aNewPressureUnitTakesTheAppliedPressuresAlong()
+    void aNewPressureUnitTakesItsFiguresAlong()
     {
         const sheets::ReadingKey key{sheets::Test::Scale, "0"};
         m_document.applied = {{key, {30.0, {}}}};
+        m_document.setup.setUncertainty = 0.003;
         auto form = Form();
         auto* unit = form->findChild<QComboBox*>(QStringLiteral("pressureUnit"));
         QVERIFY(unit != nullptr);
@@ -137,6 +138,10 @@ private Q_SLOTS:
         // 30 inHg by the units' definitions: 30 * 33.8638866667 hPa.
         QVERIFY2(qAbs(m_document.applied.at(key).staticPressure - 1015.9166) < 1e-6,
                  qPrintable(QString::number(m_document.applied.at(key).staticPressure, 'f', 6)));
+        // And the set uncertainty the box holds in the old unit: 0.003 inHg.
+        QVERIFY(m_document.setup.setUncertainty.has_value());
+        QVERIFY2(qAbs(*m_document.setup.setUncertainty - 0.003 * 33.8638866667) < 1e-9,
+                 qPrintable(QString::number(*m_document.setup.setUncertainty, 'f', 9)));
     }
 
     void theTablesShowAppliedPressuresAsFiguresNotReadings()
