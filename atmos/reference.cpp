@@ -123,6 +123,34 @@ double DensityFromAltitude(double altitudeFeet)
     return DensityOf(StateAt(altitudeFeet * MetresPerFoot));
 }
 
+double AltitudeFromPressure(double pressureHpa)
+{
+    if (!(pressureHpa > 0.0)) {
+        return std::nan("");
+    }
+    LayerState base = StateAt(0.0);
+    for (std::size_t i = 0; i < Layers.size(); ++i) {
+        const Layer& layer = Layers[i];
+        const bool last = i + 1 == Layers.size();
+        const LayerState top = last ? base : StateAt(Layers[i + 1].baseMetres);
+        if (last || pressureHpa >= top.pressureHpa) {
+            const double ratio = pressureHpa / base.pressureHpa;
+            double dh = 0.0;
+            if (layer.lapseKPerMetre == 0.0) {
+                dh = -GasConstant * base.temperatureK / StandardGravity * std::log(ratio);
+            } else {
+                // pressure ratio = (T / Tb)^-(g / (R L))
+                const double exponent = -StandardGravity / (GasConstant * layer.lapseKPerMetre);
+                const double temperature = base.temperatureK * Power(ratio, 1.0 / exponent);
+                dh = (temperature - base.temperatureK) / layer.lapseKPerMetre;
+            }
+            return (layer.baseMetres + dh) / MetresPerFoot;
+        }
+        base = top;
+    }
+    return std::nan("");
+}
+
 double AltitudeFromDensity(double densityKgM3)
 {
     if (!(densityKgM3 > 0.0)) {

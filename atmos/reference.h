@@ -24,6 +24,10 @@ double PressureFromAltitude(double altitudeFeet);
 // The same layers' temperature (K) and density (kg/m3) at a pressure altitude.
 double TemperatureFromAltitude(double altitudeFeet);
 double DensityFromAltitude(double altitudeFeet);
+// The pressure altitude of a static pressure, in closed form within its layer: the inverse of
+// PressureFromAltitude. Pressures above sea level's take the first layer on downwards, low ones
+// the last layer on upwards; 0 or less, or not a number, gives NaN.
+double AltitudeFromPressure(double pressureHpa);
 // Density altitude: where the layers have this density, in feet. The density falls steadily
 // with height, so every positive density has one; 0 or less, or not a number, gives NaN.
 double AltitudeFromDensity(double densityKgM3);

@@ -47,6 +47,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     AddTableCommand(app, invocation);
     AddDeltaCommand(app, invocation);
     AddLeakCommand(app, invocation);
+    AddCrossoverCommand(app, invocation);
     AddSheetCommand(app, invocation);
     AddRecordsCommand(app, invocation);
     AddControllerCommand(app, invocation);

@@ -84,6 +84,8 @@ void AddConvertCommand(CLI::App& app, Invocation& invocation);
 void AddTableCommand(CLI::App& app, Invocation& invocation);
 void AddDeltaCommand(CLI::App& app, Invocation& invocation);
 void AddLeakCommand(CLI::App& app, Invocation& invocation);
+// Does its own output: a short text or a JSON object, not a table.
+void AddCrossoverCommand(CLI::App& app, Invocation& invocation);
 void AddSheetCommand(CLI::App& app, Invocation& invocation);
 void AddRecordsCommand(CLI::App& app, Invocation& invocation);
 // The command that does its own input and output through the controller driver.
