@@ -101,6 +101,7 @@ public:
         if (field.empty()) {
             Fail("the " + std::string(what) + " is missing");
         }
+        RefuseComma(field, what);
         const TypedReading reading = ReadingFromText(field);
         switch (reading.fault) {
         case ReadingFault::NotANumber:
@@ -112,6 +113,18 @@ public:
             break;
         }
         return *reading.value;
+    }
+
+    // A comma can only reach a field inside quotes, and there it is as often a decimal comma as
+    // a grouping mark: "2,5" read as 25 would pass a reading that fails. A file takes plain
+    // numbers only.
+    void RefuseComma(std::string_view field, std::string_view what) const
+    {
+        if (field.find(',') != std::string_view::npos) {
+            Fail("the " + std::string(what) + " " + Quoted(field) +
+                 " holds a comma; write numbers without grouping marks, with a point before "
+                 "the decimals");
+        }
     }
 
 private:
@@ -280,6 +293,7 @@ std::string PointOf(const LineReader& reader, std::string_view field, Test test,
     if (rows.size() == 1 && rows.front()->point.empty()) {
         reader.Fail("the " + name + " test has no point; leave it empty, not " + Quoted(field));
     }
+    reader.RefuseComma(field, "point");
     const std::optional<double> value = core::StrictNumber(field);
     if (!value) {
         reader.Fail("the point " + Quoted(field) + " is not a number");

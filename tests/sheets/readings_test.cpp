@@ -66,11 +66,12 @@ TEST(ReadReadings, TakesWhatAHandWrittenFileHolds)
 TEST(ReadReadings, TakesQuotedFieldsAndEveryLineEnd)
 {
     const sheets::Sheet sheet = SheetTo41000();
-    // As a spreadsheet writes it: every field quoted, a quote doubled, a comma and a line end
-    // inside quotes; lines ended by CRLF, LF and a lone CR.
+    // As a spreadsheet writes it: every field quoted, blanks around quotes, a quote doubled;
+    // lines ended by CRLF, LF and a lone CR. (A comma inside quotes reaches the field, and no
+    // number takes one: see the faults below.)
     const sheets::Readings readings = Read("\"test\",\"point\",\"reading\",\"second\"\r\n"
                                            "\"scale\",\"500\",\"485\"\n"
-                                           "scale, \"1,000\" ,1012\r"
+                                           "scale, \"1000\" ,1012\r"
                                            "# a comment with an \"unclosed quote, read whole\r"
                                            "friction,5000,\"5000\",\"4990\"\r\n"
                                            "\"case-leak\",\"\",\"18090\",18030",
@@ -123,6 +124,13 @@ TEST(ReadReadings, NamesEachFaultWithItsLine)
         {"reading missing", header + "scale,1000\n", "r.csv line 2: the reading is missing"},
         {"grouping comma makes a second field", header + "scale,1000,1,010\n",
          "r.csv line 2: the scale test takes one reading; leave the second empty"},
+        // Quoted, a comma reaches the number: a decimal comma would read ten times too large.
+        {"decimal comma in a reading", header + "after-effect,,\"1,5\",0\n",
+         "r.csv line 2: the reading \"1,5\" holds a comma; write numbers without grouping "
+         "marks, with a point before the decimals"},
+        {"grouped point", header + "scale,\"1,000\",1010\n",
+         "r.csv line 2: the point \"1,000\" holds a comma; write numbers without grouping "
+         "marks, with a point before the decimals"},
         {"reading with a unit", header + "scale,1000,1010 ft\n",
          "r.csv line 2: the reading \"1010 ft\" is not a number"},
         {"reading of absurd size", header + "scale,1000,1e300\n",
@@ -208,6 +216,10 @@ TEST(ReadTolerances, TakesRisingSpeedsAndNamesEachFault)
         {"zero tolerance", "40,0\n", "t.csv line 1: the tolerance must be above 0"},
         {"one field", "40\n", "t.csv line 1: a line holds speed,tolerance; this one has 1 field"},
         {"not a number", "40,3kt\n", "t.csv line 1: the tolerance \"3kt\" is not a number"},
+        // "2,5" read as 25 kt would pass a 20 kt error.
+        {"decimal comma", "100,\"2,5\"\n",
+         "t.csv line 1: the tolerance \"2,5\" holds a comma; write numbers without grouping "
+         "marks, with a point before the decimals"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
