@@ -1,5 +1,6 @@
 #include "controller/controller.h"
 
+#include "controller/driver_detail.h"
 #include "controller/replies.h"
 #include "core/number_text.h"
 
@@ -10,36 +11,11 @@ namespace controller {
 
 namespace {
 
-using Kind = ControllerError::Kind;
-
-[[noreturn]] void Refuse(const std::string& why)
-{
-    throw ControllerError(Kind::Refused, why);
-}
-
-// Numbers go out with the seven decimals the controller itself writes (a choice where the
-// manual is silent): finer than any sensor, and never an exponent the controller might not take.
-std::string Decimal(double value)
-{
-    return core::FixedText(value, 7);
-}
-
-std::string Suffix(int module)
-{
-    return std::to_string(module);
-}
-
 // The queue holds five entries and its overflow entry (the controller's SCPI manual, p. 3-10);
 // a queue that has not emptied after this many reads is not answering sensibly.
 constexpr int MostErrorReads = 8;
 // A reply shown in a message is cut here: enough to recognise it, never a screenful.
 constexpr std::size_t ShownReplyBytes = 80;
-// The slice a wait sleeps in on the driver's clock; at a scale of 1 or more no slice takes
-// longer in real time, so a stop request is seen within it.
-constexpr Seconds WaitSlice{0.05};
-// Below this a linear slew rate written with seven decimals would round to nothing, and the
-// module would never move.
-constexpr double LeastSlewPerSecond = 1e-6;
 
 std::string EntryText(const ErrorEntry& entry)
 {
@@ -63,11 +39,6 @@ std::optional<double> InUnit(double value, std::optional<PressureUnit> from, Pre
     return *from == to ? value : value * HpaPer(*from) / HpaPer(to);
 }
 
-bool Positive(double value)
-{
-    return std::isfinite(value) && value > 0.0;
-}
-
 } // namespace
 
 Controller::Controller(std::unique_ptr<Link> link, const Clock& clock, ControllerSettings settings)
@@ -87,6 +58,10 @@ Controller::Controller(std::unique_ptr<Link> link, const Clock& clock, Controlle
     if ((limits.climbFeetPerMinute && !Positive(*limits.climbFeetPerMinute)) ||
         (limits.airspeedKnotsPerMinute && !Positive(*limits.airspeedKnotsPerMinute))) {
         Refuse("a rate limit must be more than 0");
+    }
+    if (!(limits.maxAirspeedKnots > 0.0 && limits.maxAirspeedKnots <= MostMaxAirspeedKnots)) {
+        Refuse("the maximum airspeed must be more than 0 kt and at most " +
+               core::NumberText(MostMaxAirspeedKnots) + " kt");
     }
     Command("*CLS");
 }
@@ -459,229 +434,17 @@ void Controller::Start(Role role, double setPoint)
     Command(":OUTP" + Suffix(module) + ":STAT 1");
 }
 
-SetOutcome Controller::Set(const SetRequest& request, const ProgressCallback& progress)
+void Controller::StartPair(Role first, const PitotStatic& target)
 {
-    const Role role = request.role;
-    const PressureUnit unit = request.unit;
-    CheckRequestNumbers(request.setPoint, request.inLimitsPercent, request.inLimitsSeconds,
-                        request.timeout);
-    if (role == Role::Static) {
-        if (std::optional<std::string> refusal =
-                CheckStaticAltitude(request.setPoint, unit, m_settings.limits.maxAltitudeFeet)) {
-            Refuse(*refusal);
-        }
+    const Role second = first == Role::Static ? Role::Pitot : Role::Static;
+    for (Role role : {first, second}) {
+        Command(":SOUR" + Suffix(ModuleOf(role)) + " " +
+                Decimal(role == Role::Static ? target.staticPressure : target.pitotPressure));
     }
-    if (TakeStop()) {
-        return {WaitOutcome::Stopped, {}};
-    }
-    // Only queries until every check has passed.
-    CheckSetPoint(role, request.setPoint, unit, RangeIn(role, unit));
-    const Role otherRole = role == Role::Static ? Role::Pitot : Role::Static;
-    const double other = PressureIn(otherRole, unit);
-    if (std::optional<std::string> refusal =
-            CheckAgainstOther(role, request.setPoint, other, unit)) {
-        Refuse(*refusal);
-    }
-    std::optional<double> slew;
-    if ((role == Role::Static && m_settings.limits.climbFeetPerMinute) ||
-        (role == Role::Pitot && m_settings.limits.airspeedKnotsPerMinute)) {
-        const double from = PressureIn(role, unit);
-        slew = SlewFor(role, unit, from, request.setPoint, other);
-        const double seconds = std::fabs(request.setPoint - from) / *slew;
-        if (seconds > request.timeout.count()) {
-            Refuse("at the rate limit the move takes " + SecondsText(Seconds(std::ceil(seconds))) +
-                   ", longer than the time-out of " + SecondsText(request.timeout));
-        }
-    }
-
-    Prepare(role, unit, request.inLimitsPercent, request.inLimitsSeconds, slew);
-    Start(role, request.setPoint);
-    SetOutcome outcome;
-    outcome.outcome = WaitInLimits(role, request.timeout, progress);
-    outcome.modules.push_back(Read(role));
-    return outcome;
-}
-
-SetOutcome Controller::SetBoth(const PairRequest& request, const ProgressCallback& progress)
-{
-    const PressureUnit unit = request.unit;
-    const PitotStatic& target = request.setPoints;
-    CheckRequestNumbers(target.staticPressure, request.inLimitsPercent, request.inLimitsSeconds,
-                        request.timeout);
-    CheckRequestNumbers(target.pitotPressure, request.inLimitsPercent, request.inLimitsSeconds,
-                        request.timeout);
-    if (target.pitotPressure < target.staticPressure) {
-        Refuse(*PlanPair(target, target, unit).refusal);
-    }
-    if (std::optional<std::string> refusal =
-            CheckStaticAltitude(target.staticPressure, unit, m_settings.limits.maxAltitudeFeet)) {
-        Refuse(*refusal);
-    }
-    if (TakeStop()) {
-        return {WaitOutcome::Stopped, {}};
-    }
-    // Only queries until every check has passed.
-    const ModuleRange staticRange = RangeIn(Role::Static, unit);
-    CheckSetPoint(Role::Static, target.staticPressure, unit, staticRange);
-    const ModuleRange pitotRange = RangeIn(Role::Pitot, unit);
-    CheckSetPoint(Role::Pitot, target.pitotPressure, unit, pitotRange);
-    const PitotStatic now{PressureIn(Role::Static, unit), PressureIn(Role::Pitot, unit)};
-    const PairPlan plan = PlanPair(now, target, unit);
-    if (plan.refusal) {
-        Refuse(*plan.refusal);
-    }
-    // A module that barely moves still crosses its in-limits band within a second or so.
-    const auto least = [&](const ModuleRange& range) {
-        return std::max(request.inLimitsPercent / 100.0 * range.upper, LeastSlewPerSecond);
-    };
-    const SafetyLimits& limits = m_settings.limits;
-    const PairSlew slew = PlanPairSlew(
-        unit, now, target, limits.climbFeetPerMinute.value_or(DefaultPairClimbFeetPerMinute),
-        limits.airspeedKnotsPerMinute.value_or(DefaultPairAirspeedKnotsPerMinute),
-        {least(staticRange), least(pitotRange)});
-    if (slew.seconds > request.timeout.count()) {
-        Refuse("at the rate limits the move takes " +
-               SecondsText(Seconds(std::ceil(slew.seconds))) + ", longer than the time-out of " +
-               SecondsText(request.timeout));
-    }
-
-    Prepare(Role::Static, unit, request.inLimitsPercent, request.inLimitsSeconds,
-            slew.staticPerSecond);
-    Prepare(Role::Pitot, unit, request.inLimitsPercent, request.inLimitsSeconds,
-            slew.pitotPerSecond);
-    const Role second = plan.first == Role::Static ? Role::Pitot : Role::Static;
-    for (Role role : {plan.first, second}) {
-        Start(role, role == Role::Static ? target.staticPressure : target.pitotPressure);
-    }
-    SetOutcome outcome;
-    const Seconds start = m_clock.Now();
-    for (Role role : {plan.first, second}) {
-        const Seconds left = request.timeout - (m_clock.Now() - start);
-        outcome.outcome = WaitInLimits(role, std::max(left, m_settings.pollInterval), progress);
-        if (outcome.outcome == WaitOutcome::Stopped) {
-            break;
-        }
-    }
-    outcome.modules.push_back(Read(Role::Static));
-    outcome.modules.push_back(Read(Role::Pitot));
-    return outcome;
-}
-
-bool Controller::Pause(Seconds duration)
-{
-    const Seconds end = m_clock.Now() + duration;
-    for (;;) {
-        if (m_stopRequested) {
-            return false;
-        }
-        const Seconds left = end - m_clock.Now();
-        if (left.count() <= 0.0) {
-            return true;
-        }
-        m_clock.SleepFor(std::min(left, WaitSlice));
-    }
-}
-
-WaitOutcome Controller::WaitInLimits(Role role, Seconds timeout, const ProgressCallback& progress)
-{
-    if (!Positive(timeout.count())) {
-        Refuse("the time-out must be longer than 0 s");
-    }
-    const Seconds start = m_clock.Now();
-    for (;;) {
-        if (TakeStop()) {
-            return WaitOutcome::Stopped;
-        }
-        const Reading reading = ReadInLimits(role);
-        const Seconds elapsed = m_clock.Now() - start;
-        if (progress && !progress({role, reading.pressure, reading.inLimits, elapsed})) {
-            return WaitOutcome::Stopped;
-        }
-        if (reading.inLimits) {
-            return WaitOutcome::Done;
-        }
-        if (elapsed >= timeout) {
-            throw ControllerError(Kind::Timeout, ":SENS" + Suffix(ModuleOf(role)) +
-                                                     ":PRES:INL?: " + ModuleText(role) +
-                                                     " was not in limits within " +
-                                                     SecondsText(timeout) + " (last reading " +
-                                                     Printable(reading.pressureText) + ")");
-        }
-        Pause(std::min(m_settings.pollInterval, timeout - elapsed));
-    }
-}
-
-void Controller::StopControl(Role role)
-{
-    const int module = ModuleOf(role);
-    Command(":OUTP" + Suffix(module) + ":STAT 0");
-    m_switchedOn.erase(module);
-}
-
-WaitOutcome Controller::Vent(Role role, Seconds timeout, const ProgressCallback& progress)
-{
-    return StartVents({role}, timeout, progress);
-}
-
-WaitOutcome Controller::VentBoth(Seconds timeout, const ProgressCallback& progress)
-{
-    return StartVents({Role::Static, Role::Pitot}, timeout, progress);
-}
-
-WaitOutcome Controller::StartVents(const std::vector<Role>& roles, Seconds timeout,
-                                   const ProgressCallback& progress)
-{
-    if (!Positive(timeout.count())) {
-        Refuse("the time-out must be longer than 0 s");
-    }
-    if (TakeStop()) {
-        return WaitOutcome::Stopped;
-    }
-    // A choice where the manual is silent: control off before the vent, as what a vent does
-    // to a module under control is not stated.
-    for (Role role : roles) {
-        StopControl(role);
-    }
-    for (Role role : roles) {
-        Command(":SOUR" + Suffix(ModuleOf(role)) + ":VENT 1");
-    }
-    const Seconds start = m_clock.Now();
-    std::vector<Role> venting = roles;
-    for (;;) {
-        if (TakeStop()) {
-            return WaitOutcome::Stopped;
-        }
-        const Seconds elapsed = m_clock.Now() - start;
-        for (auto role = venting.begin(); role != venting.end();) {
-            const std::string source = ":SOUR" + Suffix(ModuleOf(*role));
-            const std::string query = source + ":VENT?";
-            const Reply reply = Query(query);
-            const std::optional<int> state = ReplyInteger(reply.data);
-            if (!state || *state < 0 || *state > 2) {
-                // 0 not venting, 1 venting, 2 vented, the controller's SCPI manual, p. 4-89.
-                Garbled(query, reply.line);
-            }
-            if (progress && !progress({*role, ReadPressure(*role), false, elapsed})) {
-                return WaitOutcome::Stopped;
-            }
-            if (*state == 2) {
-                // Vented stays latched until VENT 0 (a choice where the manual is silent).
-                Command(source + ":VENT 0");
-                role = venting.erase(role);
-            } else {
-                ++role;
-            }
-        }
-        if (venting.empty()) {
-            return WaitOutcome::Done;
-        }
-        if (elapsed >= timeout) {
-            throw ControllerError(Kind::Timeout, ":SOUR" + Suffix(ModuleOf(venting.front())) +
-                                                     ":VENT?: " + ModuleText(venting.front()) +
-                                                     " was not vented within " +
-                                                     SecondsText(timeout) + "; the vent goes on");
-        }
-        Pause(std::min(m_settings.pollInterval, timeout - elapsed));
+    for (Role role : {first, second}) {
+        const int module = ModuleOf(role);
+        m_switchedOn.insert(module);
+        Command(":OUTP" + Suffix(module) + ":STAT 1");
     }
 }
 

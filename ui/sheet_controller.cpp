@@ -12,16 +12,11 @@ namespace ui {
 
 namespace {
 
-// A vent to the room's pressure from the highest altitude a sheet reaches, at the controller's
-// own pace, takes minutes, not hours.
-constexpr controller::Seconds VentTimeout{600.0};
+// Down to the room's pressure from the highest altitude a sheet reaches, at the pair's rates, and
+// the vent: minutes, not hours.
+constexpr controller::Seconds VentTimeout{1800.0};
 // The longest wait for a row to be held; a module that has not settled by then has a fault.
 constexpr controller::Seconds HoldTimeout{600.0};
-// The leak test's minutes pass in slices this long, so that Stop is heard at once.
-constexpr controller::Seconds StopSlice{0.1};
-// How often the held pressure is shown meanwhile: a query a second leaves a 9600 baud link
-// nearly idle.
-constexpr controller::Seconds LeakShownEvery{1.0};
 
 // Both modules move together: a row without an airspeed holds the pitot side at the static
 // pressure (no airspeed), so that a climb or a descent never leaves the pitot side below the
@@ -211,46 +206,41 @@ bool SheetController::RunLeak(const sheets::ReadingKey& key, double staticPressu
                 heldPressure = module.reading.pressure;
             }
         }
-        // Static control off: from here the static system holds its pressure by itself, and what
-        // it loses is the leak. The pitot side stays held where it was.
-        m_driver->StopControl(controller::Role::Static);
-        const double start = m_driver->Read(controller::Role::Static).reading.pressure;
-        const controller::Seconds began = m_clock->Now();
-        const controller::Seconds length{minutes * 60.0};
-        controller::Seconds shown = began;
-        for (controller::Seconds now = began; now - began < length; now = m_clock->Now()) {
-            if (m_stopRequested) {
-                Finish([this] { Q_EMIT Stopped(); });
-                return;
-            }
-            m_clock->SleepFor(std::min(StopSlice, length - (now - began)));
-            if (m_clock->Now() - shown >= LeakShownEvery) {
-                shown = m_clock->Now();
-                const double seen = m_driver->Read(controller::Role::Static).reading.pressure;
-                QMetaObject::invokeMethod(this,
-                                          [this, seen] { Q_EMIT Measured(false, seen, false); });
-            }
+        // From here the static system holds its pressure by itself, and what it loses is the
+        // leak; the pitot side follows it.
+        const controller::Controller::LeakOutcome leak = m_driver->LeakHold(
+            unit, controller::Seconds(minutes * 60.0), [this](const controller::Progress& seen) {
+                QMetaObject::invokeMethod(
+                    this, [this, seen] { Q_EMIT Measured(false, seen.pressure, false); });
+                return !m_stopRequested;
+            });
+        if (leak.outcome == controller::WaitOutcome::Stopped) {
+            Finish([this] { Q_EMIT Stopped(); });
+            return;
         }
-        const double end = m_driver->Read(controller::Role::Static).reading.pressure;
+        const double start = leak.start;
+        const double end = leak.end;
         Finish([this, key, heldPressure, start, end] {
             Q_EMIT LeakMeasured(key, heldPressure, start, end);
         });
     });
 }
 
-bool SheetController::Vent()
+bool SheetController::Vent(controller::PressureUnit unit)
 {
     if (!m_connected) {
         return false;
     }
-    return Post([this] {
-        const controller::WaitOutcome outcome =
-            m_driver->VentBoth(VentTimeout, [this](const controller::Progress& seen) {
+    return Post([this, unit] {
+        const controller::WaitOutcome outcome = m_driver->VentBoth(
+            VentTimeout,
+            [this](const controller::Progress& seen) {
                 const bool pitot = seen.role == controller::Role::Pitot;
                 QMetaObject::invokeMethod(
                     this, [this, pitot, seen] { Q_EMIT Measured(pitot, seen.pressure, false); });
                 return !m_stopRequested;
-            });
+            },
+            unit);
         if (outcome == controller::WaitOutcome::Stopped) {
             Finish([this] { Q_EMIT Stopped(); });
             return;

@@ -68,7 +68,9 @@ public:
     // pressure at once and again after minutes by the clock.
     bool RunLeak(const sheets::ReadingKey& key, double staticPressure,
                  controller::PressureUnit unit, double minutes);
-    bool Vent();
+    // Go to ground: both sides down together to the room's pressure, then vented; unit is the
+    // one the pressures are shown in.
+    bool Vent(controller::PressureUnit unit);
     // Ends the job's wait; the controller stays as it stood.
     void Stop();
     // Control off on the modules this window switched on, the front panel given back. Waits for

@@ -257,7 +257,7 @@ bool SheetWindow::RunLeakTest()
 
 bool SheetWindow::VentController()
 {
-    if (!m_controller->Vent()) {
+    if (!m_controller->Vent(ControllerUnit())) {
         return false;
     }
     ShowControllerState(QStringLiteral("venting"));
@@ -322,7 +322,7 @@ void SheetWindow::LeakMeasured(const sheets::ReadingKey& key, double held, doubl
     sheets::EnteredReading& reading = m_document.readings[key];
     reading.first = std::round(controller::PressureAltitudeFeet(unit, start));
     reading.second = std::round(controller::PressureAltitudeFeet(unit, end));
-    ShowControllerState(QStringLiteral("leak measured; control is off, the system holds"));
+    ShowControllerState(QStringLiteral("leak measured; both sides held where they stand"));
     ShowControllerChange();
 }
 

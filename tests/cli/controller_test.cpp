@@ -112,7 +112,7 @@ private:
 CliRun Controller(std::vector<std::string> args, const std::string& link)
 {
     args.insert(args.begin(), "controller");
-    args.insert(args.end(), {"--link", link});
+    args.insert(args.end(), {"--link", link, "--time-scale", "50"});
     return Cli(args);
 }
 
@@ -168,10 +168,11 @@ TEST(ControllerCommand, IdentifiesReadsSetsAndVentsTheSimulatedController)
         run.out, std::regex(R"(Module 2 \(pitot\): 97\d\.\d+ hPa, control off, not in limits
 )"))) << run.out;
 
+    // both come down together under control, then vent; both reported in one unit
     run = Controller({"vent", "--module", "both"}, sim.tcp);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(std::regex_match(run.out, std::regex(R"(Module 1 \(static\): vented, 29\.92\d+ inHg
-Module 2 \(pitot\): vented, 1013\.2\d+ hPa
+Module 2 \(pitot\): vented, 29\.92\d+ inHg
 )"))) << run.out;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(sim.Stop(), 0); // SIGTERM ends it cleanly
@@ -222,15 +223,44 @@ TEST(ControllerCommand, BadArgumentsAndRefusedSetPointsGiveStatusTwo)
                   "above the highest altitude allowed: 35000 ft and a margin of 1000 ft");
     ExpectRefused({"controller", "set", "--static", "20", "--pitot", "19", "--link", sim.tcp},
                   "pitot set-point 19 inHg is below the static set-point 20 inHg");
+    ExpectRefused({"controller", "set", "--module", "static", "--pressure", "25", "--max-airspeed",
+                   "0", "--link", sim.tcp},
+                  "--max-airspeed 0 kt is not more than 0 and at most 1000 kt");
+    // the envelope, before anything moves: a pitot typo of 91.5 for 31.5 inHg, a static set
+    // alone far below the pitot side as it stands (the room's pressure)
+    ExpectRefused({"controller", "set", "--static", "29.92", "--pitot", "91.5", "--link", sim.tcp},
+                  "the target would put 928 kt across the indicator, above the maximum airspeed "
+                  "of 450 kt");
+    ExpectRefused(
+        {"controller", "set", "--module", "static", "--pressure", "8.9", "--link", sim.tcp},
+        "static set-point 8.9 inHg with the pitot side as it stands would put 599 kt");
+    ExpectRefused({"controller", "set", "--module", "static", "--pressure", "22", "--max-airspeed",
+                   "200", "--link", sim.tcp},
+                  "above the maximum airspeed of 200 kt");
+}
+
+TEST(ControllerCommand, AModuleThatDoesNotFollowItsSlewIsFollowedAndTheMoveEndsWithStatusOne)
+{
+    SimProgram sim({"--slow", "1:0.4", "--no-serial"});
+    const CliRun run = Controller({"set", "--static", "20.577", "--pitot", "23.677"}, sim.tcp);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(std::regex_search(
+        run.err,
+        std::regex(
+            R"(velmora-cli controller set: module 1 \(static\) did not follow its slew; module 2 \(pitot\) followed it, and the move was ended \(static [0-9.]+ inHg, pitot [0-9.]+ inHg, -?\d+ ft, (\d+ kt|the pitot side [0-9.]+ inHg below the static side)\); still under control: module 1 \(static\) and module 2 \(pitot\)
+)"))) << run.err;
+    EXPECT_NE(run.err.find("note: control switched off on module 1 (static)"), std::string::npos);
 }
 
 TEST(ControllerCommand, AnInterruptStopsTheWaitSwitchesControlOffAndSaysSo)
 {
     SimProgram sim;
     // 4700 ft at 100 ft/min: close to an hour of the simulator's time, a minute of ours
-    std::vector<std::string> args = {
-        VELMORA_CLI,    "controller", "set",       "--module", "static", "--pressure", "25",
-        "--climb-rate", "100",        "--timeout", "86400",    "--link", sim.tcp};
+    std::vector<std::string> args = {VELMORA_CLI, "controller",   "set",   "--module",
+                                     "static",    "--pressure",   "25",    "--climb-rate",
+                                     "100",       "--timeout",    "86400", "--link",
+                                     sim.tcp,     "--time-scale", "50"};
     std::vector<char*> argv;
     for (std::string& arg : args) {
         argv.push_back(arg.data());

@@ -253,17 +253,31 @@ TEST_F(Driven, CloseSwitchesOffOnlyWhatItSwitchedOnAndGivesThePanelBack)
     EXPECT_TRUE(m_instrument.Local());
 }
 
-TEST_F(Driven, VentSwitchesControlOffVentsAndClearsTheVentedState)
+TEST_F(Driven, GoToGroundBringsBothDownTogetherThenVentsBoth)
 {
-    const std::unique_ptr<Controller> device = Open();
-    device->Set(Request(Role::Static, 600, PressureUnit::Hpa));
-    device->Set(Request(Role::Pitot, 700, PressureUnit::Hpa));
+    auto link = std::make_unique<InstrumentLink>(m_instrument, m_sent);
+    InstrumentLink::Seen seen;
+    link->Watch(&seen);
+    Controller device(std::move(link), m_clock, TestSettings());
+    device.SetBoth({{600, 700}, PressureUnit::Hpa});
     m_sent.clear();
-    EXPECT_EQ(device->VentBoth(controller::Seconds(60)), controller::WaitOutcome::Done);
-    // each vented state cleared as it comes, the nearer pressure's first
-    EXPECT_EQ(StateChanges(m_sent),
+    seen = {};
+    EXPECT_EQ(device.VentBoth(controller::Seconds(600), {}, PressureUnit::Hpa),
+              controller::WaitOutcome::Done);
+    // both set to the room's pressure (the barometer's) and held there, then vented together,
+    // each vented state cleared as it comes
+    const std::vector<std::string> changes = StateChanges(m_sent);
+    const auto at = [&](const std::string& line) {
+        return std::find(changes.begin(), changes.end(), line) - changes.begin();
+    };
+    EXPECT_LT(at(":SOUR2 1013.2500000"), at(":SOUR1 1013.2500000")); // pitot first, descending
+    EXPECT_LT(at(":SOUR1 1013.2500000"), at(":OUTP1:STAT 0"));
+    EXPECT_EQ(std::vector<std::string>(changes.end() - 6, changes.end()),
               (std::vector<std::string>{":OUTP1:STAT 0", ":OUTP2:STAT 0", ":SOUR1:VENT 1",
-                                        ":SOUR2:VENT 1", ":SOUR2:VENT 0", ":SOUR1:VENT 0"}));
+                                        ":SOUR2:VENT 1", ":SOUR1:VENT 0", ":SOUR2:VENT 0"}));
+    // the pitot side never below the static side, the airspeed only falling
+    EXPECT_GE(seen.lowestImpactHpa, -0.5);
+    EXPECT_LE(seen.highestImpactHpa, 100.0 + 0.5);
     for (int module : {1, 2}) {
         const simulator::ModuleView view = m_instrument.View(module);
         EXPECT_FALSE(view.controlling);
@@ -271,7 +285,7 @@ TEST_F(Driven, VentSwitchesControlOffVentsAndClearsTheVentedState)
         EXPECT_EQ(view.pressureHpa, m_settings.ambientHpa);
     }
     // nothing left under control, so closing has nothing to say
-    EXPECT_TRUE(device->Close().empty());
+    EXPECT_TRUE(device.Close().empty());
 }
 
 TEST_F(Driven, AVentThatDoesNotCompleteInTimeSaysItGoesOn)
@@ -411,9 +425,9 @@ TEST_P(OnTheWire, EachFaultGivesOneErrorNamingTheCommand)
          "*IDN?: a reply of more than 4096 bytes without a line end"},
         {"error on a command",
          {FaultKind::Error, ":SOUR2 ", 0, -222, "Data out of range"},
-         [](Controller& c) { c.Set(Request(Role::Pitot, 2000, PressureUnit::Mbar)); },
+         [](Controller& c) { c.Set(Request(Role::Pitot, 1100, PressureUnit::Mbar)); },
          Kind::Reported,
-         ":SOUR2 2000.0000000: the controller answered -222,\"Data out of range\""},
+         ":SOUR2 1100.0000000: the controller answered -222,\"Data out of range\""},
         {"error on a query",
          {FaultKind::Error, ":UNIT1:PRES?"},
          [](Controller& c) { c.Read(Role::Static); },
