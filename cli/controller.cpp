@@ -542,6 +542,13 @@ int RunController(const ControllerOptions& options, const std::string& command, 
         status = ControllerFault;
     }
     const std::vector<std::string> notes = device ? device->Close() : std::vector<std::string>();
+    if (status == 0 && device && !device->LeftUnderControl().empty()) {
+        // The work is done, but the way out is not safe: that is the news.
+        fault = "control could not be confirmed off on module " +
+                std::to_string(device->LeftUnderControl().front()) +
+                "; see the note below, and switch it off on the controller";
+        status = ControllerFault;
+    }
     if (status == 0) {
         status = Deliver(text, {}, out, err);
     } else {

@@ -63,7 +63,20 @@ Controller::Controller(std::unique_ptr<Link> link, const Clock& clock, Controlle
         Refuse("the maximum airspeed must be more than 0 kt and at most " +
                core::NumberText(MostMaxAirspeedKnots) + " kt");
     }
-    Command("*CLS");
+    try {
+        Command("*CLS");
+    } catch (const ControllerError&) {
+        // The exchange reached the controller and took it into remote: the front panel back,
+        // unless there is no link to send it on.
+        if (!m_lost) {
+            try {
+                Exchange(":LOC", false);
+            } catch (const ControllerError&) {
+                // The fault being thrown says what went wrong first.
+            }
+        }
+        throw;
+    }
 }
 
 Controller::~Controller()
@@ -130,6 +143,23 @@ Controller::Reply Controller::RawQuery(const std::string& line)
 
 Controller::Reply Controller::Query(const std::string& line)
 {
+    const Reply reply = QueryUnchecked(line);
+    CheckErrors(line);
+    return reply;
+}
+
+void Controller::CheckErrors(const std::string& sent)
+{
+    // An error a query left would otherwise be read after the next command and blamed on it.
+    const std::vector<ErrorEntry> entries = ReadErrors(sent);
+    if (!entries.empty()) {
+        throw ControllerError(Kind::Reported,
+                              sent + ": the controller answered " + EntriesText(entries));
+    }
+}
+
+Controller::Reply Controller::QueryUnchecked(const std::string& line)
+{
     try {
         return RawQuery(line);
     } catch (const ControllerError& e) {
@@ -181,11 +211,7 @@ std::vector<ErrorEntry> Controller::ReadErrors(const std::string& sent)
 void Controller::Command(const std::string& line)
 {
     Exchange(line, false);
-    const std::vector<ErrorEntry> entries = ReadErrors(line);
-    if (!entries.empty()) {
-        throw ControllerError(Kind::Reported,
-                              line + ": the controller answered " + EntriesText(entries));
-    }
+    CheckErrors(line);
 }
 
 double Controller::Number(const std::string& sent, const Reply& reply, std::string_view field)
@@ -213,10 +239,12 @@ Identity Controller::Identify()
     for (int module = 1; module <= 2; ++module) {
         const std::string sn = ":INST:SN" + Suffix(module + 1) + "?";
         const Reply serial = Query(sn);
-        if (!ReplyInteger(serial.data)) {
+        // An integer, the controller's SCPI manual, p. 4-27; some firmware quotes it.
+        const std::string number = QuotedText(serial.data).value_or(serial.data);
+        if (!ReplyInteger(number)) {
             Garbled(sn, serial.line);
         }
-        identity.moduleSerials[module - 1] = serial.data;
+        identity.moduleSerials[module - 1] = number;
     }
     const std::string vers = ":INST:VERS1?";
     const Reply version = Query(vers);
@@ -240,8 +268,15 @@ std::string Controller::UnitName(Role role)
 
 Reading Controller::ReadInLimits(Role role)
 {
+    const Reading reading = InLimitsOf(role);
+    CheckErrors(":SENS" + Suffix(ModuleOf(role)) + ":PRES:INL?");
+    return reading;
+}
+
+Reading Controller::InLimitsOf(Role role)
+{
     const std::string query = ":SENS" + Suffix(ModuleOf(role)) + ":PRES:INL?";
-    const Reply reply = Query(query);
+    const Reply reply = QueryUnchecked(query);
     const std::vector<std::string_view> fields = ReplyFields(reply.data);
     if (fields.size() != 2) {
         Garbled(query, reply.line);
@@ -448,6 +483,37 @@ void Controller::StartPair(Role first, const PitotStatic& target)
     }
 }
 
+bool Controller::Reconnect(std::vector<std::string>& notes)
+{
+    const std::string name = m_link->Name();
+    try {
+        m_link = OpenLink(ParseLinkName(name), ReconnectTimeout);
+        m_lost = false;
+        // What the lost exchange may have left in the queue is not this close's.
+        Command("*CLS");
+        notes.push_back("the link " + name + " was lost and opened again");
+        return true;
+    } catch (const ControllerError& e) {
+        m_lost = true;
+        notes.push_back("the link " + name +
+                        " was lost and could not be opened again: " + e.what());
+        return false;
+    }
+}
+
+bool Controller::ControlOff(int module)
+{
+    Command(":OUTP" + Suffix(module) + ":STAT 0");
+    // Read back: a controller that takes the command without an error may still not do it.
+    const std::string query = ":OUTP" + Suffix(module) + ":STAT?";
+    const Reply reply = Query(query);
+    const std::optional<bool> on = ReplyFlag(reply.data);
+    if (!on) {
+        Garbled(query, reply.line);
+    }
+    return !*on;
+}
+
 std::vector<std::string> Controller::Close()
 {
     std::vector<std::string> notes;
@@ -455,20 +521,31 @@ std::vector<std::string> Controller::Close()
         return notes;
     }
     m_closed = true;
+    if (m_lost && !Reconnect(notes)) {
+        for (int module : m_switchedOn) {
+            m_leftOn.push_back(module);
+            notes.push_back("module " + std::to_string(module) + " (" +
+                            std::string(RoleName(RoleOf(module))) +
+                            ") may still be under control at its last set-point");
+        }
+        m_switchedOn.clear();
+        return notes;
+    }
     for (int module : m_switchedOn) {
         const std::string text =
             "module " + std::to_string(module) + " (" + std::string(RoleName(RoleOf(module))) + ")";
-        if (m_lost) {
-            notes.push_back("the link is lost: " + text +
-                            " may still be under control at its last set-point");
-            continue;
-        }
         try {
-            Command(":OUTP" + Suffix(module) + ":STAT 0");
-            notes.push_back("control switched off on " + text +
-                            "; its valves hold the pressure, which is not vented");
+            if (ControlOff(module)) {
+                notes.push_back("control switched off on " + text +
+                                "; its valves hold the pressure, which is not vented");
+            } else {
+                m_leftOn.push_back(module);
+                notes.push_back("control on " + text + " is still on: the controller took :OUTP" +
+                                Suffix(module) + ":STAT 0 but reads back 1");
+            }
         } catch (const ControllerError& e) {
-            notes.push_back("control on " + text + " may still be on: " + e.what());
+            m_leftOn.push_back(module);
+            notes.push_back(text + " may still be under control: " + e.what());
         }
     }
     m_switchedOn.clear();

@@ -44,6 +44,8 @@ inline constexpr double DefaultPairAirspeedKnotsPerMinute = 300.0;
 // A choice where the manual is silent: a reply comes within 2 s, or never.
 inline constexpr Seconds DefaultReadTimeout{2.0};
 inline constexpr Seconds DefaultConnectTimeout{5.0};
+// Once, after a lost link, to switch control off and give the front panel back.
+inline constexpr Seconds ReconnectTimeout{5.0};
 // Between two polls of a wait, on the driver's clock: both modules are read at least this often
 // while a pressure moves, is held or vents.
 inline constexpr Seconds DefaultPollInterval{0.25};
@@ -233,10 +235,14 @@ public:
     // Any thread: the wait in progress (or the next one) returns Stopped within about 100 ms.
     void RequestStop() { m_stopRequested = true; }
 
-    // Control off on each module this session switched on, then :LOC (the front panel back).
-    // Returns what the user must be told: which modules it switched off, or, with the link lost,
-    // which may still be under control. Safe to call twice; the second call does nothing.
+    // Control off on each module this session switched on, confirmed by reading it back, then
+    // :LOC (the front panel back). With the link lost it is opened again once (within
+    // ReconnectTimeout) to do so. Returns what the user must be told: which modules it switched
+    // off, or which may still be under control. Safe to call twice; the second call does
+    // nothing.
     std::vector<std::string> Close();
+    // The modules Close could not confirm off: a way out that is not safe.
+    const std::vector<int>& LeftUnderControl() const { return m_leftOn; }
 
 private:
     struct Reply
@@ -250,7 +256,15 @@ private:
     Reply RawQuery(const std::string& line);
     // RawQuery; a time-out also says what the error queue then holds (a query the controller
     // did not take gets an entry there instead of a reply).
+    Reply QueryUnchecked(const std::string& line);
+    // QueryUnchecked, then the error queue read, so that an error is named after the query
+    // that caused it (ControllerError, Reported).
     Reply Query(const std::string& line);
+    // The error queue read until empty; its entries make a ControllerError (Reported) naming
+    // sent.
+    void CheckErrors(const std::string& sent);
+    // :SENS[x]:PRES:INL? without the error queue's read (the pair's reads share one).
+    Reading InLimitsOf(Role role);
     // A command that changes a state, then the error queue read until empty; its entries make
     // a ControllerError (Reported).
     void Command(const std::string& line);
@@ -319,12 +333,17 @@ private:
     // Sleeps duration on the clock in slices, so that a stop request is seen; false if one was.
     bool Pause(Seconds duration);
     bool TakeStop() { return m_stopRequested.exchange(false); }
+    // The link opened again by its name after it was lost; false, and said, when it cannot be.
+    bool Reconnect(std::vector<std::string>& notes);
+    // Control off on the module, and whether the controller reads it back off.
+    bool ControlOff(int module);
     std::string ModuleText(Role role) const;
 
     std::unique_ptr<Link> m_link;
     const Clock& m_clock;
     ControllerSettings m_settings;
     std::set<int> m_switchedOn; // modules this session put under control
+    std::vector<int> m_leftOn;  // what Close could not switch off
     std::atomic<bool> m_stopRequested{false};
     bool m_lost = false;
     bool m_closed = false;

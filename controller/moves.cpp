@@ -54,12 +54,16 @@ PitotStatic Controller::ReadPairIn(PressureUnit unit, const std::optional<Pressu
     PitotStatic pair;
     for (Role role : {Role::Static, Role::Pitot}) {
         Reading& reading = readings[IndexOf(role)];
-        reading = ReadInLimits(role);
+        reading = InLimitsOf(role);
         const std::optional<PressureUnit> from = shown[IndexOf(role)];
         reading.pressure =
             *from == unit ? reading.pressure : reading.pressure * HpaPer(*from) / HpaPer(unit);
         SideOf(pair, role) = reading.pressure;
     }
+    // One read of the error queue for the two queries: both modules within the poll interval
+    // on a 9600 baud line.
+    CheckErrors(":SENS" + Suffix(ModuleOf(Role::Static)) + ":PRES:INL? and :SENS" +
+                Suffix(ModuleOf(Role::Pitot)) + ":PRES:INL?");
     return pair;
 }
 

@@ -430,8 +430,9 @@ struct Handlers
             return;
         }
         // The main board and the two module controllers; the options are not fitted (0).
+        const std::string number = c.suffix <= 3 ? std::to_string(1000 + c.suffix) : "0";
         Reply(c, Suffixed(":INST:SN", c.suffix),
-              c.suffix <= 3 ? std::to_string(1000 + c.suffix) : "0");
+              in.m_settings.quotedSerials ? "\"" + number + "\"" : number);
     }
 
     static void Version(Instrument& in, Context& c)

@@ -62,6 +62,8 @@ struct SimSettings
     double ventHpaPerSecond = 50.0; // how fast a vent goes
     std::array<double, 2> leakHpaPerMinute = {0.0, 0.0}; // while control is off
     std::array<ModuleFaults, 2> moduleFaults{};
+    // Serial numbers given in quotes, as some firmware does.
+    bool quotedSerials = false;
 };
 
 enum class FaultKind

@@ -253,52 +253,67 @@ TEST(ControllerCommand, AModuleThatDoesNotFollowItsSlewIsFollowedAndTheMoveEndsW
     EXPECT_NE(run.err.find("note: control switched off on module 1 (static)"), std::string::npos);
 }
 
-TEST(ControllerCommand, AnInterruptStopsTheWaitSwitchesControlOffAndSaysSo)
+TEST(ControllerCommand, AnInterruptOrAClosedTerminalStopsTheWaitSwitchesControlOffAndSaysSo)
 {
-    SimProgram sim;
-    // 4700 ft at 100 ft/min: close to an hour of the simulator's time, a minute of ours
-    std::vector<std::string> args = {VELMORA_CLI, "controller",   "set",   "--module",
-                                     "static",    "--pressure",   "25",    "--climb-rate",
-                                     "100",       "--timeout",    "86400", "--link",
-                                     sim.tcp,     "--time-scale", "50"};
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    int err[2];
-    ASSERT_EQ(::pipe2(err, O_CLOEXEC), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-    pid_t cli = 0;
-    ASSERT_EQ(posix_spawn(&cli, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(err[1]);
+    for (const auto& [signal, name] : {std::pair{SIGINT, "SIGINT"}, std::pair{SIGHUP, "SIGHUP"}}) {
+        SCOPED_TRACE(name);
+        SimProgram sim;
+        // 4700 ft at 100 ft/min: close to an hour of the simulator's time, a minute of ours
+        std::vector<std::string> args = {VELMORA_CLI, "controller",   "set",   "--module",
+                                         "static",    "--pressure",   "25",    "--climb-rate",
+                                         "100",       "--timeout",    "86400", "--link",
+                                         sim.tcp,     "--time-scale", "50"};
+        std::vector<char*> argv;
+        for (std::string& arg : args) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        int err[2];
+        ASSERT_EQ(::pipe2(err, O_CLOEXEC), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+        pid_t cli = 0;
+        ASSERT_EQ(posix_spawn(&cli, argv[0], &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(err[1]);
 
-    // Once the module is under control (seen over the other link), the user presses Ctrl-C.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (Controller({"read", "--module", "1"}, sim.serial).out.find("control on") ==
-               std::string::npos &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Once the module is under control (seen over the other link), the user presses Ctrl-C.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (Controller({"read", "--module", "1"}, sim.serial).out.find("control on") ==
+                   std::string::npos &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ::kill(cli, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(cli, &status, 0), cli);
+        std::string said;
+        char chunk[512];
+        for (ssize_t n = 0; (n = ::read(err[0], chunk, sizeof chunk)) > 0;) {
+            said.append(chunk, static_cast<std::size_t>(n));
+        }
+        ::close(err[0]);
+        ASSERT_TRUE(WIFEXITED(status)) << said;
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(said, "velmora-cli controller set: stopped by " + std::string(name) +
+                            "\n"
+                            "velmora-cli controller set: note: control switched off on module 1 "
+                            "(static); its valves hold the pressure, which is not vented\n");
+        const CliRun after = Controller({"read", "--module", "1"}, sim.tcp);
+        EXPECT_NE(after.out.find("control off"), std::string::npos) << after.out << after.err;
     }
-    ::kill(cli, SIGINT);
-    int status = 0;
-    ASSERT_EQ(::waitpid(cli, &status, 0), cli);
-    std::string said;
-    char chunk[512];
-    for (ssize_t n = 0; (n = ::read(err[0], chunk, sizeof chunk)) > 0;) {
-        said.append(chunk, static_cast<std::size_t>(n));
-    }
-    ::close(err[0]);
-    ASSERT_TRUE(WIFEXITED(status)) << said;
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(said, "velmora-cli controller set: stopped by SIGINT\n"
-                    "velmora-cli controller set: note: control switched off on module 1 "
-                    "(static); its valves hold the pressure, which is not vented\n");
-    const CliRun after = Controller({"read", "--module", "1"}, sim.tcp);
-    EXPECT_NE(after.out.find("control off"), std::string::npos) << after.out << after.err;
+}
+
+TEST(ControllerCommand, ControlThatDoesNotGoOffGivesStatusOne)
+{
+    SimProgram sim({"--fault", "noreply::OUTP1:STAT 0", "--no-serial"});
+    const CliRun run = Controller({"set", "--module", "static", "--pressure", "29"}, sim.tcp);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("control could not be confirmed off on module 1"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("note: control on module 1 (static) is still on"), std::string::npos)
+        << run.err;
 }
 
 TEST(ControllerCommand, TheEnvironmentNamesTheLinkWhenTheOptionDoesNot)

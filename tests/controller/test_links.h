@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -53,6 +54,9 @@ public:
     void WriteLine(std::string_view line) override
     {
         m_sent.emplace_back(line);
+        if (m_onLine) {
+            m_onLine(line);
+        }
         const simulator::Output output = m_instrument.Handle(line);
         if (m_seen) {
             m_seen->Look(m_instrument);
@@ -77,6 +81,8 @@ public:
         }
     };
     void Watch(Seen* seen) { m_seen = seen; }
+    // Called with each line before the instrument takes it (a stop asked for meanwhile).
+    void OnLine(std::function<void(std::string_view)> onLine) { m_onLine = std::move(onLine); }
     std::string ReadLine(controller::Seconds timeout) override
     {
         const std::size_t end = m_pending.find('\n');
@@ -101,6 +107,7 @@ private:
     std::string m_pending;
     std::string m_name = "instrument";
     Seen* m_seen = nullptr;
+    std::function<void(std::string_view)> m_onLine;
 };
 
 // Lines that change a state: everything but queries.
