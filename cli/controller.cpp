@@ -45,6 +45,10 @@ struct ControllerOptions
     std::string airspeedRate;
     std::string maxAirspeed;
     std::string timeScale;
+    bool hold = false;
+    // Set by the run for a hold: where its live lines go, and whether the hold was reached.
+    std::ostream* live = nullptr;
+    bool* holding = nullptr;
 };
 
 // The set command's default wait until in limits, and vent's.
@@ -366,14 +370,65 @@ SetArguments SetArgumentsOf(const ControllerOptions& options)
     return arguments;
 }
 
+// One line a second while a set-point is held: both sides, the altitude and airspeed they stand
+// for, and whether each is in limits.
+std::string HeldLine(const controller::Progress& seen, controller::PressureUnit unit,
+                     const ControllerOptions& options)
+{
+    const controller::PitotStatic& pair = seen.pair;
+    const double impact = pair.pitotPressure - pair.staticPressure;
+    const std::string unitName(controller::RowOf(unit).option);
+    const std::string feet =
+        core::FixedText(controller::PressureAltitudeFeet(unit, pair.staticPressure), 0);
+    const std::string knots =
+        core::FixedText(controller::AirspeedKnots(unit, std::max(impact, 0.0)), 0);
+    const bool inLimits = seen.staticInLimits && seen.pitotInLimits;
+    if (options.format == "json") {
+        return "{\"elapsed\": " + JsonFigure(core::FixedText(seen.elapsed.count(), 1)) +
+               ", \"static\": " + JsonFigure(core::FixedText(pair.staticPressure, 4)) +
+               ", \"pitot\": " + JsonFigure(core::FixedText(pair.pitotPressure, 4)) +
+               ", \"unit\": " + JsonString(unitName) + ", \"altitude\": " + JsonFigure(feet) +
+               ", \"airspeed\": " + JsonFigure(knots) +
+               ", \"staticInLimits\": " + (seen.staticInLimits ? "true" : "false") +
+               ", \"pitotInLimits\": " + (seen.pitotInLimits ? "true" : "false") + "}\n";
+    }
+    return "Held: static " + core::FixedText(pair.staticPressure, 4) + " " + unitName +
+           (seen.staticInLimits ? " in limits" : " not in limits") + ", pitot " +
+           core::FixedText(pair.pitotPressure, 4) + " " + unitName +
+           (seen.pitotInLimits ? " in limits" : " not in limits") + "; " + feet + " ft, " + knots +
+           " kt" + (inLimits ? "" : "; NOT IN LIMITS") + "\n";
+}
+
 std::string Set(controller::Controller& device, const ControllerOptions& options)
 {
     const SetArguments arguments = SetArgumentsOf(options);
-    if (!arguments.both) {
-        return SetText(device.Set(arguments.one), {options.pressure}, options);
+    const controller::SetOutcome outcome =
+        arguments.both ? device.SetBoth(arguments.pair) : device.Set(arguments.one);
+    const std::vector<std::optional<std::string>> setPoints =
+        arguments.both
+            ? std::vector<std::optional<std::string>>{options.staticPressure, options.pitotPressure}
+            : std::vector<std::optional<std::string>>{options.pressure};
+    std::string text = SetText(outcome, setPoints, options);
+    if (!options.hold || outcome.outcome == controller::WaitOutcome::Stopped) {
+        return text;
     }
-    return SetText(device.SetBoth(arguments.pair), {options.staticPressure, options.pitotPressure},
-                   options);
+    // Held until a signal: what was set is said at once, then a line a second.
+    *options.live << text << std::flush;
+    *options.holding = true;
+    controller::Controller::HoldRequest hold;
+    hold.unit = arguments.both ? arguments.pair.unit : arguments.one.unit;
+    hold.holdsStatic = arguments.both || arguments.one.role == Role::Static;
+    hold.holdsPitot = arguments.both || arguments.one.role == Role::Pitot;
+    hold.setPoints = arguments.both
+                         ? arguments.pair.setPoints
+                         : controller::PitotStatic{arguments.one.setPoint, arguments.one.setPoint};
+    hold.inLimitsPercent =
+        arguments.both ? arguments.pair.inLimitsPercent : arguments.one.inLimitsPercent;
+    device.Hold(hold, [&](const controller::Progress& seen) {
+        *options.live << HeldLine(seen, hold.unit, options) << std::flush;
+        return true;
+    });
+    return {};
 }
 
 controller::PressureUnit UnitOf(const ControllerOptions& options)
@@ -516,6 +571,7 @@ int RunController(const ControllerOptions& options, const std::string& command, 
     std::string text;
     std::string fault;
     int status = 0;
+    bool holding = false;
     try {
         const std::string link = LinkOf(options);
         const controller::ControllerSettings settings = SettingsOf(options);
@@ -525,7 +581,10 @@ int RunController(const ControllerOptions& options, const std::string& command, 
         clock = std::make_unique<controller::ScaledClock>(TimeScaleOf(options));
         device = controller::Connect(link, *clock, settings);
         stop.Attach(device.get());
-        text = work(*device, options);
+        ControllerOptions running = options;
+        running.live = &out;
+        running.holding = &holding;
+        text = work(*device, running);
     } catch (const UsageError& e) {
         fault = e.what();
         status = UsageStatus;
@@ -537,7 +596,7 @@ int RunController(const ControllerOptions& options, const std::string& command, 
         status = ControllerFault;
     }
     stop.Attach(nullptr);
-    if (status == 0 && stop.Signal() != 0) {
+    if (status == 0 && stop.Signal() != 0 && !holding) {
         fault = "stopped by " + SignalName(stop.Signal());
         status = ControllerFault;
     }
@@ -712,10 +771,17 @@ void AddControllerCommand(CLI::App& app, Invocation& invocation)
                 AddNumberOption(sub, "--timeout", options.timeout,
                                 "Seconds to wait for in limits, per module (default 600)");
                 AddEnvelopeOptions(sub, options);
+                sub.add_flag("--hold", options.hold,
+                             "Keep control on once in limits, watched, with a line a second, "
+                             "until Ctrl-C, SIGTERM or SIGHUP (then status 0)");
                 return std::string(
                     "Sets one module (--module, --pressure) or both (--static, --pitot), waits "
                     "until each is in limits (within the band for the in-limits time) and prints "
-                    "the measured pressure.\n"
+                    "the measured pressure. With --hold, control stays on while the instrument "
+                    "is read: once a second a line gives both sides' measured pressures, the "
+                    "altitude, the airspeed and whether each is in limits, until Ctrl-C, SIGTERM "
+                    "or SIGHUP ends the hold; the command then leaves as always (control off, "
+                    "the front panel back), with status 0.\n"
                     "\n"
                     "Refused before anything that changes a state is sent (status 2): a "
                     "set-point outside the module's control range as the controller gives it, "

@@ -469,18 +469,22 @@ void Controller::Start(Role role, double setPoint)
     Command(":OUTP" + Suffix(module) + ":STAT 1");
 }
 
-void Controller::StartPair(Role first, const PitotStatic& target)
+Seconds Controller::StartPair(Role first, const PitotStatic& target)
 {
     const Role second = first == Role::Static ? Role::Pitot : Role::Static;
     for (Role role : {first, second}) {
         Command(":SOUR" + Suffix(ModuleOf(role)) + " " +
                 Decimal(role == Role::Static ? target.staticPressure : target.pitotPressure));
     }
+    Seconds on[2];
     for (Role role : {first, second}) {
         const int module = ModuleOf(role);
         m_switchedOn.insert(module);
-        Command(":OUTP" + Suffix(module) + ":STAT 1");
+        Exchange(":OUTP" + Suffix(module) + ":STAT 1", false);
+        on[role == first ? 0 : 1] = m_clock.Now();
+        CheckErrors(":OUTP" + Suffix(module) + ":STAT 1");
     }
+    return on[1] - on[0];
 }
 
 bool Controller::Reconnect(std::vector<std::string>& notes)

@@ -115,8 +115,11 @@ struct Progress
     double pressure = 0.0;
     bool inLimits = false;
     Seconds elapsed{0.0};
-    // Both sides as read at this poll, in the move's unit.
+    // Both sides as read at this poll, in the move's unit, and their in-limits flags (a hold's
+    // reports only).
     PitotStatic pair;
+    bool staticInLimits = false;
+    bool pitotInLimits = false;
 };
 using ProgressCallback = std::function<bool(const Progress&)>;
 
@@ -214,6 +217,20 @@ public:
     // The progress and both modules are in unit (the unit both modules are switched to).
     WaitOutcome VentBoth(Seconds timeout, const ProgressCallback& progress = {},
                          PressureUnit unit = PressureUnit::Hpa);
+    // What a set left under control held, and watched as a move is (both modules read each poll,
+    // a module that leaves its set-point followed by the other, or switched off when alone),
+    // until a stop is asked for (Stopped) or the callback returns false. progress is called
+    // every showEvery with both sides. holds says which modules the set put under control.
+    struct HoldRequest
+    {
+        PressureUnit unit = PressureUnit::InHg;
+        PitotStatic setPoints;
+        bool holdsStatic = true;
+        bool holdsPitot = true;
+        double inLimitsPercent = DefaultInLimitsPercent;
+        Seconds showEvery{1.0};
+    };
+    WaitOutcome Hold(const HoldRequest& request, const ProgressCallback& progress);
     // The leak test's hold, once the pair is held: static control off, so that the static system
     // holds its own pressure and what it loses is the leak, while the pitot side under control
     // follows it each poll, keeping the impact pressure it had (no airspeed for a leak row), so
@@ -329,7 +346,8 @@ private:
     void Start(Role role, double setPoint);
     // The set-points first, in order, then control on in the same order: the two modules start
     // to move as close together as the link allows.
-    void StartPair(Role first, const PitotStatic& target);
+    // Returns how much later the second came on.
+    Seconds StartPair(Role first, const PitotStatic& target);
     // Sleeps duration on the clock in slices, so that a stop request is seen; false if one was.
     bool Pause(Seconds duration);
     bool TakeStop() { return m_stopRequested.exchange(false); }

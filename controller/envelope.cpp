@@ -31,11 +31,14 @@ struct Way
     double length = 0.0; // the whole way, positive
     double moved = 0.0;  // 0 .. length
     double rate = 0.0;
-    double Progress() const { return rate > 0.0 ? moved / rate : moved / length; }
+    double start = 0.0; // seconds after the first module's start
+    // The time since the first start its way stands for, or the share of its way.
+    double Progress() const { return rate > 0.0 ? start + moved / rate : moved / length; }
     // Where it stands at another module's progress.
     double At(double progress) const
     {
-        return std::min(length, rate > 0.0 ? progress * rate : progress * length);
+        return std::min(length,
+                        rate > 0.0 ? std::max(progress - start, 0.0) * rate : progress * length);
     }
 };
 
@@ -47,6 +50,7 @@ Way WayOf(const MoveShape& move, const PitotStatic& now, Role role)
     way.moved = Clamped((ValueOf(now, role) - ValueOf(move.from, role)) * (travel < 0 ? -1 : 1),
                         0.0, way.length);
     way.rate = ValueOf(move.perSecond, role);
+    way.start = ValueOf(move.startedAt, role);
     return way;
 }
 

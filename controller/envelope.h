@@ -63,6 +63,9 @@ struct MoveShape
     // its rate, so that one given a least rate to settle is not taken to be ahead. Without
     // them (0), progress is the share of each module's way.
     PitotStatic perSecond{0.0, 0.0};
+    // When each module's control came on, in seconds after the first (the link's time between
+    // the two), so that the one started first is not taken to be ahead.
+    PitotStatic startedAt{0.0, 0.0};
 };
 std::optional<Stray> FindStray(const MoveShape& move, const PitotStatic& now, double lead,
                                const Envelope& envelope);

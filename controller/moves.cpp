@@ -237,10 +237,16 @@ SetOutcome Controller::MovePair(const PairRequest& request, bool toGround,
     if (TakeStop()) {
         return {WaitOutcome::Stopped, {}};
     }
-    StartPair(plan.first, target);
+    const double later = StartPair(plan.first, target).count();
     Move move;
     move.unit = unit;
-    move.shape = {now, target, true, true, {slew.staticPerSecond, slew.pitotPerSecond}};
+    move.shape = {
+        now,
+        target,
+        true,
+        true,
+        {slew.staticPerSecond, slew.pitotPerSecond},
+        {plan.first == Role::Static ? 0.0 : later, plan.first == Role::Pitot ? 0.0 : later}};
     move.waitFor = {plan.first, OtherOf(plan.first)};
     move.timeout = request.timeout;
     move.bands = request.inLimitsPercent / 100.0 * (staticRange.upper + pitotRange.upper);
@@ -396,6 +402,58 @@ void Controller::Follow(const Move& move, const Stray& stray, PitotStatic now, d
     throw ControllerError(Kind::Envelope, fault + "; " + done + ", and the move was ended (" +
                                               PairText(now, move.unit) + "); " +
                                               UnderControlText());
+}
+
+WaitOutcome Controller::Hold(const HoldRequest& request, const ProgressCallback& progress)
+{
+    const PressureUnit unit = request.unit;
+    Move move;
+    move.unit = unit;
+    const PitotStatic now = ReadPair(unit);
+    move.shape.from = {request.holdsStatic ? request.setPoints.staticPressure : now.staticPressure,
+                       request.holdsPitot ? request.setPoints.pitotPressure : now.pitotPressure};
+    move.shape.to = move.shape.from;
+    move.shape.controlsStatic = request.holdsStatic;
+    move.shape.controlsPitot = request.holdsPitot;
+    move.ranges[0] = RangeIn(Role::Static, unit);
+    move.ranges[1] = RangeIn(Role::Pitot, unit);
+    move.bands = request.inLimitsPercent / 100.0 *
+                 ((request.holdsStatic ? move.ranges[0].upper : 0.0) +
+                  (request.holdsPitot ? move.ranges[1].upper : 0.0));
+    std::optional<PressureUnit> shown[2];
+    for (Role role : {Role::Static, Role::Pitot}) {
+        shown[IndexOf(role)] = PressureUnitByControllerName(UnitName(role));
+        if (!shown[IndexOf(role)]) {
+            Refuse(ModuleText(role) + " shows its pressure in a unit Velmora does not convert");
+        }
+    }
+    const Envelope envelope = EnvelopeIn(unit);
+    const Seconds start = m_clock.Now();
+    Seconds shownAt = start - request.showEvery;
+    Seconds lastRead = start;
+    for (;;) {
+        if (TakeStop()) {
+            return WaitOutcome::Stopped;
+        }
+        Reading readings[2];
+        const PitotStatic pair = ReadPairIn(unit, shown, readings);
+        const double lead = LeadFor(move, m_clock.Now() - lastRead);
+        lastRead = m_clock.Now();
+        if (std::optional<Stray> stray = FindStray(move.shape, pair, lead, envelope)) {
+            Follow(move, *stray, pair, lead, progress);
+        }
+        if (m_clock.Now() - shownAt >= request.showEvery) {
+            shownAt = m_clock.Now();
+            Progress seen{Role::Static, pair.staticPressure, readings[0].inLimits,
+                          m_clock.Now() - start, pair};
+            seen.staticInLimits = readings[0].inLimits;
+            seen.pitotInLimits = readings[1].inLimits;
+            if (progress && !progress(seen)) {
+                return WaitOutcome::Stopped;
+            }
+        }
+        Pause(m_settings.pollInterval);
+    }
 }
 
 Controller::LeakOutcome Controller::LeakHold(PressureUnit unit, Seconds length,

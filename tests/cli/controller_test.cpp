@@ -305,6 +305,75 @@ TEST(ControllerCommand, AnInterruptOrAClosedTerminalStopsTheWaitSwitchesControlO
     }
 }
 
+// Everything fd gives until its end.
+std::string ReadAll(int fd)
+{
+    std::string text;
+    char chunk[512];
+    for (ssize_t n = 0; (n = ::read(fd, chunk, sizeof chunk)) > 0;) {
+        text.append(chunk, static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
+TEST(ControllerCommand, AHoldKeepsControlOnWithALineASecondUntilASignalThenStatusZero)
+{
+    SimProgram sim({"--no-serial"});
+    std::vector<std::string> args = {VELMORA_CLI, "controller", "set",          "--static",
+                                     "28",        "--pitot",    "28.677",       "--hold",
+                                     "--link",    sim.tcp,      "--time-scale", "50"};
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    int out[2];
+    int err[2];
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(err, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    pid_t cli = 0;
+    ASSERT_EQ(posix_spawn(&cli, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    ::close(err[1]);
+    // Held lines coming: the hold has begun.
+    std::string said;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (said.find("Held:") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{out[0], POLLIN, 0};
+        if (::poll(&ready, 1, 100) > 0) {
+            char chunk[512];
+            const ssize_t n = ::read(out[0], chunk, sizeof chunk);
+            if (n <= 0) {
+                break;
+            }
+            said.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+    ::kill(cli, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(cli, &status, 0), cli);
+    said += ReadAll(out[0]);
+    const std::string notes = ReadAll(err[0]);
+    ::close(out[0]);
+    ::close(err[0]);
+    ASSERT_TRUE(WIFEXITED(status)) << notes;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << notes;
+    EXPECT_TRUE(std::regex_search(
+        said, std::regex(R"(^Module 1 \(static\): set 28 inHg, measured 2[78]\.\d+ inHg, in limits
+Module 2 \(pitot\): set 28\.677 inHg, measured 28\.6\d+ inHg, in limits
+Held: static 2[78]\.\d{4} inHg in limits, pitot 28\.6\d{3} inHg in limits; \d+ ft, \d+ kt
+)"))) << said;
+    EXPECT_EQ(notes, "velmora-cli controller set: note: control switched off on module 1 "
+                     "(static); its valves hold the pressure, which is not vented\n"
+                     "velmora-cli controller set: note: control switched off on module 2 "
+                     "(pitot); its valves hold the pressure, which is not vented\n");
+}
+
 TEST(ControllerCommand, ControlThatDoesNotGoOffGivesStatusOne)
 {
     SimProgram sim({"--fault", "noreply::OUTP1:STAT 0", "--no-serial"});
