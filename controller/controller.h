@@ -171,6 +171,8 @@ public:
 
     int ModuleOf(Role role) const;
     Role RoleOf(int module) const;
+    // Whether this session switched the module's control on (and has not switched it off).
+    bool UnderControl(Role role) const { return m_switchedOn.count(ModuleOf(role)) != 0; }
     const ControllerSettings& Settings() const { return m_settings; }
 
     Identity Identify();
@@ -244,6 +246,10 @@ public:
         double end = 0.0;
     };
     LeakOutcome LeakHold(PressureUnit unit, Seconds length, const ProgressCallback& progress = {});
+    // A stop's hold: each module this session has under control set to its measured pressure,
+    // the pitot side kept inside the envelope of the static side's (never below it, never past
+    // the maximum airspeed). Control stays on. Returns both sides as read, in unit.
+    PitotStatic HoldWhereItStands(PressureUnit unit);
     // The room's pressure in unit: the controller's barometer, or the standard day's without one.
     double RoomPressure(PressureUnit unit);
     // Both modules' measured pressures, in unit.

@@ -215,15 +215,20 @@ SetOutcome Controller::MovePair(const PairRequest& request, bool toGround,
         // first, up towards the static side.
         plan.first = Role::Pitot;
     }
-    // A module that barely moves still crosses its in-limits band within a second or so.
-    const auto least = [&](const ModuleRange& range) {
-        return std::max(request.inLimitsPercent / 100.0 * range.upper, LeastSlewPerSecond);
+    // A module that barely moves (within its in-limits band) still crosses its band within a
+    // second or so. One that moves further keeps its share of the common time: a floor there
+    // would bring it to its target early, out of step with the other side (on a slow climb to a
+    // row without airspeed, the pitot side tens of hPa below the static side).
+    const auto least = [&](const ModuleRange& range, double change) {
+        const double band = request.inLimitsPercent / 100.0 * range.upper;
+        return std::fabs(change) <= band ? std::max(band, LeastSlewPerSecond) : LeastSlewPerSecond;
     };
     const SafetyLimits& limits = m_settings.limits;
     const PairSlew slew = PlanPairSlew(
         unit, now, target, limits.climbFeetPerMinute.value_or(DefaultPairClimbFeetPerMinute),
         limits.airspeedKnotsPerMinute.value_or(DefaultPairAirspeedKnotsPerMinute),
-        {least(staticRange), least(pitotRange)});
+        {least(staticRange, target.staticPressure - now.staticPressure),
+         least(pitotRange, target.pitotPressure - now.pitotPressure)});
     if (slew.seconds > request.timeout.count()) {
         Refuse("at the rate limits the move takes " +
                SecondsText(Seconds(std::ceil(slew.seconds))) + ", longer than the time-out of " +
@@ -454,6 +459,25 @@ WaitOutcome Controller::Hold(const HoldRequest& request, const ProgressCallback&
         }
         Pause(m_settings.pollInterval);
     }
+}
+
+PitotStatic Controller::HoldWhereItStands(PressureUnit unit)
+{
+    TakeStop(); // this is the stop's answer
+    const PitotStatic now = ReadPair(unit);
+    PitotStatic held = now;
+    const double highest = ImpactPressureAt(unit, m_settings.limits.maxAirspeedKnots);
+    held.pitotPressure =
+        std::max(held.staticPressure, std::min(held.pitotPressure, held.staticPressure + highest));
+    for (Role role : {Role::Static, Role::Pitot}) {
+        if (UnderControl(role)) {
+            const ModuleRange range = RangeIn(role, unit);
+            double& value = SideOf(held, role);
+            value = std::max(range.lower, std::min(value, range.upper));
+            Command(":SOUR" + Suffix(ModuleOf(role)) + " " + Decimal(value));
+        }
+    }
+    return now;
 }
 
 Controller::LeakOutcome Controller::LeakHold(PressureUnit unit, Seconds length,

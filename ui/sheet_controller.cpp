@@ -100,6 +100,17 @@ void SheetController::Finish(std::function<void()> onWindowThread)
         });
 }
 
+void SheetController::FinishStopped(controller::PressureUnit unit)
+{
+    QString held;
+    if (m_driver && (m_driver->UnderControl(controller::Role::Static) ||
+                     m_driver->UnderControl(controller::Role::Pitot))) {
+        const controller::PitotStatic now = m_driver->HoldWhereItStands(unit);
+        held = Text(controller::PairText(now, unit));
+    }
+    Finish([this, held] { Q_EMIT Stopped(held); });
+}
+
 void SheetController::Report(const QString& message, bool lost)
 {
     QStringList said;
@@ -131,6 +142,8 @@ bool SheetController::Connect(const ControllerChoice& choice, double maxAltitude
     settings.limits.maxAltitudeFeet = maxAltitudeFeet;
     settings.limits.climbFeetPerMinute = choice.climbFeetPerMinute;
     settings.limits.airspeedKnotsPerMinute = choice.airspeedKnotsPerMinute;
+    settings.limits.maxAirspeedKnots =
+        choice.maxAirspeedKnots.value_or(controller::DefaultMaxAirspeedKnots);
     const std::string link = choice.link.trimmed().toStdString();
     m_inLimitsPercent = choice.inLimitsPercent;
     m_inLimitsSeconds = choice.inLimitsSeconds;
@@ -164,7 +177,7 @@ bool SheetController::SetRow(const sheets::ReadingKey& key, const RowPressures& 
         const controller::SetOutcome outcome =
             m_driver->SetBoth(PairOf(pressures, unit, inLimitsPercent, inLimitsSeconds), progress);
         if (outcome.outcome == controller::WaitOutcome::Stopped) {
-            Finish([this] { Q_EMIT Stopped(); });
+            FinishStopped(unit);
             return;
         }
         RowPressures measured;
@@ -197,7 +210,7 @@ bool SheetController::RunLeak(const sheets::ReadingKey& key, double staticPressu
                 return !m_stopRequested;
             });
         if (held.outcome == controller::WaitOutcome::Stopped) {
-            Finish([this] { Q_EMIT Stopped(); });
+            FinishStopped(unit);
             return;
         }
         double heldPressure = 0.0;
@@ -215,7 +228,7 @@ bool SheetController::RunLeak(const sheets::ReadingKey& key, double staticPressu
                 return !m_stopRequested;
             });
         if (leak.outcome == controller::WaitOutcome::Stopped) {
-            Finish([this] { Q_EMIT Stopped(); });
+            FinishStopped(unit);
             return;
         }
         const double start = leak.start;
@@ -242,7 +255,7 @@ bool SheetController::Vent(controller::PressureUnit unit)
             },
             unit);
         if (outcome == controller::WaitOutcome::Stopped) {
-            Finish([this] { Q_EMIT Stopped(); });
+            FinishStopped(unit);
             return;
         }
         Finish([this] { Q_EMIT Vented(); });

@@ -33,6 +33,8 @@ struct ControllerChoice
     int staticModule = 1; // the pitot module is the other one
     std::optional<double> climbFeetPerMinute;
     std::optional<double> airspeedKnotsPerMinute;
+    // The highest airspeed the pair may put across the indicator; none: the driver's default.
+    std::optional<double> maxAirspeedKnots;
     double inLimitsPercent = 0.01;
     int inLimitsSeconds = 2;
 };
@@ -71,7 +73,7 @@ public:
     // Go to ground: both sides down together to the room's pressure, then vented; unit is the
     // one the pressures are shown in.
     bool Vent(controller::PressureUnit unit);
-    // Ends the job's wait; the controller stays as it stood.
+    // Ends the job's wait; both sides under control are held where they stand.
     void Stop();
     // Control off on the modules this window switched on, the front panel given back. Waits for
     // a running job to stop. Returns what the technician must be told.
@@ -86,8 +88,9 @@ Q_SIGNALS:
     // The leak test's pressures at its start and its end, and the pressure held before it.
     void LeakMeasured(const sheets::ReadingKey& key, double held, double start, double end);
     void Vented();
-    // The job was stopped before it was done.
-    void Stopped();
+    // The job was stopped before it was done; held says where both sides were held, in the
+    // unit of the job (empty when nothing was under control to hold).
+    void Stopped(const QString& held);
     // A fault of the controller or its link; with lost, the controller is no longer connected.
     void Failed(const QString& message, bool lost);
 
@@ -97,6 +100,8 @@ private:
     // On the driver's thread: what a fault becomes, for the window's thread.
     void Report(const QString& message, bool lost);
     void Finish(std::function<void()> onWindowThread);
+    // On the driver's thread, after a stop: both sides held where they stand, and said.
+    void FinishStopped(controller::PressureUnit unit);
 
     QThread m_thread;
     QObject* m_context = nullptr; // lives on m_thread; jobs run in its slots

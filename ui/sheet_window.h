@@ -130,6 +130,9 @@ private:
     controller::PressureUnit ControllerUnit() const;
     // The highest altitude the sheet takes the static pressure to.
     double HighestAltitudeFeet() const;
+    // The highest airspeed the Connect dialog offers: the sheet's highest and a margin.
+    double MaxAirspeedFor() const;
+    bool HasReading(const sheets::ReadingKey& key) const;
     // The row's pressures to set, as the sheet shows them; none for a row without any.
     std::optional<RowPressures> PressuresOf(const sheets::ReadingKey& key) const;
     std::optional<sheets::ReadingKey> CurrentRow() const;
@@ -212,6 +215,7 @@ private:
     QString m_controllerName;
     bool m_controllerChangeWaiting = false;
     QLabel* m_controllerState = nullptr;
+    std::optional<sheets::ReadingKey> m_lastSetRow; // F6 moves on from it
     QAction* m_connectAction = nullptr;
     QAction* m_setAction = nullptr;
     QAction* m_nextAction = nullptr;

@@ -2,6 +2,7 @@
 // the pressures it held are kept with the row, and the leak tests are measured by it. What the
 // technician types is never touched by it, but for a leak row's two readings, and those only
 // after asking.
+#include "controller/envelope.h"
 #include "controller/safety.h"
 #include "core/number_text.h"
 #include "core/units.h"
@@ -22,6 +23,10 @@
 namespace ui {
 
 namespace {
+
+// Above the sheet's highest airspeed, the maximum the Connect dialog offers: the in-limits band
+// and an overshoot of a test point, no more.
+constexpr double AirspeedMarginKnots = 25.0;
 
 bool IsLeakTest(sheets::Test test)
 {
@@ -67,8 +72,12 @@ void SheetWindow::MakeControllerMenu()
     connect(m_controller, &SheetController::LeakMeasured, this, &SheetWindow::LeakMeasured);
     connect(m_controller, &SheetController::Vented, this,
             [this] { ShowControllerState(QStringLiteral("vented to the room's pressure")); });
-    connect(m_controller, &SheetController::Stopped, this, [this] {
-        ShowControllerState(QStringLiteral("stopped; the controller stays as it stood"));
+    connect(m_controller, &SheetController::Stopped, this, [this](const QString& held) {
+        ShowControllerState(held.isEmpty()
+                                ? QStringLiteral("stopped; nothing was under control to hold")
+                                : QStringLiteral("stopped; both sides held where they stand, "
+                                                 "control on: ") +
+                                      held);
     });
     connect(m_controller, &SheetController::Failed, this, &SheetWindow::ControllerFailed);
     UpdateControllerActions();
@@ -97,8 +106,11 @@ void SheetWindow::ShowControllerState(const QString& state)
 
 void SheetWindow::ConnectChosen()
 {
-    const std::optional<ControllerChoice> choice =
-        m_dialogs.AskControllerChoice(m_controllerChoice);
+    ControllerChoice last = m_controllerChoice;
+    if (!last.maxAirspeedKnots) {
+        last.maxAirspeedKnots = MaxAirspeedFor();
+    }
+    const std::optional<ControllerChoice> choice = m_dialogs.AskControllerChoice(last);
     if (choice) {
         ConnectController(*choice);
     }
@@ -139,6 +151,32 @@ double SheetWindow::HighestAltitudeFeet() const
         }
     }
     return highest;
+}
+
+double SheetWindow::MaxAirspeedFor() const
+{
+    // The sheet's highest airspeed and room for the in-limits band and an overshoot; a sheet
+    // without airspeeds takes the driver's default.
+    double highest = 0.0;
+    for (const sheets::Section& section : m_sheet.sections) {
+        for (const sheets::Row& row : section.rows) {
+            const std::optional<RowPressures> pressures = PressuresOf({section.test, row.point});
+            if (pressures && pressures->totalPressure) {
+                highest = std::max(highest, controller::AirspeedKnots(
+                                                ControllerUnit(), *pressures->totalPressure -
+                                                                      pressures->staticPressure));
+            }
+        }
+    }
+    return highest > 0.0 ? std::min(highest + AirspeedMarginKnots, controller::MostMaxAirspeedKnots)
+                         : controller::DefaultMaxAirspeedKnots;
+}
+
+bool SheetWindow::HasReading(const sheets::ReadingKey& key) const
+{
+    const auto found = m_document.readings.find(key);
+    return found != m_document.readings.end() &&
+           (found->second.first.has_value() || found->second.second.has_value());
 }
 
 std::optional<RowPressures> SheetWindow::PressuresOf(const sheets::ReadingKey& key) const
@@ -188,24 +226,36 @@ bool SheetWindow::SetCurrentPoint()
         m_dialogs.ShowError(QStringLiteral("This row has no pressure to set."));
         return false;
     }
+    if (HasReading(*key) &&
+        !m_dialogs.AskDropReadings(SlotName({*key, 1}, m_sheet) +
+                                   QStringLiteral(" has a reading, taken at the pressure kept "
+                                                  "with it. Set the row again? The pressure the "
+                                                  "controller then holds replaces it."))) {
+        return false;
+    }
     if (!m_controller->SetRow(*key, *pressures, ControllerUnit())) {
         return false;
     }
+    m_lastSetRow = *key;
     ShowControllerState(QStringLiteral("setting ") + SlotName({*key, 1}, m_sheet));
     return true;
 }
 
 bool SheetWindow::SetNextPoint()
 {
+    // The next row without a reading: the row with the focus itself unless it is the one last
+    // set (after Enter the focus already stands on the next row to read).
     const std::optional<sheets::ReadingKey> key = CurrentRow();
     const std::vector<ReadingSlot>& slots = m_tables->Slots();
     auto next = std::find_if(slots.begin(), slots.end(),
                              [&](const ReadingSlot& slot) { return slot.key == key; });
     next = std::find_if(next, slots.end(), [&](const ReadingSlot& slot) {
-        return slot.key != key && PressuresOf(slot.key).has_value();
+        return !(slot.key == key && m_lastSetRow == key) && PressuresOf(slot.key).has_value() &&
+               !HasReading(slot.key);
     });
     if (next == slots.end()) {
-        m_dialogs.ShowError(QStringLiteral("This is the sheet's last row with a pressure to set."));
+        m_dialogs.ShowError(
+            QStringLiteral("No row after this one is left without a reading to set."));
         return false;
     }
     m_tables->FocusSlot(*next);
