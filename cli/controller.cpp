@@ -5,6 +5,7 @@
 
 #include "cli/calculator.h"
 #include "cli/command.h"
+#include "cli/controller_output.h"
 #include "core/number_text.h"
 #include "sheets/altimeter_sheet.h"
 
@@ -170,58 +171,6 @@ Role RoleOf(const std::string& module, const controller::ControllerSettings& set
     return (module == "1") == (settings.staticModule == 1) ? Role::Static : Role::Pitot;
 }
 
-std::string ModuleText(const controller::ModuleStatus& status)
-{
-    return "module " + std::to_string(status.module) + " (" +
-           std::string(controller::RoleName(status.role)) + ")";
-}
-
-std::string UnitText(const controller::ModuleStatus& status)
-{
-    return status.unit ? std::string(controller::RowOf(*status.unit).option) : status.unitName;
-}
-
-std::string JsonFigure(const std::string& text)
-{
-    const std::optional<std::string> number = JsonNumber(text);
-    return number ? *number : "null";
-}
-
-std::string StatusJson(const controller::ModuleStatus& status,
-                       const std::optional<std::string>& setPoint)
-{
-    std::string text = "{\"module\": " + std::to_string(status.module) +
-                       ", \"role\": " + JsonString(std::string(controller::RoleName(status.role)));
-    if (setPoint) {
-        text += ", \"setPoint\": " + JsonFigure(*setPoint);
-    }
-    return text + ", \"pressure\": " + JsonFigure(status.reading.pressureText) +
-           ", \"unit\": " + JsonString(UnitText(status)) +
-           ", \"inLimits\": " + (status.reading.inLimits ? "true" : "false") +
-           ", \"control\": " + (status.controlling ? "true" : "false") + "}";
-}
-
-std::string StatusesJson(const std::vector<controller::ModuleStatus>& statuses,
-                         const std::vector<std::optional<std::string>>& setPoints,
-                         const std::string& extra = {})
-{
-    std::string text = "{\n  \"modules\": [";
-    for (std::size_t i = 0; i < statuses.size(); ++i) {
-        text += std::string(i == 0 ? "\n    " : ",\n    ") +
-                StatusJson(statuses[i], i < setPoints.size() ? setPoints[i] : std::nullopt);
-    }
-    return text + "\n  ]" + extra + "\n}\n";
-}
-
-std::string StatusText(const controller::ModuleStatus& status)
-{
-    std::string module = ModuleText(status);
-    module[0] = 'M';
-    return module + ": " + status.reading.pressureText + " " + UnitText(status) + ", control " +
-           (status.controlling ? "on" : "off") + ", " +
-           (status.reading.inLimits ? "in limits" : "not in limits") + "\n";
-}
-
 std::string Identify(controller::Controller& device, const ControllerOptions& options)
 {
     const controller::Identity identity = device.Identify();
@@ -277,30 +226,6 @@ std::string Read(controller::Controller& device, const ControllerOptions& option
     }
     const controller::ModuleStatus status = device.Read(role);
     return options.format == "json" ? StatusesJson({status}, {}) : StatusText(status);
-}
-
-std::string SetText(const controller::SetOutcome& outcome,
-                    const std::vector<std::optional<std::string>>& setPoints,
-                    const ControllerOptions& options)
-{
-    const bool stopped = outcome.outcome == controller::WaitOutcome::Stopped;
-    if (options.format == "json") {
-        return StatusesJson(outcome.modules, setPoints,
-                            std::string(",\n  \"stopped\": ") + (stopped ? "true" : "false"));
-    }
-    std::string text;
-    for (std::size_t i = 0; i < outcome.modules.size(); ++i) {
-        const controller::ModuleStatus& status = outcome.modules[i];
-        std::string module = ModuleText(status);
-        module[0] = 'M';
-        text += module + ": ";
-        if (i < setPoints.size() && setPoints[i]) {
-            text += "set " + *setPoints[i] + " " + UnitText(status) + ", ";
-        }
-        text += "measured " + status.reading.pressureText + " " + UnitText(status) + ", " +
-                (status.reading.inLimits ? "in limits" : "not in limits") + "\n";
-    }
-    return text;
 }
 
 // What set was asked for, read and checked before the link is opened.
@@ -370,35 +295,6 @@ SetArguments SetArgumentsOf(const ControllerOptions& options)
     return arguments;
 }
 
-// One line a second while a set-point is held: both sides, the altitude and airspeed they stand
-// for, and whether each is in limits.
-std::string HeldLine(const controller::Progress& seen, controller::PressureUnit unit,
-                     const ControllerOptions& options)
-{
-    const controller::PitotStatic& pair = seen.pair;
-    const double impact = pair.pitotPressure - pair.staticPressure;
-    const std::string unitName(controller::RowOf(unit).option);
-    const std::string feet =
-        core::FixedText(controller::PressureAltitudeFeet(unit, pair.staticPressure), 0);
-    const std::string knots =
-        core::FixedText(controller::AirspeedKnots(unit, std::max(impact, 0.0)), 0);
-    const bool inLimits = seen.staticInLimits && seen.pitotInLimits;
-    if (options.format == "json") {
-        return "{\"elapsed\": " + JsonFigure(core::FixedText(seen.elapsed.count(), 1)) +
-               ", \"static\": " + JsonFigure(core::FixedText(pair.staticPressure, 4)) +
-               ", \"pitot\": " + JsonFigure(core::FixedText(pair.pitotPressure, 4)) +
-               ", \"unit\": " + JsonString(unitName) + ", \"altitude\": " + JsonFigure(feet) +
-               ", \"airspeed\": " + JsonFigure(knots) +
-               ", \"staticInLimits\": " + (seen.staticInLimits ? "true" : "false") +
-               ", \"pitotInLimits\": " + (seen.pitotInLimits ? "true" : "false") + "}\n";
-    }
-    return "Held: static " + core::FixedText(pair.staticPressure, 4) + " " + unitName +
-           (seen.staticInLimits ? " in limits" : " not in limits") + ", pitot " +
-           core::FixedText(pair.pitotPressure, 4) + " " + unitName +
-           (seen.pitotInLimits ? " in limits" : " not in limits") + "; " + feet + " ft, " + knots +
-           " kt" + (inLimits ? "" : "; NOT IN LIMITS") + "\n";
-}
-
 std::string Set(controller::Controller& device, const ControllerOptions& options)
 {
     const SetArguments arguments = SetArgumentsOf(options);
@@ -408,7 +304,7 @@ std::string Set(controller::Controller& device, const ControllerOptions& options
         arguments.both
             ? std::vector<std::optional<std::string>>{options.staticPressure, options.pitotPressure}
             : std::vector<std::optional<std::string>>{options.pressure};
-    std::string text = SetText(outcome, setPoints, options);
+    std::string text = SetText(outcome, setPoints, options.format == "json");
     if (!options.hold || outcome.outcome == controller::WaitOutcome::Stopped) {
         return text;
     }
@@ -425,7 +321,7 @@ std::string Set(controller::Controller& device, const ControllerOptions& options
     hold.inLimitsPercent =
         arguments.both ? arguments.pair.inLimitsPercent : arguments.one.inLimitsPercent;
     device.Hold(hold, [&](const controller::Progress& seen) {
-        *options.live << HeldLine(seen, hold.unit, options) << std::flush;
+        *options.live << HeldLine(seen, hold.unit, options.format == "json") << std::flush;
         return true;
     });
     return {};
@@ -437,21 +333,6 @@ controller::PressureUnit UnitOf(const ControllerOptions& options)
                                                                   : options.unit);
 }
 
-std::string VentedText(const std::vector<controller::ModuleStatus>& statuses,
-                       const ControllerOptions& options)
-{
-    if (options.format == "json") {
-        return StatusesJson(statuses, {});
-    }
-    std::string text;
-    for (const controller::ModuleStatus& status : statuses) {
-        std::string module = ModuleText(status);
-        module[0] = 'M';
-        text += module + ": vented, " + status.reading.pressureText + " " + UnitText(status) + "\n";
-    }
-    return text;
-}
-
 std::string Ground(controller::Controller& device, const ControllerOptions& options)
 {
     const controller::Seconds timeout{
@@ -459,7 +340,8 @@ std::string Ground(controller::Controller& device, const ControllerOptions& opti
     if (device.VentBoth(timeout, {}, UnitOf(options)) == controller::WaitOutcome::Stopped) {
         return {};
     }
-    return VentedText({device.Read(Role::Static), device.Read(Role::Pitot)}, options);
+    return VentedText({device.Read(Role::Static), device.Read(Role::Pitot)},
+                      options.format == "json");
 }
 
 std::string Vent(controller::Controller& device, const ControllerOptions& options)
@@ -473,7 +355,7 @@ std::string Vent(controller::Controller& device, const ControllerOptions& option
     if (device.Vent(role, timeout, {}, UnitOf(options)) == controller::WaitOutcome::Stopped) {
         return {};
     }
-    return VentedText({device.Read(role)}, options);
+    return VentedText({device.Read(role)}, options.format == "json");
 }
 
 using Work = std::string (*)(controller::Controller&, const ControllerOptions&);

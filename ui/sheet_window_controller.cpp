@@ -55,7 +55,8 @@ void SheetWindow::MakeControllerMenu()
         menu->addAction(QStringLiteral("Run &Leak Test"), this, &SheetWindow::RunLeakTest);
     m_stopAction = menu->addAction(QStringLiteral("S&top"), QKeySequence(Qt::Key_F8), this,
                                    &SheetWindow::StopController);
-    m_ventAction = menu->addAction(QStringLiteral("&Vent"), this, &SheetWindow::VentController);
+    m_ventAction =
+        menu->addAction(QStringLiteral("Go to &Ground"), this, &SheetWindow::VentController);
     menu->addSeparator();
     m_disconnectAction =
         menu->addAction(QStringLiteral("&Disconnect"), this, &SheetWindow::DisconnectController);
@@ -70,8 +71,9 @@ void SheetWindow::MakeControllerMenu()
     connect(m_controller, &SheetController::Measured, this, &SheetWindow::ShowMeasured);
     connect(m_controller, &SheetController::RowHeld, this, &SheetWindow::RowHeld);
     connect(m_controller, &SheetController::LeakMeasured, this, &SheetWindow::LeakMeasured);
-    connect(m_controller, &SheetController::Vented, this,
-            [this] { ShowControllerState(QStringLiteral("vented to the room's pressure")); });
+    connect(m_controller, &SheetController::Vented, this, [this] {
+        ShowControllerState(QStringLiteral("at ground, vented to the room's pressure"));
+    });
     connect(m_controller, &SheetController::Stopped, this, [this](const QString& held) {
         ShowControllerState(held.isEmpty()
                                 ? QStringLiteral("stopped; nothing was under control to hold")
@@ -310,7 +312,7 @@ bool SheetWindow::VentController()
     if (!m_controller->Vent(ControllerUnit())) {
         return false;
     }
-    ShowControllerState(QStringLiteral("venting"));
+    ShowControllerState(QStringLiteral("going to ground: both sides down together, then vented"));
     return true;
 }
 
