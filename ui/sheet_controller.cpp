@@ -75,9 +75,16 @@ bool SheetController::Post(std::function<void()> job)
     }
     m_busy = true;
     m_stopRequested = false;
+    // A held row's watch gives the driver's thread to the job, within a second.
+    m_endHold = true;
     QMetaObject::invokeMethod(m_context, [this, job = std::move(job), session = m_session.load()] {
         m_jobSession = session;
         try {
+            if (!m_driver && m_connected) {
+                // The watch of a held row lost the link meanwhile, and said so.
+                throw controller::ControllerError(controller::ControllerError::Kind::Link,
+                                                  "the controller is no longer connected");
+            }
             job();
         } catch (const controller::ControllerError& e) {
             Report(Text(e.what()), e.GetKind() == controller::ControllerError::Kind::Link);
@@ -188,8 +195,54 @@ bool SheetController::SetRow(const sheets::ReadingKey& key, const RowPressures& 
                 measured.totalPressure = module.reading.pressure;
             }
         }
+        // Marked before the window hears of it, so that its next job asks the watch to end.
+        m_endHold = false;
+        m_holding = true;
         Finish([this, key, measured] { Q_EMIT RowHeld(key, measured); });
+        WatchHeld(unit, pressures, inLimitsPercent);
     });
+}
+
+void SheetController::WatchHeld(controller::PressureUnit unit, const RowPressures& setPoints,
+                                double inLimitsPercent)
+{
+    const int session = m_jobSession;
+    controller::Controller::HoldRequest request;
+    request.unit = unit;
+    request.setPoints = {setPoints.staticPressure,
+                         setPoints.totalPressure.value_or(setPoints.staticPressure)};
+    request.inLimitsPercent = inLimitsPercent;
+    try {
+        m_driver->Hold(request, [this, session](const controller::Progress& seen) {
+            const bool inLimits = seen.staticInLimits && seen.pitotInLimits;
+            QMetaObject::invokeMethod(this, [this, session, seen, inLimits] {
+                if (session == m_session) {
+                    Q_EMIT Holding(seen.pair.staticPressure, seen.pair.pitotPressure, inLimits);
+                }
+            });
+            return !m_endHold;
+        });
+    } catch (const controller::ControllerError& e) {
+        const bool lost = e.GetKind() == controller::ControllerError::Kind::Link;
+        QString text = Text(e.what());
+        if (lost && m_driver) {
+            for (const std::string& line : m_driver->Close()) {
+                text += QLatin1Char(' ') + Text(line);
+            }
+            m_stopTarget = nullptr;
+            m_driver.reset();
+        }
+        QMetaObject::invokeMethod(this, [this, session, text, lost] {
+            if (session != m_session) {
+                return;
+            }
+            if (lost) {
+                m_connected = false;
+            }
+            Q_EMIT Failed(text, lost);
+        });
+    }
+    m_holding = false;
 }
 
 bool SheetController::RunLeak(const sheets::ReadingKey& key, double staticPressure,
@@ -265,6 +318,7 @@ bool SheetController::Vent(controller::PressureUnit unit)
 void SheetController::Stop()
 {
     m_stopRequested = true;
+    m_endHold = true;
     if (controller::Controller* driver = m_stopTarget) {
         driver->RequestStop();
     }

@@ -83,8 +83,11 @@ Q_SIGNALS:
     void Connected(const QString& identity);
     // Each poll of a wait: the module's measured pressure and whether it is in limits.
     void Measured(bool pitot, double pressure, bool inLimits);
-    // The row's pressures held in limits, as measured then.
+    // The row's pressures held in limits, as measured then. The row stays held and watched
+    // (Holding, once a second) until the next job or Disconnect.
     void RowHeld(const sheets::ReadingKey& key, const ui::RowPressures& measured);
+    // A held row, live: both sides as measured, in the row's unit, and whether both are in limits.
+    void Holding(double staticPressure, double pitotPressure, bool inLimits);
     // The leak test's pressures at its start and its end, and the pressure held before it.
     void LeakMeasured(const sheets::ReadingKey& key, double held, double start, double end);
     void Vented();
@@ -100,6 +103,10 @@ private:
     // On the driver's thread: what a fault becomes, for the window's thread.
     void Report(const QString& message, bool lost);
     void Finish(std::function<void()> onWindowThread);
+    // On the driver's thread, once a row is held: watched until the next job asks it to end.
+    // A fault is said without ending that job's wait.
+    void WatchHeld(controller::PressureUnit unit, const RowPressures& setPoints,
+                   double inLimitsPercent);
     // On the driver's thread, after a stop: both sides held where they stand, and said.
     void FinishStopped(controller::PressureUnit unit);
 
@@ -109,6 +116,8 @@ private:
     std::unique_ptr<controller::Controller> m_driver; // touched only on m_thread
     std::atomic<controller::Controller*> m_stopTarget{nullptr};
     std::atomic<bool> m_stopRequested{false};
+    std::atomic<bool> m_holding{false}; // the driver's thread watches a held row
+    std::atomic<bool> m_endHold{false};
     // Each Disconnect starts a new session; what a job of an earlier one reports is dropped.
     std::atomic<int> m_session{0};
     int m_jobSession = 0; // the session of the job running, on m_thread

@@ -140,6 +140,7 @@ private:
     bool RefusedToController();
     void ShowMeasured(bool pitot, double pressure, bool inLimits);
     void RowHeld(const sheets::ReadingKey& key, const RowPressures& measured);
+    void ShowHolding(double staticPressure, double pitotPressure, bool inLimits);
     void LeakMeasured(const sheets::ReadingKey& key, double held, double start, double end);
     void ControllerFailed(const QString& message, bool lost);
     // The tables anew with what the controller put in the document, once no editor is open.
@@ -216,6 +217,7 @@ private:
     bool m_controllerChangeWaiting = false;
     QLabel* m_controllerState = nullptr;
     std::optional<sheets::ReadingKey> m_lastSetRow; // F6 moves on from it
+    bool m_heldOutOfLimitsSaid = false;
     QAction* m_connectAction = nullptr;
     QAction* m_setAction = nullptr;
     QAction* m_nextAction = nullptr;

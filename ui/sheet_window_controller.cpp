@@ -70,6 +70,7 @@ void SheetWindow::MakeControllerMenu()
     });
     connect(m_controller, &SheetController::Measured, this, &SheetWindow::ShowMeasured);
     connect(m_controller, &SheetController::RowHeld, this, &SheetWindow::RowHeld);
+    connect(m_controller, &SheetController::Holding, this, &SheetWindow::ShowHolding);
     connect(m_controller, &SheetController::LeakMeasured, this, &SheetWindow::LeakMeasured);
     connect(m_controller, &SheetController::Vented, this, [this] {
         ShowControllerState(QStringLiteral("at ground, vented to the room's pressure"));
@@ -338,8 +339,29 @@ void SheetWindow::ShowMeasured(bool pitot, double pressure, bool inLimits)
                         (inLimits ? QStringLiteral(", in limits") : QString()));
 }
 
+void SheetWindow::ShowHolding(double staticPressure, double pitotPressure, bool inLimits)
+{
+    if (m_controller->IsBusy()) {
+        return; // the watch's last word, after the next job has begun
+    }
+    const controller::PressureUnit unit = ControllerUnit();
+    const QString pair = Text(controller::PairText({staticPressure, pitotPressure}, unit));
+    ShowControllerState(
+        QStringLiteral("held, read the instrument: ") + pair +
+        (inLimits ? QStringLiteral(", in limits") : QStringLiteral(", NOT IN LIMITS")));
+    if (!inLimits && !m_heldOutOfLimitsSaid) {
+        m_heldOutOfLimitsSaid = true; // once, not once a second
+        m_dialogs.ShowWarning(QStringLiteral("The pressure controller: the held row is out of "
+                                             "limits (") +
+                              pair + QStringLiteral("). Wait, or set the row again."));
+    } else if (inLimits) {
+        m_heldOutOfLimitsSaid = false;
+    }
+}
+
 void SheetWindow::RowHeld(const sheets::ReadingKey& key, const RowPressures& measured)
 {
+    m_heldOutOfLimitsSaid = false;
     if (m_signedRecord || !PressuresOf(key)) {
         ShowControllerState(QStringLiteral("held, but the row is no longer on the sheet"));
         return;

@@ -269,6 +269,50 @@ private Q_SLOTS:
         server.Stop();
     }
 
+    void aHeldRowIsWatchedLiveAndALostLinkIsSaidAtOnce()
+    {
+        auto clock = std::make_shared<controller::ScaledClock>(TimeScale);
+        simulator::ServeSettings serve;
+        serve.port = 0;
+        serve.pty = false;
+        simulator::Server server(*clock, simulator::SimSettings{}, serve);
+        server.Start();
+        Bench bench(m_folder.filePath(QStringLiteral("held")));
+        ui::SheetWindow& window = bench.window;
+        window.Controller()->SetClock(clock);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ui::ControllerChoice choice;
+        choice.link = QStringLiteral("tcp:127.0.0.1:") + QString::number(server.Port());
+        QVERIFY(window.ConnectController(choice));
+        QTRY_VERIFY_WITH_TIMEOUT(window.Controller()->IsConnected(), JobTimeoutMs);
+        auto* state = window.findChild<QLabel*>(QStringLiteral("controllerState"));
+        QVERIFY(state != nullptr);
+
+        QVERIFY(window.Tables()->FocusSlot({{Test::Scale, "1000"}, 1}));
+        QVERIFY(window.SetCurrentPoint());
+        WaitIdle(window);
+        // both sides live, once a second of the controller's time
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            state->text().contains(QStringLiteral("held, read the instrument: static ")) &&
+                state->text().contains(QStringLiteral("1000 ft, 0 kt, in limits")),
+            qPrintable(state->text()), JobTimeoutMs);
+        QVERIFY(bench.dialogs.asked.isEmpty());
+
+        // The controller goes away while the row is held: said within 2 s, and never "held".
+        server.WithInstrument([](simulator::Instrument& instrument) {
+            instrument.AddFault({simulator::FaultKind::Drop, "*", 0, 0, {}});
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(!bench.dialogs.asked.isEmpty(), 2000);
+        QVERIFY2(bench.dialogs.asked.last().startsWith(
+                     QStringLiteral("error: The pressure controller: ")),
+                 qPrintable(bench.dialogs.asked.last()));
+        QVERIFY(!window.Controller()->IsConnected());
+        QVERIFY2(!state->text().contains(QStringLiteral("held")), qPrintable(state->text()));
+        server.Stop();
+    }
+
     void aLostLinkIsAMessageAndLosesNoReading()
     {
         auto clock = std::make_shared<controller::ScaledClock>(TimeScale);
