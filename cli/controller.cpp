@@ -510,17 +510,18 @@ const std::string ControllerHelp =
     "Modules: 1 or 2, or static or pitot; module 1 holds the static port and module 2 the "
     "pitot port unless --static-module 2 says otherwise.\n"
     "\n"
-    "On leaving, control is switched off on every module this command switched on, and the "
-    "front panel is given back (:LOC); a note on standard error says so. Ctrl-C (SIGINT), "
-    "SIGTERM, SIGHUP (a closed terminal) or SIGQUIT stops a wait and leaves the same way, with "
-    "status 1. Nothing is ever vented unless "
-    "vent is asked for.\n"
+    "On leaving, control is switched off on every module this command switched on, read back, "
+    "and the front panel is given back (:LOC); a note on standard error says so. A lost link is "
+    "opened again once, within 5 s, to do so. Ctrl-C (SIGINT), SIGTERM, SIGHUP (a closed "
+    "terminal) or SIGQUIT stops a wait and leaves the same way, with status 1 (0 when it ends a "
+    "hold); a stop during the set-up sends no set-point. Nothing is ever vented unless vent or "
+    "ground is asked for.\n"
     "\n"
     "Exit status: 0 done; 1 a fault of the controller or the link (its error, no reply in time, "
-    "a garbled reply, a lost link) or a stop by a signal, with one message on standard error "
-    "naming the command sent "
-    "and the controller's own text; 2 bad arguments or a refused set-point, with nothing sent "
-    "that moves a pressure";
+    "a garbled reply, a lost link), a module followed off its path, control that reads back on "
+    "as the command leaves, or a stop by a signal, with one message on standard error naming "
+    "the command sent and the controller's own text; 2 bad arguments or a refused set-point, "
+    "with nothing sent that moves a pressure";
 
 void AddLinkOptions(CLI::App& sub, ControllerOptions& options, bool withFormat)
 {
