@@ -26,6 +26,9 @@ struct Options
     unsigned seed = 1;
     std::vector<std::string> ranges;
     std::vector<std::string> leaks;
+    std::vector<std::string> slow;
+    std::vector<std::string> overshoot;
+    std::vector<int> stuckVents;
     std::vector<std::string> faults;
     int faultAfter = 0;
     bool log = false;
@@ -77,10 +80,30 @@ std::string CheckLeak(const std::string& text)
     return "\"" + text + "\" is not MODULE:RATE (1 or 2, then mbar per minute, 0 or more)";
 }
 
+std::string CheckFactor(const std::string& text)
+{
+    int module = 0;
+    const std::optional<double> factor = Number(AfterModule(text, module));
+    if (factor && *factor > 0.0 && *factor <= 1.0) {
+        return {};
+    }
+    return "\"" + text + "\" is not MODULE:FACTOR (1 or 2, then a fraction above 0, at most 1)";
+}
+
+std::string CheckOvershoot(const std::string& text)
+{
+    int module = 0;
+    const std::optional<double> hpa = Number(AfterModule(text, module));
+    if (hpa && *hpa >= 0.0 && *hpa <= 1000.0) {
+        return {};
+    }
+    return "\"" + text + "\" is not MODULE:MBAR (1 or 2, then 0 to 1000 mbar)";
+}
+
 const std::vector<std::pair<std::string, simulator::FaultKind>> FaultKinds = {
     {"noreply", simulator::FaultKind::NoReply}, {"garble", simulator::FaultKind::Garble},
     {"flood", simulator::FaultKind::Flood},     {"error", simulator::FaultKind::Error},
-    {"drop", simulator::FaultKind::Drop},
+    {"drop", simulator::FaultKind::Drop},       {"stray", simulator::FaultKind::Stray},
 };
 
 std::optional<simulator::Fault> FaultOf(const std::string& text)
@@ -132,17 +155,32 @@ int main(int argc, char** argv)
                    "A module's leak toward the room's pressure while its control is off")
         ->type_name("MODULE:RATE")
         ->check(CheckLeak);
+    app.add_option("--slow", options.slow,
+                   "A module that moves at this fraction of its slew (a low supply, a large "
+                   "connected volume)")
+        ->type_name("MODULE:FACTOR")
+        ->check(CheckFactor);
+    app.add_option("--overshoot", options.overshoot,
+                   "A module that overshoots each set-point it reaches: a damped swing of this "
+                   "many mbar about it")
+        ->type_name("MODULE:MBAR")
+        ->check(CheckOvershoot);
+    app.add_option("--stuck-vent", options.stuckVents,
+                   "A module whose vent never opens (VENT 1 is taken, the pressure stays)")
+        ->type_name("MODULE")
+        ->check(CLI::Range(1, 2));
     app.add_option("--fault", options.faults,
                    "Inject a fault into every command line holding PATTERN (any case; * for "
                    "every line): noreply (swallowed), garble (its reply's data garbled), flood "
-                   "(5000 bytes before its line end), error (refused with -240,\"Hardware "
+                   "(5000 bytes before its line end), stray (its reply led by blanks, ended LF "
+                   "CR and followed by a stray byte), error (refused with -240,\"Hardware "
                    "error\"), drop (the link closed)")
         ->type_name("KIND:PATTERN")
         ->check([](const std::string& text) {
             return FaultOf(text) ? std::string()
                                  : "\"" + text +
                                        "\" is not KIND:PATTERN with KIND one of noreply, garble, "
-                                       "flood, error, drop";
+                                       "flood, stray, error, drop";
         });
     app.add_option("--fault-after", options.faultAfter,
                    "Faults act only once this many commands have been answered (default 0)")
@@ -177,6 +215,19 @@ int main(int argc, char** argv)
         int module = 0;
         sim.leakHpaPerMinute[static_cast<std::size_t>(module - 1)] =
             *Number(AfterModule(text, module));
+    }
+    for (const std::string& text : options.slow) {
+        int module = 0;
+        sim.moduleFaults[static_cast<std::size_t>(module - 1)].slewFactor =
+            *Number(AfterModule(text, module));
+    }
+    for (const std::string& text : options.overshoot) {
+        int module = 0;
+        sim.moduleFaults[static_cast<std::size_t>(module - 1)].overshootHpa =
+            *Number(AfterModule(text, module));
+    }
+    for (int module : options.stuckVents) {
+        sim.moduleFaults[static_cast<std::size_t>(module - 1)].stuckVent = true;
     }
     sim.seed = options.seed;
 

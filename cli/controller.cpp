@@ -5,6 +5,7 @@
 
 #include "cli/calculator.h"
 #include "cli/command.h"
+#include "cli/controller_output.h"
 #include "core/number_text.h"
 #include "sheets/altimeter_sheet.h"
 
@@ -43,11 +44,20 @@ struct ControllerOptions
     std::string maxAltitude;
     std::string climbRate;
     std::string airspeedRate;
+    std::string maxAirspeed;
+    std::string timeScale;
+    bool hold = false;
+    // Set by the run for a hold: where its live lines go, and whether the hold was reached.
+    std::ostream* live = nullptr;
+    bool* holding = nullptr;
 };
 
 // The set command's default wait until in limits, and vent's.
 constexpr double DefaultSetTimeoutSeconds = 600;
 constexpr double DefaultVentTimeoutSeconds = 300;
+// Going to ground from the highest altitude a sheet allows takes some ten minutes at the pair's
+// default rates; the vent comes on top.
+constexpr double DefaultGroundTimeoutSeconds = 1800;
 // The longest wait a command takes: a day. Beyond it a figure is a slip, not a plan.
 constexpr double MostTimeoutSeconds = 86400;
 
@@ -96,6 +106,27 @@ double Seconds(const std::string& text, const std::string& option, double fallba
     return seconds;
 }
 
+// A simulated controller run faster than real time is watched at its own pace: every wait and
+// every read of both sides comes that many times sooner.
+double TimeScaleOf(const ControllerOptions& options)
+{
+    std::string text = options.timeScale;
+    std::string option = "--time-scale";
+    if (text.empty()) {
+        text = FromEnvironment("VELMORA_CONTROLLER_TIME_SCALE");
+        option = "VELMORA_CONTROLLER_TIME_SCALE";
+    }
+    if (text.empty()) {
+        return 1.0;
+    }
+    const double scale = Figure(text, option);
+    if (!(scale >= 1.0 && scale <= controller::MostTimeScale)) {
+        throw UsageError(option + " " + text + " is not between 1 and " +
+                         core::NumberText(controller::MostTimeScale));
+    }
+    return scale;
+}
+
 controller::ControllerSettings SettingsOf(const ControllerOptions& options)
 {
     controller::ControllerSettings settings;
@@ -109,6 +140,15 @@ controller::ControllerSettings SettingsOf(const ControllerOptions& options)
             throw UsageError("--max-altitude " + options.maxAltitude + " ft is not between 0 and " +
                              core::NumberText(sheets::HighestMaxAltitudeFeet) +
                              " ft, the highest a sheet allows");
+        }
+    }
+    if (!options.maxAirspeed.empty()) {
+        limits.maxAirspeedKnots = Figure(options.maxAirspeed, "--max-airspeed");
+        if (!(limits.maxAirspeedKnots > 0.0 &&
+              limits.maxAirspeedKnots <= controller::MostMaxAirspeedKnots)) {
+            throw UsageError("--max-airspeed " + options.maxAirspeed +
+                             " kt is not more than 0 and at most " +
+                             core::NumberText(controller::MostMaxAirspeedKnots) + " kt");
         }
     }
     limits.climbFeetPerMinute = OptionalFigure(options.climbRate, "--climb-rate");
@@ -129,58 +169,6 @@ Role RoleOf(const std::string& module, const controller::ControllerSettings& set
         return module == "static" ? Role::Static : Role::Pitot;
     }
     return (module == "1") == (settings.staticModule == 1) ? Role::Static : Role::Pitot;
-}
-
-std::string ModuleText(const controller::ModuleStatus& status)
-{
-    return "module " + std::to_string(status.module) + " (" +
-           std::string(controller::RoleName(status.role)) + ")";
-}
-
-std::string UnitText(const controller::ModuleStatus& status)
-{
-    return status.unit ? std::string(controller::RowOf(*status.unit).option) : status.unitName;
-}
-
-std::string JsonFigure(const std::string& text)
-{
-    const std::optional<std::string> number = JsonNumber(text);
-    return number ? *number : "null";
-}
-
-std::string StatusJson(const controller::ModuleStatus& status,
-                       const std::optional<std::string>& setPoint)
-{
-    std::string text = "{\"module\": " + std::to_string(status.module) +
-                       ", \"role\": " + JsonString(std::string(controller::RoleName(status.role)));
-    if (setPoint) {
-        text += ", \"setPoint\": " + JsonFigure(*setPoint);
-    }
-    return text + ", \"pressure\": " + JsonFigure(status.reading.pressureText) +
-           ", \"unit\": " + JsonString(UnitText(status)) +
-           ", \"inLimits\": " + (status.reading.inLimits ? "true" : "false") +
-           ", \"control\": " + (status.controlling ? "true" : "false") + "}";
-}
-
-std::string StatusesJson(const std::vector<controller::ModuleStatus>& statuses,
-                         const std::vector<std::optional<std::string>>& setPoints,
-                         const std::string& extra = {})
-{
-    std::string text = "{\n  \"modules\": [";
-    for (std::size_t i = 0; i < statuses.size(); ++i) {
-        text += std::string(i == 0 ? "\n    " : ",\n    ") +
-                StatusJson(statuses[i], i < setPoints.size() ? setPoints[i] : std::nullopt);
-    }
-    return text + "\n  ]" + extra + "\n}\n";
-}
-
-std::string StatusText(const controller::ModuleStatus& status)
-{
-    std::string module = ModuleText(status);
-    module[0] = 'M';
-    return module + ": " + status.reading.pressureText + " " + UnitText(status) + ", control " +
-           (status.controlling ? "on" : "off") + ", " +
-           (status.reading.inLimits ? "in limits" : "not in limits") + "\n";
 }
 
 std::string Identify(controller::Controller& device, const ControllerOptions& options)
@@ -238,30 +226,6 @@ std::string Read(controller::Controller& device, const ControllerOptions& option
     }
     const controller::ModuleStatus status = device.Read(role);
     return options.format == "json" ? StatusesJson({status}, {}) : StatusText(status);
-}
-
-std::string SetText(const controller::SetOutcome& outcome,
-                    const std::vector<std::optional<std::string>>& setPoints,
-                    const ControllerOptions& options)
-{
-    const bool stopped = outcome.outcome == controller::WaitOutcome::Stopped;
-    if (options.format == "json") {
-        return StatusesJson(outcome.modules, setPoints,
-                            std::string(",\n  \"stopped\": ") + (stopped ? "true" : "false"));
-    }
-    std::string text;
-    for (std::size_t i = 0; i < outcome.modules.size(); ++i) {
-        const controller::ModuleStatus& status = outcome.modules[i];
-        std::string module = ModuleText(status);
-        module[0] = 'M';
-        text += module + ": ";
-        if (i < setPoints.size() && setPoints[i]) {
-            text += "set " + *setPoints[i] + " " + UnitText(status) + ", ";
-        }
-        text += "measured " + status.reading.pressureText + " " + UnitText(status) + ", " +
-                (status.reading.inLimits ? "in limits" : "not in limits") + "\n";
-    }
-    return text;
 }
 
 // What set was asked for, read and checked before the link is opened.
@@ -334,39 +298,64 @@ SetArguments SetArgumentsOf(const ControllerOptions& options)
 std::string Set(controller::Controller& device, const ControllerOptions& options)
 {
     const SetArguments arguments = SetArgumentsOf(options);
-    if (!arguments.both) {
-        return SetText(device.Set(arguments.one), {options.pressure}, options);
+    const controller::SetOutcome outcome =
+        arguments.both ? device.SetBoth(arguments.pair) : device.Set(arguments.one);
+    const std::vector<std::optional<std::string>> setPoints =
+        arguments.both
+            ? std::vector<std::optional<std::string>>{options.staticPressure, options.pitotPressure}
+            : std::vector<std::optional<std::string>>{options.pressure};
+    std::string text = SetText(outcome, setPoints, options.format == "json");
+    if (!options.hold || outcome.outcome == controller::WaitOutcome::Stopped) {
+        return text;
     }
-    return SetText(device.SetBoth(arguments.pair), {options.staticPressure, options.pitotPressure},
-                   options);
+    // Held until a signal: what was set is said at once, then a line a second.
+    *options.live << text << std::flush;
+    *options.holding = true;
+    controller::Controller::HoldRequest hold;
+    hold.unit = arguments.both ? arguments.pair.unit : arguments.one.unit;
+    hold.holdsStatic = arguments.both || arguments.one.role == Role::Static;
+    hold.holdsPitot = arguments.both || arguments.one.role == Role::Pitot;
+    hold.setPoints = arguments.both
+                         ? arguments.pair.setPoints
+                         : controller::PitotStatic{arguments.one.setPoint, arguments.one.setPoint};
+    hold.inLimitsPercent =
+        arguments.both ? arguments.pair.inLimitsPercent : arguments.one.inLimitsPercent;
+    device.Hold(hold, [&](const controller::Progress& seen) {
+        *options.live << HeldLine(seen, hold.unit, options.format == "json") << std::flush;
+        return true;
+    });
+    return {};
+}
+
+controller::PressureUnit UnitOf(const ControllerOptions& options)
+{
+    return *controller::PressureUnitByOption(options.unit.empty() ? std::string("inHg")
+                                                                  : options.unit);
+}
+
+std::string Ground(controller::Controller& device, const ControllerOptions& options)
+{
+    const controller::Seconds timeout{
+        Seconds(options.timeout, "--timeout", DefaultGroundTimeoutSeconds)};
+    if (device.VentBoth(timeout, {}, UnitOf(options)) == controller::WaitOutcome::Stopped) {
+        return {};
+    }
+    return VentedText({device.Read(Role::Static), device.Read(Role::Pitot)},
+                      options.format == "json");
 }
 
 std::string Vent(controller::Controller& device, const ControllerOptions& options)
 {
+    if (options.module == "both") {
+        return Ground(device, options);
+    }
     const controller::Seconds timeout{
         Seconds(options.timeout, "--timeout", DefaultVentTimeoutSeconds)};
-    std::vector<Role> roles;
-    if (options.module == "both") {
-        device.VentBoth(timeout);
-        roles = {Role::Static, Role::Pitot};
-    } else {
-        roles = {RoleOf(options.module, device.Settings())};
-        device.Vent(roles.front(), timeout);
+    const Role role = RoleOf(options.module, device.Settings());
+    if (device.Vent(role, timeout, {}, UnitOf(options)) == controller::WaitOutcome::Stopped) {
+        return {};
     }
-    std::vector<controller::ModuleStatus> statuses;
-    for (Role role : roles) {
-        statuses.push_back(device.Read(role));
-    }
-    if (options.format == "json") {
-        return StatusesJson(statuses, {});
-    }
-    std::string text;
-    for (const controller::ModuleStatus& status : statuses) {
-        std::string module = ModuleText(status);
-        module[0] = 'M';
-        text += module + ": vented, " + status.reading.pressureText + " " + UnitText(status) + "\n";
-    }
-    return text;
+    return VentedText({device.Read(role)}, options.format == "json");
 }
 
 using Work = std::string (*)(controller::Controller&, const ControllerOptions&);
@@ -383,8 +372,11 @@ public:
     StopOnSignal()
     {
         sigemptyset(&m_signals);
-        sigaddset(&m_signals, SIGINT);
-        sigaddset(&m_signals, SIGTERM);
+        // A closed terminal (SIGHUP) or Ctrl-\\ (SIGQUIT) leaves as Ctrl-C does, never with a
+        // module left under control and the front panel locked.
+        for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+            sigaddset(&m_signals, signal);
+        }
         pthread_sigmask(SIG_BLOCK, &m_signals, &m_before);
         m_thread = std::thread([this] { Watch(); });
     }
@@ -435,27 +427,46 @@ private:
     std::thread m_thread;
 };
 
+std::string SignalName(int signal)
+{
+    switch (signal) {
+    case SIGINT:
+        return "SIGINT";
+    case SIGHUP:
+        return "SIGHUP";
+    case SIGQUIT:
+        return "SIGQUIT";
+    default:
+        return "SIGTERM";
+    }
+}
+
 // The link opened, work done, the controller closed (control off where this command put it on,
 // the front panel given back) whatever happened, and what closing did said on standard error.
 int RunController(const ControllerOptions& options, const std::string& command, Check check,
                   Work work, std::ostream& out, std::ostream& err)
 {
-    const controller::ScaledClock clock;
+    std::unique_ptr<controller::ScaledClock> clock;
     std::unique_ptr<controller::Controller> device;
     // After the controller, so that it is gone (its thread joined) before the controller is.
     StopOnSignal stop;
     std::string text;
     std::string fault;
     int status = 0;
+    bool holding = false;
     try {
         const std::string link = LinkOf(options);
         const controller::ControllerSettings settings = SettingsOf(options);
         if (check != nullptr) {
             check(options);
         }
-        device = controller::Connect(link, clock, settings);
+        clock = std::make_unique<controller::ScaledClock>(TimeScaleOf(options));
+        device = controller::Connect(link, *clock, settings);
         stop.Attach(device.get());
-        text = work(*device, options);
+        ControllerOptions running = options;
+        running.live = &out;
+        running.holding = &holding;
+        text = work(*device, running);
     } catch (const UsageError& e) {
         fault = e.what();
         status = UsageStatus;
@@ -467,11 +478,18 @@ int RunController(const ControllerOptions& options, const std::string& command, 
         status = ControllerFault;
     }
     stop.Attach(nullptr);
-    if (status == 0 && stop.Signal() != 0) {
-        fault = std::string("stopped by ") + (stop.Signal() == SIGINT ? "SIGINT" : "SIGTERM");
+    if (status == 0 && stop.Signal() != 0 && !holding) {
+        fault = "stopped by " + SignalName(stop.Signal());
         status = ControllerFault;
     }
     const std::vector<std::string> notes = device ? device->Close() : std::vector<std::string>();
+    if (status == 0 && device && !device->LeftUnderControl().empty()) {
+        // The work is done, but the way out is not safe: that is the news.
+        fault = "control could not be confirmed off on module " +
+                std::to_string(device->LeftUnderControl().front()) +
+                "; see the note below, and switch it off on the controller";
+        status = ControllerFault;
+    }
     if (status == 0) {
         status = Deliver(text, {}, out, err);
     } else {
@@ -492,16 +510,18 @@ const std::string ControllerHelp =
     "Modules: 1 or 2, or static or pitot; module 1 holds the static port and module 2 the "
     "pitot port unless --static-module 2 says otherwise.\n"
     "\n"
-    "On leaving, control is switched off on every module this command switched on, and the "
-    "front panel is given back (:LOC); a note on standard error says so. Ctrl-C (SIGINT) or "
-    "SIGTERM stops a wait and leaves the same way, with status 1. Nothing is ever vented unless "
-    "vent is asked for.\n"
+    "On leaving, control is switched off on every module this command switched on, read back, "
+    "and the front panel is given back (:LOC); a note on standard error says so. A lost link is "
+    "opened again once, within 5 s, to do so. Ctrl-C (SIGINT), SIGTERM, SIGHUP (a closed "
+    "terminal) or SIGQUIT stops a wait and leaves the same way, with status 1 (0 when it ends a "
+    "hold); a stop during the set-up sends no set-point. Nothing is ever vented unless vent or "
+    "ground is asked for.\n"
     "\n"
     "Exit status: 0 done; 1 a fault of the controller or the link (its error, no reply in time, "
-    "a garbled reply, a lost link) or a stop by a signal, with one message on standard error "
-    "naming the command sent "
-    "and the controller's own text; 2 bad arguments or a refused set-point, with nothing sent "
-    "that moves a pressure";
+    "a garbled reply, a lost link), a module followed off its path, control that reads back on "
+    "as the command leaves, or a stop by a signal, with one message on standard error naming "
+    "the command sent and the controller's own text; 2 bad arguments or a refused set-point, "
+    "with nothing sent that moves a pressure";
 
 void AddLinkOptions(CLI::App& sub, ControllerOptions& options, bool withFormat)
 {
@@ -514,6 +534,10 @@ void AddLinkOptions(CLI::App& sub, ControllerOptions& options, bool withFormat)
                    "(default 1)")
         ->type_name("1|2")
         ->transform(OneOf({"1", "2"}));
+    AddNumberOption(sub, "--time-scale", options.timeScale,
+                    "Only for a simulated controller run faster than real time: its "
+                    "--time-scale, so that the waits and the reads of both sides keep its pace "
+                    "(default $VELMORA_CONTROLLER_TIME_SCALE, or 1)");
     if (withFormat) {
         AddFormatOption(sub, options.format, {"text", "json"});
     }
@@ -530,6 +554,22 @@ void AddModuleOption(CLI::App& sub, ControllerOptions& options, bool both)
                         : "The module: 1 or 2, or static or pitot")
         ->type_name(both ? "1|2|static|pitot|both" : "1|2|static|pitot")
         ->transform(OneOf(names));
+}
+
+void AddEnvelopeOptions(CLI::App& sub, ControllerOptions& options)
+{
+    AddNumberOption(sub, "--max-airspeed", options.maxAirspeed,
+                    "Highest airspeed the pair may put across the indicator, before and all "
+                    "through a move, in knots (default 450)");
+    AddNumberOption(sub, "--max-altitude", options.maxAltitude,
+                    "Highest altitude the static set-point may stand for, in feet (default 50000, "
+                    "the highest a sheet allows)");
+    AddNumberOption(sub, "--climb-rate", options.climbRate,
+                    "Largest altitude rate of the static module, ft/min (default: 6000 for both "
+                    "modules together, the controller's fastest for one alone)");
+    AddNumberOption(sub, "--airspeed-rate", options.airspeedRate,
+                    "Largest airspeed rate of the pitot module, kt/min (default: 300 for both "
+                    "modules together, the controller's fastest for one alone)");
 }
 
 void AddUnitChoice(CLI::App& sub, ControllerOptions& options, const std::string& description)
@@ -613,26 +653,35 @@ void AddControllerCommand(CLI::App& app, Invocation& invocation)
                                 "(default 2)");
                 AddNumberOption(sub, "--timeout", options.timeout,
                                 "Seconds to wait for in limits, per module (default 600)");
-                AddNumberOption(sub, "--max-altitude", options.maxAltitude,
-                                "Highest altitude the static set-point may stand for, in feet "
-                                "(default 50000, the highest a sheet allows)");
-                AddNumberOption(sub, "--climb-rate", options.climbRate,
-                                "Largest altitude rate of the static module, ft/min (default: "
-                                "the controller's fastest)");
-                AddNumberOption(sub, "--airspeed-rate", options.airspeedRate,
-                                "Largest airspeed rate of the pitot module, kt/min (default: the "
-                                "controller's fastest)");
+                AddEnvelopeOptions(sub, options);
+                sub.add_flag("--hold", options.hold,
+                             "Keep control on once in limits, watched, with a line a second, "
+                             "until Ctrl-C, SIGTERM or SIGHUP (then status 0)");
                 return std::string(
                     "Sets one module (--module, --pressure) or both (--static, --pitot), waits "
                     "until each is in limits (within the band for the in-limits time) and prints "
-                    "the measured pressure.\n"
+                    "the measured pressure. With --hold, control stays on while the instrument "
+                    "is read: once a second a line gives both sides' measured pressures, the "
+                    "altitude, the airspeed and whether each is in limits, until Ctrl-C, SIGTERM "
+                    "or SIGHUP ends the hold; the command then leaves as always (control off, "
+                    "the front panel back), with status 0.\n"
                     "\n"
                     "Refused before anything that changes a state is sent (status 2): a "
                     "set-point outside the module's control range as the controller gives it, "
                     "or on a range that is not absolute; a static set-point above --max-altitude "
                     "plus 1000 ft; a pitot set-point below the static pressure, or a static one "
-                    "above the pitot pressure (beyond 1 hPa, the two sensors' offsets); a move "
-                    "longer than --timeout at the rate limits.\n"
+                    "above the pitot pressure (beyond 1 hPa, the two sensors' offsets); a target, "
+                    "or one module's set-point with the other side as it stands, that puts more "
+                    "than --max-airspeed across the indicator; a move longer than --timeout at "
+                    "the rate limits.\n"
+                    "\n"
+                    "Watched all the way: both modules are read at least every 0.25 s. A module "
+                    "that does not follow its slew, or goes past its set-point, is followed by "
+                    "the other so that the pair stays inside the envelope (the pitot side at or "
+                    "above the static side, the airspeed no higher than --max-airspeed); the move "
+                    "then ends with status 1 and a message giving both measured pressures, the "
+                    "altitude, the airspeed and what is still under control. A module set alone "
+                    "that leaves the envelope has its control switched off where it stands.\n"
                     "\n"
                     "Both modules move together and arrive together: the set-points go out "
                     "static first on a climb and pitot first on a descent, and each module slews "
@@ -658,28 +707,64 @@ void AddControllerCommand(CLI::App& app, Invocation& invocation)
                 AddModuleOption(sub, options, true);
                 sub.get_option("--module")->required();
                 AddNumberOption(sub, "--timeout", options.timeout,
-                                "Seconds to wait for the vent to complete (default 300)");
+                                "Seconds to wait for the vent to complete (default 300; 1800 for "
+                                "both, the way down included)");
+                AddUnitChoice(sub, options,
+                              "Pressure unit the pair is watched and reported in (default inHg)");
+                AddEnvelopeOptions(sub, options);
                 return std::string(
-                    "Switches control off, opens the vent and waits until the controller "
-                    "reports it complete, then prints the measured pressure. Venting one module "
-                    "alone takes its side to the room's pressure while the other side keeps its "
-                    "own: vent both at once (--module both) when the pitot side is below the "
-                    "room's pressure or the static side above it.\n"
+                    "One module (--module 1|2|static|pitot): switches control off, opens the "
+                    "vent and waits until the controller reports it complete, then prints the "
+                    "measured pressure. Refused (status 2) when that side at the room's "
+                    "pressure (the controller's barometer, or 1013.25 hPa without one) and the "
+                    "other side as it stands would put the pitot side more than 1 hPa below the "
+                    "static side or the airspeed past --max-airspeed: move both sides together "
+                    "or go to ground. Both sides are read all through the vent, and the vent is "
+                    "aborted where it stands if the pair leaves that envelope (status 1).\n"
+                    "\n"
+                    "Both (--module both) is the same as ground: both sides come down together "
+                    "to the room's pressure, then both are vented at once.\n"
                     "\n"
                     "Example:\n"
                     "  velmora-cli controller vent --module both --link tcp:192.168.1.20");
             },
             Vent,
             [](const ControllerOptions& options) {
-                Seconds(options.timeout, "--timeout", DefaultVentTimeoutSeconds);
+                Seconds(options.timeout, "--timeout",
+                        options.module == "both" ? DefaultGroundTimeoutSeconds
+                                                 : DefaultVentTimeoutSeconds);
+            });
+        AddControllerSub(
+            *group, invocation, "ground", "Bring both sides down together and vent them",
+            [](CLI::App& sub, ControllerOptions& options) {
+                AddNumberOption(sub, "--timeout", options.timeout,
+                                "Seconds for the way down and the vent (default 1800)");
+                AddUnitChoice(sub, options,
+                              "Pressure unit the pair is watched and reported in (default inHg)");
+                AddEnvelopeOptions(sub, options);
+                return std::string(
+                    "Go to ground: both modules are set together to the room's pressure (the "
+                    "controller's barometer, or 1013.25 hPa without one) at --climb-rate and "
+                    "--airspeed-rate (default 6000 ft/min and 300 kt/min), so that the pitot "
+                    "side stays at or above the static side and the airspeed only falls on the "
+                    "way; then both are vented at once. Should the controller refuse one vent, "
+                    "the other is stopped too, and the message says so. Prints both measured "
+                    "pressures.\n"
+                    "\n"
+                    "Example:\n"
+                    "  velmora-cli controller ground --link tcp:192.168.1.20");
+            },
+            Ground,
+            [](const ControllerOptions& options) {
+                Seconds(options.timeout, "--timeout", DefaultGroundTimeoutSeconds);
             });
         group->footer(Wrapped("Run 'velmora-cli controller COMMAND --help' for a command's "
                               "options.\n"
                               "\n" +
                               ControllerHelp + "."));
     };
-    AddCommand(app, "controller", "The bench's pressure controller: identify, read, set, vent",
-               fill);
+    AddCommand(app, "controller",
+               "The bench's pressure controller: identify, read, set, vent, ground", fill);
 }
 
 } // namespace cli

@@ -1,5 +1,6 @@
 #include "controller/controller.h"
 
+#include "controller/driver_detail.h"
 #include "controller/replies.h"
 #include "core/number_text.h"
 
@@ -10,36 +11,11 @@ namespace controller {
 
 namespace {
 
-using Kind = ControllerError::Kind;
-
-[[noreturn]] void Refuse(const std::string& why)
-{
-    throw ControllerError(Kind::Refused, why);
-}
-
-// Numbers go out with the seven decimals the controller itself writes (a choice where the
-// manual is silent): finer than any sensor, and never an exponent the controller might not take.
-std::string Decimal(double value)
-{
-    return core::FixedText(value, 7);
-}
-
-std::string Suffix(int module)
-{
-    return std::to_string(module);
-}
-
 // The queue holds five entries and its overflow entry (the controller's SCPI manual, p. 3-10);
 // a queue that has not emptied after this many reads is not answering sensibly.
 constexpr int MostErrorReads = 8;
 // A reply shown in a message is cut here: enough to recognise it, never a screenful.
 constexpr std::size_t ShownReplyBytes = 80;
-// The slice a wait sleeps in on the driver's clock; at a scale of 1 or more no slice takes
-// longer in real time, so a stop request is seen within it.
-constexpr Seconds WaitSlice{0.05};
-// Below this a linear slew rate written with seven decimals would round to nothing, and the
-// module would never move.
-constexpr double LeastSlewPerSecond = 1e-6;
 
 std::string EntryText(const ErrorEntry& entry)
 {
@@ -63,11 +39,6 @@ std::optional<double> InUnit(double value, std::optional<PressureUnit> from, Pre
     return *from == to ? value : value * HpaPer(*from) / HpaPer(to);
 }
 
-bool Positive(double value)
-{
-    return std::isfinite(value) && value > 0.0;
-}
-
 } // namespace
 
 Controller::Controller(std::unique_ptr<Link> link, const Clock& clock, ControllerSettings settings)
@@ -88,7 +59,24 @@ Controller::Controller(std::unique_ptr<Link> link, const Clock& clock, Controlle
         (limits.airspeedKnotsPerMinute && !Positive(*limits.airspeedKnotsPerMinute))) {
         Refuse("a rate limit must be more than 0");
     }
-    Command("*CLS");
+    if (!(limits.maxAirspeedKnots > 0.0 && limits.maxAirspeedKnots <= MostMaxAirspeedKnots)) {
+        Refuse("the maximum airspeed must be more than 0 kt and at most " +
+               core::NumberText(MostMaxAirspeedKnots) + " kt");
+    }
+    try {
+        Command("*CLS");
+    } catch (const ControllerError&) {
+        // The exchange reached the controller and took it into remote: the front panel back,
+        // unless there is no link to send it on.
+        if (!m_lost) {
+            try {
+                Exchange(":LOC", false);
+            } catch (const ControllerError&) {
+                // The fault being thrown says what went wrong first.
+            }
+        }
+        throw;
+    }
 }
 
 Controller::~Controller()
@@ -155,6 +143,23 @@ Controller::Reply Controller::RawQuery(const std::string& line)
 
 Controller::Reply Controller::Query(const std::string& line)
 {
+    const Reply reply = QueryUnchecked(line);
+    CheckErrors(line);
+    return reply;
+}
+
+void Controller::CheckErrors(const std::string& sent)
+{
+    // An error a query left would otherwise be read after the next command and blamed on it.
+    const std::vector<ErrorEntry> entries = ReadErrors(sent);
+    if (!entries.empty()) {
+        throw ControllerError(Kind::Reported,
+                              sent + ": the controller answered " + EntriesText(entries));
+    }
+}
+
+Controller::Reply Controller::QueryUnchecked(const std::string& line)
+{
     try {
         return RawQuery(line);
     } catch (const ControllerError& e) {
@@ -206,11 +211,7 @@ std::vector<ErrorEntry> Controller::ReadErrors(const std::string& sent)
 void Controller::Command(const std::string& line)
 {
     Exchange(line, false);
-    const std::vector<ErrorEntry> entries = ReadErrors(line);
-    if (!entries.empty()) {
-        throw ControllerError(Kind::Reported,
-                              line + ": the controller answered " + EntriesText(entries));
-    }
+    CheckErrors(line);
 }
 
 double Controller::Number(const std::string& sent, const Reply& reply, std::string_view field)
@@ -238,10 +239,12 @@ Identity Controller::Identify()
     for (int module = 1; module <= 2; ++module) {
         const std::string sn = ":INST:SN" + Suffix(module + 1) + "?";
         const Reply serial = Query(sn);
-        if (!ReplyInteger(serial.data)) {
+        // An integer, the controller's SCPI manual, p. 4-27; some firmware quotes it.
+        const std::string number = QuotedText(serial.data).value_or(serial.data);
+        if (!ReplyInteger(number)) {
             Garbled(sn, serial.line);
         }
-        identity.moduleSerials[module - 1] = serial.data;
+        identity.moduleSerials[module - 1] = number;
     }
     const std::string vers = ":INST:VERS1?";
     const Reply version = Query(vers);
@@ -265,8 +268,15 @@ std::string Controller::UnitName(Role role)
 
 Reading Controller::ReadInLimits(Role role)
 {
+    const Reading reading = InLimitsOf(role);
+    CheckErrors(":SENS" + Suffix(ModuleOf(role)) + ":PRES:INL?");
+    return reading;
+}
+
+Reading Controller::InLimitsOf(Role role)
+{
     const std::string query = ":SENS" + Suffix(ModuleOf(role)) + ":PRES:INL?";
-    const Reply reply = Query(query);
+    const Reply reply = QueryUnchecked(query);
     const std::vector<std::string_view> fields = ReplyFields(reply.data);
     if (fields.size() != 2) {
         Garbled(query, reply.line);
@@ -459,230 +469,53 @@ void Controller::Start(Role role, double setPoint)
     Command(":OUTP" + Suffix(module) + ":STAT 1");
 }
 
-SetOutcome Controller::Set(const SetRequest& request, const ProgressCallback& progress)
+Seconds Controller::StartPair(Role first, const PitotStatic& target)
 {
-    const Role role = request.role;
-    const PressureUnit unit = request.unit;
-    CheckRequestNumbers(request.setPoint, request.inLimitsPercent, request.inLimitsSeconds,
-                        request.timeout);
-    if (role == Role::Static) {
-        if (std::optional<std::string> refusal =
-                CheckStaticAltitude(request.setPoint, unit, m_settings.limits.maxAltitudeFeet)) {
-            Refuse(*refusal);
-        }
+    const Role second = first == Role::Static ? Role::Pitot : Role::Static;
+    for (Role role : {first, second}) {
+        Command(":SOUR" + Suffix(ModuleOf(role)) + " " +
+                Decimal(role == Role::Static ? target.staticPressure : target.pitotPressure));
     }
-    if (TakeStop()) {
-        return {WaitOutcome::Stopped, {}};
+    Seconds on[2];
+    for (Role role : {first, second}) {
+        const int module = ModuleOf(role);
+        m_switchedOn.insert(module);
+        Exchange(":OUTP" + Suffix(module) + ":STAT 1", false);
+        on[role == first ? 0 : 1] = m_clock.Now();
+        CheckErrors(":OUTP" + Suffix(module) + ":STAT 1");
     }
-    // Only queries until every check has passed.
-    CheckSetPoint(role, request.setPoint, unit, RangeIn(role, unit));
-    const Role otherRole = role == Role::Static ? Role::Pitot : Role::Static;
-    const double other = PressureIn(otherRole, unit);
-    if (std::optional<std::string> refusal =
-            CheckAgainstOther(role, request.setPoint, other, unit)) {
-        Refuse(*refusal);
-    }
-    std::optional<double> slew;
-    if ((role == Role::Static && m_settings.limits.climbFeetPerMinute) ||
-        (role == Role::Pitot && m_settings.limits.airspeedKnotsPerMinute)) {
-        const double from = PressureIn(role, unit);
-        slew = SlewFor(role, unit, from, request.setPoint, other);
-        const double seconds = std::fabs(request.setPoint - from) / *slew;
-        if (seconds > request.timeout.count()) {
-            Refuse("at the rate limit the move takes " + SecondsText(Seconds(std::ceil(seconds))) +
-                   ", longer than the time-out of " + SecondsText(request.timeout));
-        }
-    }
-
-    Prepare(role, unit, request.inLimitsPercent, request.inLimitsSeconds, slew);
-    Start(role, request.setPoint);
-    SetOutcome outcome;
-    outcome.outcome = WaitInLimits(role, request.timeout, progress);
-    outcome.modules.push_back(Read(role));
-    return outcome;
+    return on[1] - on[0];
 }
 
-SetOutcome Controller::SetBoth(const PairRequest& request, const ProgressCallback& progress)
+bool Controller::Reconnect(std::vector<std::string>& notes)
 {
-    const PressureUnit unit = request.unit;
-    const PitotStatic& target = request.setPoints;
-    CheckRequestNumbers(target.staticPressure, request.inLimitsPercent, request.inLimitsSeconds,
-                        request.timeout);
-    CheckRequestNumbers(target.pitotPressure, request.inLimitsPercent, request.inLimitsSeconds,
-                        request.timeout);
-    if (target.pitotPressure < target.staticPressure) {
-        Refuse(*PlanPair(target, target, unit).refusal);
-    }
-    if (std::optional<std::string> refusal =
-            CheckStaticAltitude(target.staticPressure, unit, m_settings.limits.maxAltitudeFeet)) {
-        Refuse(*refusal);
-    }
-    if (TakeStop()) {
-        return {WaitOutcome::Stopped, {}};
-    }
-    // Only queries until every check has passed.
-    const ModuleRange staticRange = RangeIn(Role::Static, unit);
-    CheckSetPoint(Role::Static, target.staticPressure, unit, staticRange);
-    const ModuleRange pitotRange = RangeIn(Role::Pitot, unit);
-    CheckSetPoint(Role::Pitot, target.pitotPressure, unit, pitotRange);
-    const PitotStatic now{PressureIn(Role::Static, unit), PressureIn(Role::Pitot, unit)};
-    const PairPlan plan = PlanPair(now, target, unit);
-    if (plan.refusal) {
-        Refuse(*plan.refusal);
-    }
-    // A module that barely moves still crosses its in-limits band within a second or so.
-    const auto least = [&](const ModuleRange& range) {
-        return std::max(request.inLimitsPercent / 100.0 * range.upper, LeastSlewPerSecond);
-    };
-    const SafetyLimits& limits = m_settings.limits;
-    const PairSlew slew = PlanPairSlew(
-        unit, now, target, limits.climbFeetPerMinute.value_or(DefaultPairClimbFeetPerMinute),
-        limits.airspeedKnotsPerMinute.value_or(DefaultPairAirspeedKnotsPerMinute),
-        {least(staticRange), least(pitotRange)});
-    if (slew.seconds > request.timeout.count()) {
-        Refuse("at the rate limits the move takes " +
-               SecondsText(Seconds(std::ceil(slew.seconds))) + ", longer than the time-out of " +
-               SecondsText(request.timeout));
-    }
-
-    Prepare(Role::Static, unit, request.inLimitsPercent, request.inLimitsSeconds,
-            slew.staticPerSecond);
-    Prepare(Role::Pitot, unit, request.inLimitsPercent, request.inLimitsSeconds,
-            slew.pitotPerSecond);
-    const Role second = plan.first == Role::Static ? Role::Pitot : Role::Static;
-    for (Role role : {plan.first, second}) {
-        Start(role, role == Role::Static ? target.staticPressure : target.pitotPressure);
-    }
-    SetOutcome outcome;
-    const Seconds start = m_clock.Now();
-    for (Role role : {plan.first, second}) {
-        const Seconds left = request.timeout - (m_clock.Now() - start);
-        outcome.outcome = WaitInLimits(role, std::max(left, m_settings.pollInterval), progress);
-        if (outcome.outcome == WaitOutcome::Stopped) {
-            break;
-        }
-    }
-    outcome.modules.push_back(Read(Role::Static));
-    outcome.modules.push_back(Read(Role::Pitot));
-    return outcome;
-}
-
-bool Controller::Pause(Seconds duration)
-{
-    const Seconds end = m_clock.Now() + duration;
-    for (;;) {
-        if (m_stopRequested) {
-            return false;
-        }
-        const Seconds left = end - m_clock.Now();
-        if (left.count() <= 0.0) {
-            return true;
-        }
-        m_clock.SleepFor(std::min(left, WaitSlice));
+    const std::string name = m_link->Name();
+    try {
+        m_link = OpenLink(ParseLinkName(name), ReconnectTimeout);
+        m_lost = false;
+        // What the lost exchange may have left in the queue is not this close's.
+        Command("*CLS");
+        notes.push_back("the link " + name + " was lost and opened again");
+        return true;
+    } catch (const ControllerError& e) {
+        m_lost = true;
+        notes.push_back("the link " + name +
+                        " was lost and could not be opened again: " + e.what());
+        return false;
     }
 }
 
-WaitOutcome Controller::WaitInLimits(Role role, Seconds timeout, const ProgressCallback& progress)
+bool Controller::ControlOff(int module)
 {
-    if (!Positive(timeout.count())) {
-        Refuse("the time-out must be longer than 0 s");
-    }
-    const Seconds start = m_clock.Now();
-    for (;;) {
-        if (TakeStop()) {
-            return WaitOutcome::Stopped;
-        }
-        const Reading reading = ReadInLimits(role);
-        const Seconds elapsed = m_clock.Now() - start;
-        if (progress && !progress({role, reading.pressure, reading.inLimits, elapsed})) {
-            return WaitOutcome::Stopped;
-        }
-        if (reading.inLimits) {
-            return WaitOutcome::Done;
-        }
-        if (elapsed >= timeout) {
-            throw ControllerError(Kind::Timeout, ":SENS" + Suffix(ModuleOf(role)) +
-                                                     ":PRES:INL?: " + ModuleText(role) +
-                                                     " was not in limits within " +
-                                                     SecondsText(timeout) + " (last reading " +
-                                                     Printable(reading.pressureText) + ")");
-        }
-        Pause(std::min(m_settings.pollInterval, timeout - elapsed));
-    }
-}
-
-void Controller::StopControl(Role role)
-{
-    const int module = ModuleOf(role);
     Command(":OUTP" + Suffix(module) + ":STAT 0");
-    m_switchedOn.erase(module);
-}
-
-WaitOutcome Controller::Vent(Role role, Seconds timeout, const ProgressCallback& progress)
-{
-    return StartVents({role}, timeout, progress);
-}
-
-WaitOutcome Controller::VentBoth(Seconds timeout, const ProgressCallback& progress)
-{
-    return StartVents({Role::Static, Role::Pitot}, timeout, progress);
-}
-
-WaitOutcome Controller::StartVents(const std::vector<Role>& roles, Seconds timeout,
-                                   const ProgressCallback& progress)
-{
-    if (!Positive(timeout.count())) {
-        Refuse("the time-out must be longer than 0 s");
+    // Read back: a controller that takes the command without an error may still not do it.
+    const std::string query = ":OUTP" + Suffix(module) + ":STAT?";
+    const Reply reply = Query(query);
+    const std::optional<bool> on = ReplyFlag(reply.data);
+    if (!on) {
+        Garbled(query, reply.line);
     }
-    if (TakeStop()) {
-        return WaitOutcome::Stopped;
-    }
-    // A choice where the manual is silent: control off before the vent, as what a vent does
-    // to a module under control is not stated.
-    for (Role role : roles) {
-        StopControl(role);
-    }
-    for (Role role : roles) {
-        Command(":SOUR" + Suffix(ModuleOf(role)) + ":VENT 1");
-    }
-    const Seconds start = m_clock.Now();
-    std::vector<Role> venting = roles;
-    for (;;) {
-        if (TakeStop()) {
-            return WaitOutcome::Stopped;
-        }
-        const Seconds elapsed = m_clock.Now() - start;
-        for (auto role = venting.begin(); role != venting.end();) {
-            const std::string source = ":SOUR" + Suffix(ModuleOf(*role));
-            const std::string query = source + ":VENT?";
-            const Reply reply = Query(query);
-            const std::optional<int> state = ReplyInteger(reply.data);
-            if (!state || *state < 0 || *state > 2) {
-                // 0 not venting, 1 venting, 2 vented, the controller's SCPI manual, p. 4-89.
-                Garbled(query, reply.line);
-            }
-            if (progress && !progress({*role, ReadPressure(*role), false, elapsed})) {
-                return WaitOutcome::Stopped;
-            }
-            if (*state == 2) {
-                // Vented stays latched until VENT 0 (a choice where the manual is silent).
-                Command(source + ":VENT 0");
-                role = venting.erase(role);
-            } else {
-                ++role;
-            }
-        }
-        if (venting.empty()) {
-            return WaitOutcome::Done;
-        }
-        if (elapsed >= timeout) {
-            throw ControllerError(Kind::Timeout, ":SOUR" + Suffix(ModuleOf(venting.front())) +
-                                                     ":VENT?: " + ModuleText(venting.front()) +
-                                                     " was not vented within " +
-                                                     SecondsText(timeout) + "; the vent goes on");
-        }
-        Pause(std::min(m_settings.pollInterval, timeout - elapsed));
-    }
+    return !*on;
 }
 
 std::vector<std::string> Controller::Close()
@@ -692,20 +525,31 @@ std::vector<std::string> Controller::Close()
         return notes;
     }
     m_closed = true;
+    if (m_lost && !Reconnect(notes)) {
+        for (int module : m_switchedOn) {
+            m_leftOn.push_back(module);
+            notes.push_back("module " + std::to_string(module) + " (" +
+                            std::string(RoleName(RoleOf(module))) +
+                            ") may still be under control at its last set-point");
+        }
+        m_switchedOn.clear();
+        return notes;
+    }
     for (int module : m_switchedOn) {
         const std::string text =
             "module " + std::to_string(module) + " (" + std::string(RoleName(RoleOf(module))) + ")";
-        if (m_lost) {
-            notes.push_back("the link is lost: " + text +
-                            " may still be under control at its last set-point");
-            continue;
-        }
         try {
-            Command(":OUTP" + Suffix(module) + ":STAT 0");
-            notes.push_back("control switched off on " + text +
-                            "; its valves hold the pressure, which is not vented");
+            if (ControlOff(module)) {
+                notes.push_back("control switched off on " + text +
+                                "; its valves hold the pressure, which is not vented");
+            } else {
+                m_leftOn.push_back(module);
+                notes.push_back("control on " + text + " is still on: the controller took :OUTP" +
+                                Suffix(module) + ":STAT 0 but reads back 1");
+            }
         } catch (const ControllerError& e) {
-            notes.push_back("control on " + text + " may still be on: " + e.what());
+            m_leftOn.push_back(module);
+            notes.push_back(text + " may still be under control: " + e.what());
         }
     }
     m_switchedOn.clear();

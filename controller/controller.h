@@ -11,6 +11,7 @@
 
 #include "controller/clock.h"
 #include "controller/controller_error.h"
+#include "controller/envelope.h"
 #include "controller/link.h"
 #include "controller/pressure_units.h"
 #include "controller/replies.h"
@@ -43,8 +44,16 @@ inline constexpr double DefaultPairAirspeedKnotsPerMinute = 300.0;
 // A choice where the manual is silent: a reply comes within 2 s, or never.
 inline constexpr Seconds DefaultReadTimeout{2.0};
 inline constexpr Seconds DefaultConnectTimeout{5.0};
-// Between two polls of a wait, on the driver's clock.
+// Once, after a lost link, to switch control off and give the front panel back.
+inline constexpr Seconds ReconnectTimeout{5.0};
+// Between two polls of a wait, on the driver's clock: both modules are read at least this often
+// while a pressure moves, is held or vents.
 inline constexpr Seconds DefaultPollInterval{0.25};
+// A module that left its path is followed this long at most before the move ends: an overshoot
+// has settled by then, and a module that does not follow its slew has come to rest.
+inline constexpr Seconds FollowTime{30.0};
+// The room's pressure when the controller has no barometer to give it: the standard day's.
+inline constexpr double StandardRoomHpa = 1013.25;
 
 struct SafetyLimits
 {
@@ -56,6 +65,9 @@ struct SafetyLimits
     // DefaultPairAirspeedKnotsPerMinute at most.
     std::optional<double> climbFeetPerMinute;
     std::optional<double> airspeedKnotsPerMinute;
+    // The highest calibrated airspeed the pair may put across the indicator, before a move and
+    // all through it.
+    double maxAirspeedKnots = DefaultMaxAirspeedKnots;
 };
 
 struct ControllerSettings
@@ -103,6 +115,11 @@ struct Progress
     double pressure = 0.0;
     bool inLimits = false;
     Seconds elapsed{0.0};
+    // Both sides as read at this poll, in the move's unit, and their in-limits flags (a hold's
+    // reports only).
+    PitotStatic pair;
+    bool staticInLimits = false;
+    bool pitotInLimits = false;
 };
 using ProgressCallback = std::function<bool(const Progress&)>;
 
@@ -154,6 +171,8 @@ public:
 
     int ModuleOf(Role role) const;
     Role RoleOf(int module) const;
+    // Whether this session switched the module's control on (and has not switched it off).
+    bool UnderControl(Role role) const { return m_switchedOn.count(ModuleOf(role)) != 0; }
     const ControllerSettings& Settings() const { return m_settings; }
 
     Identity Identify();
@@ -185,24 +204,68 @@ public:
     // the time-out at the rate limits.
     SetOutcome Set(const SetRequest& request, const ProgressCallback& progress = {});
     SetOutcome SetBoth(const PairRequest& request, const ProgressCallback& progress = {});
-    // Polls the module's in-limits flag until it is 1; a ControllerError (Timeout) after timeout.
-    WaitOutcome WaitInLimits(Role role, Seconds timeout, const ProgressCallback& progress = {});
 
     // Control off (:OUTP[x]:STAT 0).
     void StopControl(Role role);
     // Control off, VENT 1, VENT? polled until 2 (vented), VENT 0. A time-out leaves the vent
-    // going, so the pressure still heads for the room's.
-    WaitOutcome Vent(Role role, Seconds timeout, const ProgressCallback& progress = {});
-    // Both at once, so neither side is held while the other goes to the room's pressure.
-    WaitOutcome VentBoth(Seconds timeout, const ProgressCallback& progress = {});
+    // going, so the pressure still heads for the room's. Refused when the pair after the vent
+    // (this side at the room's pressure, the other as it stands) would lie outside the envelope;
+    // both sides are watched all through it, and the vent is aborted if the pair leaves it.
+    WaitOutcome Vent(Role role, Seconds timeout, const ProgressCallback& progress = {},
+                     PressureUnit unit = PressureUnit::Hpa);
+    // Go to ground: both sides brought down together, at the rate limits, to the room's pressure
+    // (the pitot side never below the static side, the airspeed only falling), then both vented
+    // at once. A vent the controller refuses stops the other too, and the message says so.
+    // The progress and both modules are in unit (the unit both modules are switched to).
+    WaitOutcome VentBoth(Seconds timeout, const ProgressCallback& progress = {},
+                         PressureUnit unit = PressureUnit::Hpa);
+    // What a set left under control held, and watched as a move is (both modules read each poll,
+    // a module that leaves its set-point followed by the other, or switched off when alone),
+    // until a stop is asked for (Stopped) or the callback returns false. progress is called
+    // every showEvery with both sides. holds says which modules the set put under control.
+    struct HoldRequest
+    {
+        PressureUnit unit = PressureUnit::InHg;
+        PitotStatic setPoints;
+        bool holdsStatic = true;
+        bool holdsPitot = true;
+        double inLimitsPercent = DefaultInLimitsPercent;
+        Seconds showEvery{1.0};
+    };
+    WaitOutcome Hold(const HoldRequest& request, const ProgressCallback& progress);
+    // The leak test's hold, once the pair is held: static control off, so that the static system
+    // holds its own pressure and what it loses is the leak, while the pitot side under control
+    // follows it each poll, keeping the impact pressure it had (no airspeed for a leak row), so
+    // that the indicator never sees the pitot side below the static side. Runs length on the
+    // clock; start and end are the static pressures then, in unit. The static side is then held
+    // under control again, where it stands.
+    struct LeakOutcome
+    {
+        WaitOutcome outcome = WaitOutcome::Done;
+        double start = 0.0;
+        double end = 0.0;
+    };
+    LeakOutcome LeakHold(PressureUnit unit, Seconds length, const ProgressCallback& progress = {});
+    // A stop's hold: each module this session has under control set to its measured pressure,
+    // the pitot side kept inside the envelope of the static side's (never below it, never past
+    // the maximum airspeed). Control stays on. Returns both sides as read, in unit.
+    PitotStatic HoldWhereItStands(PressureUnit unit);
+    // The room's pressure in unit: the controller's barometer, or the standard day's without one.
+    double RoomPressure(PressureUnit unit);
+    // Both modules' measured pressures, in unit.
+    PitotStatic ReadPair(PressureUnit unit);
 
     // Any thread: the wait in progress (or the next one) returns Stopped within about 100 ms.
     void RequestStop() { m_stopRequested = true; }
 
-    // Control off on each module this session switched on, then :LOC (the front panel back).
-    // Returns what the user must be told: which modules it switched off, or, with the link lost,
-    // which may still be under control. Safe to call twice; the second call does nothing.
+    // Control off on each module this session switched on, confirmed by reading it back, then
+    // :LOC (the front panel back). With the link lost it is opened again once (within
+    // ReconnectTimeout) to do so. Returns what the user must be told: which modules it switched
+    // off, or which may still be under control. Safe to call twice; the second call does
+    // nothing.
     std::vector<std::string> Close();
+    // The modules Close could not confirm off: a way out that is not safe.
+    const std::vector<int>& LeftUnderControl() const { return m_leftOn; }
 
 private:
     struct Reply
@@ -216,7 +279,15 @@ private:
     Reply RawQuery(const std::string& line);
     // RawQuery; a time-out also says what the error queue then holds (a query the controller
     // did not take gets an entry there instead of a reply).
+    Reply QueryUnchecked(const std::string& line);
+    // QueryUnchecked, then the error queue read, so that an error is named after the query
+    // that caused it (ControllerError, Reported).
     Reply Query(const std::string& line);
+    // The error queue read until empty; its entries make a ControllerError (Reported) naming
+    // sent.
+    void CheckErrors(const std::string& sent);
+    // :SENS[x]:PRES:INL? without the error queue's read (the pair's reads share one).
+    Reading InLimitsOf(Role role);
     // A command that changes a state, then the error queue read until empty; its entries make
     // a ControllerError (Reported).
     void Command(const std::string& line);
@@ -224,6 +295,44 @@ private:
     std::vector<ErrorEntry> ReadErrors(const std::string& sent);
     [[noreturn]] void Garbled(const std::string& sent, const std::string& reply);
     double Number(const std::string& sent, const Reply& reply, std::string_view field);
+
+    // A move watched until the modules waited for are in limits: both modules read each poll,
+    // and a module that leaves its path followed by the other (see Follow).
+    struct Move
+    {
+        PressureUnit unit = PressureUnit::Hpa;
+        MoveShape shape;
+        std::vector<Role> waitFor;
+        Seconds timeout{600.0};
+        // The two modules' in-limits bands and slews together, in unit: with the time between
+        // two reads they make the lead (see LeadFor).
+        double bands = 0.0;
+        double perSecond = 0.0;
+        ModuleRange ranges[2];
+    };
+    WaitOutcome Watch(const Move& move, const ProgressCallback& progress);
+    // Both sides read; readings gets each module's reading (in unit).
+    PitotStatic ReadPairIn(PressureUnit unit, const std::optional<PressureUnit> (&shown)[2],
+                           Reading (&readings)[2]);
+    // The other side follows a stray module until the pair is at rest inside the envelope (or
+    // for FollowTime), then the move ends: a ControllerError (Envelope) saying what happened,
+    // both sides' pressures and what is still under control. A module moved alone has no
+    // follower: its control is switched off where it stands.
+    [[noreturn]] void Follow(const Move& move, const Stray& stray, PitotStatic now, double lead,
+                             const ProgressCallback& progress);
+    // "still under control: module 1 (static) and module 2 (pitot)", read back from the
+    // controller.
+    std::string UnderControlText();
+    // How far a module may stand off its path (see FindStray), reads apart.
+    double LeadFor(const Move& move, Seconds apart) const;
+    // Both modules to target together, the set-points going out in the order that keeps the pair
+    // sound between them; toGround takes pressures that stand reversed back together as well.
+    SetOutcome MovePair(const PairRequest& request, bool toGround,
+                        const ProgressCallback& progress);
+    Envelope EnvelopeIn(PressureUnit unit) const;
+    // One side vented alone, or both at once, watched in unit.
+    WaitOutcome VentRoles(const std::vector<Role>& roles, Seconds timeout,
+                          const ProgressCallback& progress, PressureUnit unit);
 
     std::string UnitName(Role role);
     // The range and the measured pressure in unit, converted from the unit the module shows
@@ -241,17 +350,24 @@ private:
     void Prepare(Role role, PressureUnit unit, double inLimitsPercent, int inLimitsSeconds,
                  std::optional<double> slewPerSecond);
     void Start(Role role, double setPoint);
-    WaitOutcome StartVents(const std::vector<Role>& roles, Seconds timeout,
-                           const ProgressCallback& progress);
+    // The set-points first, in order, then control on in the same order: the two modules start
+    // to move as close together as the link allows.
+    // Returns how much later the second came on.
+    Seconds StartPair(Role first, const PitotStatic& target);
     // Sleeps duration on the clock in slices, so that a stop request is seen; false if one was.
     bool Pause(Seconds duration);
     bool TakeStop() { return m_stopRequested.exchange(false); }
+    // The link opened again by its name after it was lost; false, and said, when it cannot be.
+    bool Reconnect(std::vector<std::string>& notes);
+    // Control off on the module, and whether the controller reads it back off.
+    bool ControlOff(int module);
     std::string ModuleText(Role role) const;
 
     std::unique_ptr<Link> m_link;
     const Clock& m_clock;
     ControllerSettings m_settings;
     std::set<int> m_switchedOn; // modules this session put under control
+    std::vector<int> m_leftOn;  // what Close could not switch off
     std::atomic<bool> m_stopRequested{false};
     bool m_lost = false;
     bool m_closed = false;

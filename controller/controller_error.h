@@ -20,6 +20,7 @@ public:
         Timeout,  // no reply in time, or a wait that did not end in time
         Garbled,  // a reply that does not read as the answer to its command
         Link,     // the link could not be opened, or was lost
+        Envelope, // a module left its path or the pair its safety envelope; the move was ended
     };
 
     ControllerError(Kind kind, const std::string& message)

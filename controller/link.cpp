@@ -68,6 +68,17 @@ std::chrono::steady_clock::time_point DeadlineAfter(Seconds timeout)
 // A write the controller does not take within this long means it takes no more input.
 constexpr Seconds WriteTimeout{2.0};
 
+// The first byte from start that is printable and no blank, or npos.
+std::size_t FirstVisible(const std::string& text, std::size_t start = 0)
+{
+    for (std::size_t i = start; i < text.size(); ++i) {
+        if (text[i] > ' ' && text[i] <= '~') {
+            return i;
+        }
+    }
+    return std::string::npos;
+}
+
 } // namespace
 
 LinkAddress ParseLinkName(std::string_view text)
@@ -252,7 +263,13 @@ std::string FdLink::ReadLine(Seconds timeout)
             if (!line.empty() && line.back() == '\r') {
                 line.pop_back();
             }
-            return line;
+            // Leading blanks, and the CR of a line ended LF CR, are no part of a reply; a line
+            // of nothing else is no reply at all.
+            const std::size_t first = FirstVisible(line);
+            if (first == std::string::npos) {
+                continue;
+            }
+            return line.substr(first);
         }
         if (!m_skipping && m_buffer.size() > LongestReplyBytes) {
             const bool ended = end != std::string::npos;
@@ -305,8 +322,13 @@ void FdLink::DiscardInput()
         }
     }
     SkipRefusedReply();
-    // A part of a late reply is dropped up to its line end when the rest of it comes.
-    if (!m_buffer.empty() && m_buffer.back() != '\n') {
+    // A part of a late reply is dropped up to its line end when the rest of it comes. A stray
+    // byte or the CR of a line ended LF CR is no part of a reply (every reply opens with its
+    // header's ':' or '*'): skipping on from it would eat the next reply.
+    const std::size_t lineStart = m_buffer.find_last_of('\n');
+    const std::size_t tail = lineStart == std::string::npos ? 0 : lineStart + 1;
+    const std::size_t first = FirstVisible(m_buffer, tail);
+    if (first != std::string::npos && (m_buffer[first] == ':' || m_buffer[first] == '*')) {
         m_skipping = true;
     }
     m_buffer.clear();

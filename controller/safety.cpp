@@ -64,6 +64,11 @@ constexpr double AirspeedStepKnots = 1.0;
 
 } // namespace
 
+std::string PressureText(double value, PressureUnit unit)
+{
+    return Pressure(value, unit);
+}
+
 std::string_view RoleName(Role role)
 {
     return role == Role::Static ? "static" : "pitot";
@@ -112,12 +117,14 @@ std::optional<std::string> CheckAgainstOther(Role role, double setPoint, double 
     if (role == Role::Static && setPoint > otherPressure + slack) {
         return "static set-point " + Pressure(setPoint, unit) +
                " is above the pitot module's pressure, " + Pressure(otherPressure, unit) +
-               ": the pitot side would stand below the static side; set both together";
+               ": the pitot side would stand below the static side; move both sides together or go "
+               "to ground";
     }
     if (role == Role::Pitot && setPoint < otherPressure - slack) {
         return "pitot set-point " + Pressure(setPoint, unit) +
                " is below the static module's pressure, " + Pressure(otherPressure, unit) +
-               ": the pitot side would stand below the static side; set both together";
+               ": the pitot side would stand below the static side; move both sides together or go "
+               "to ground";
     }
     return std::nullopt;
 }
@@ -163,6 +170,11 @@ double PressureAltitudeFeet(PressureUnit unit, double pressure)
 double AirspeedKnots(PressureUnit unit, double impactPressure)
 {
     return core::CasKnotsOf(StateShowing(unit), impactPressure);
+}
+
+double ImpactPressureAt(PressureUnit unit, double casKnots)
+{
+    return core::ImpactPressureShown(StateShowing(unit), casKnots, core::Relations::Exact);
 }
 
 double StaticRateAt(PressureUnit unit, double altitudeFeet, double feetPerMinute)

@@ -79,12 +79,18 @@ struct PairPlan
 };
 PairPlan PlanPair(const PitotStatic& now, const PitotStatic& target, PressureUnit unit);
 
+// A pressure for a message: every digit a user typed (four decimals at most), and the unit.
+std::string PressureText(double value, PressureUnit unit);
+
 // The standard atmosphere's static pressure at a pressure altitude, in unit (the exact relations).
 double StaticPressureAt(PressureUnit unit, double altitudeFeet);
 // The pressure altitude of a pressure in unit, as the calculator gives it.
 double PressureAltitudeFeet(PressureUnit unit, double pressure);
 // The calibrated airspeed of an impact pressure in unit, as the calculator gives it.
 double AirspeedKnots(PressureUnit unit, double impactPressure);
+
+// The impact pressure of a calibrated airspeed, in unit (the exact relations).
+double ImpactPressureAt(PressureUnit unit, double casKnots);
 
 // Pressure rates in unit per second: a climb of feetPerMinute at an altitude (dP/dh there), and
 // an airspeed change of knotsPerMinute at an airspeed (dqc/dV there), from the delta window's

@@ -221,6 +221,16 @@ struct Handlers
         }
         m->setPointHpa = hpa;
         m->inBandSince.reset();
+        m->overshot = false;
+        m->swingSince.reset();
+    }
+
+    static void Barometer(Instrument& in, Context& c)
+    {
+        if (Instrument::Module* m = ModuleOf(in, c)) {
+            Reply(c, Suffixed(":SENS", c.suffix) + ":PRES:BAR",
+                  in.InUnit(*m, in.m_settings.ambientHpa));
+        }
     }
 
     static void Vent(Instrument& in, Context& c)
@@ -374,6 +384,9 @@ struct Handlers
         }
         m->control = *on;
         m->inBandSince.reset();
+        if (!*on) {
+            m->swingSince.reset(); // the valves close where the swing stands
+        }
     }
 
     static void Unit(Instrument& in, Context& c)
@@ -417,8 +430,9 @@ struct Handlers
             return;
         }
         // The main board and the two module controllers; the options are not fitted (0).
+        const std::string number = c.suffix <= 3 ? std::to_string(1000 + c.suffix) : "0";
         Reply(c, Suffixed(":INST:SN", c.suffix),
-              c.suffix <= 3 ? std::to_string(1000 + c.suffix) : "0");
+              in.m_settings.quotedSerials ? "\"" + number + "\"" : number);
     }
 
     static void Version(Instrument& in, Context& c)
@@ -507,6 +521,7 @@ const std::vector<Entry>& Table()
     static const std::vector<Entry> table = {
         entry("SENSe#:[PRESsure]", H::Measure, nullptr),
         entry("SENSe#:[PRESsure]:INLimits", H::MeasureInLimits, nullptr),
+        entry("SENSe#:[PRESsure]:BARometer", H::Barometer, nullptr),
         entry("SOURce#:[PRESsure]:[LEVel]:[IMMediate]:[AMPLitude]", H::SetPoint, H::SetPoint),
         entry("SOURce#:[PRESsure]:[LEVel]:[IMMediate]:[AMPLitude]:VENT", H::Vent, H::Vent),
         entry("SOURce#:[PRESsure]:INLimits", H::Band, H::Band),
@@ -579,6 +594,7 @@ Instrument::Instrument(const controller::Clock& clock, SimSettings settings)
         m_modules[i].setup = settings.modules[i];
         m_modules[i].pressureHpa = settings.ambientHpa;
         m_modules[i].leakHpaPerMinute = settings.leakHpaPerMinute[i];
+        m_modules[i].faults = settings.moduleFaults[i];
     }
     m_now = m_clock.Now().count();
 }
@@ -587,6 +603,12 @@ void Instrument::SetLeak(int module, double hpaPerMinute)
 {
     Advance();
     m_modules[module == 2 ? 1 : 0].leakHpaPerMinute = hpaPerMinute;
+}
+
+void Instrument::SetModuleFaults(int module, const ModuleFaults& faults)
+{
+    Advance();
+    m_modules[module == 2 ? 1 : 0].faults = faults;
 }
 
 std::optional<double> Instrument::HpaPerUnit(const std::string& unit) const
@@ -654,20 +676,50 @@ void Instrument::Step(Module& m, double from, double seconds)
         value = value < target ? std::min(target, value + step) : std::max(target, value - step);
     };
     double entered = from; // when the pressure came into the band, if it did in this step
-    if (m.vent == 1) {
+    const ModuleFaults& faults = m.faults;
+    if (m.vent == 1 && !faults.stuckVent) {
         toward(m.pressureHpa, m_settings.ambientHpa, m_settings.ventHpaPerSecond * seconds);
         if (m.pressureHpa == m_settings.ambientHpa) {
             m.vent = 2;
         }
+    } else if (m.vent == 1) {
+        // In progress for ever: the valve does not open.
+    } else if (m.control && m.swingSince) {
+        // A damped swing about the set-point: its amplitude falls by e in four radians.
+        const double t = from + seconds - *m.swingSince;
+        const double decay = std::exp(-m.swingPerSecond * t / 4.0);
+        m.pressureHpa = m.setPointHpa +
+                        m.swingSign * faults.overshootHpa * decay * std::sin(m.swingPerSecond * t);
+        if (faults.overshootHpa * decay < 1e-4) {
+            m.pressureHpa = m.setPointHpa;
+            m.swingSince.reset();
+        }
     } else if (m.control) {
-        if (m.linear) {
-            const double outside = std::fabs(m.pressureHpa - m.setPointHpa) - band;
-            if (outside > 0.0 && m.slewHpaPerSecond > 0.0) {
-                entered = from + outside / m.slewHpaPerSecond;
+        const bool slowed = faults.slewFactor < 1.0;
+        const double rate = m.linear ? m.slewHpaPerSecond * faults.slewFactor
+                            : slowed ? FastestHpaPerSecond * faults.slewFactor
+                                     : 0.0;
+        const double before = m.pressureHpa;
+        const double distance = std::fabs(m.setPointHpa - before);
+        double arrived = from;
+        if (rate > 0.0) {
+            const double outside = distance - band;
+            if (outside > 0.0) {
+                entered = from + outside / rate;
             }
-            toward(m.pressureHpa, m.setPointHpa, m.slewHpaPerSecond * seconds);
+            arrived = from + distance / rate;
+            toward(m.pressureHpa, m.setPointHpa, rate * seconds);
         } else {
             m.pressureHpa = m.setPointHpa;
+        }
+        if (faults.overshootHpa > 0.0 && !m.overshot && distance > 0.0 &&
+            m.pressureHpa == m.setPointHpa) {
+            // Carried past at the speed it came with.
+            m.overshot = true;
+            m.swingSince = arrived;
+            m.swingSign = m.setPointHpa > before ? 1.0 : -1.0;
+            m.swingPerSecond = (rate > 0.0 ? rate : FastestHpaPerSecond) / faults.overshootHpa;
+            Step(m, from + seconds, 0.0);
         }
     } else {
         toward(m.pressureHpa, m_settings.ambientHpa, m.leakHpaPerMinute / 60.0 * seconds);
@@ -677,7 +729,7 @@ void Instrument::Step(Module& m, double from, double seconds)
     if (!inBand) {
         m.inBandSince.reset();
     } else if (!m.inBandSince) {
-        m.inBandSince = entered;
+        m.inBandSince = std::max(entered, from);
     }
 }
 
@@ -744,6 +796,7 @@ Output Instrument::Handle(std::string_view raw)
             return {};
         case FaultKind::Garble:
         case FaultKind::Flood:
+        case FaultKind::Stray:
             break;
         }
     }
@@ -817,6 +870,9 @@ Output Instrument::Handle(std::string_view raw)
         }
         if (fault != nullptr && fault->kind == FaultKind::Garble) {
             return {context.header + " #\x07\x7f" + "12.3.4e\r\n", false};
+        }
+        if (fault != nullptr && fault->kind == FaultKind::Stray) {
+            return {"  " + context.header + " " + context.reply + "\n\r~", false};
         }
         return {context.header + " " + context.reply + "\r\n", false};
     }

@@ -34,6 +34,21 @@ struct ModuleSetup
 // The range text the controller would show: the upper full scale in bar, "1.10bara".
 std::string RangeName(const ModuleSetup& setup);
 
+// A module's own faults, as a bench shows them.
+struct ModuleFaults
+{
+    // The module moves at this fraction of its slew (a low supply, a large connected volume); at
+    // MAX it then moves at this fraction of FastestHpaPerSecond rather than at once.
+    double slewFactor = 1.0;
+    // Each set-point it reaches is overshot: a damped swing of this amplitude about it.
+    double overshootHpa = 0.0;
+    // VENT 1 is taken, but the vent never opens.
+    bool stuckVent = false;
+};
+
+// How fast a module slowed at MAX would have gone, and the speed of an overshoot at MAX.
+inline constexpr double FastestHpaPerSecond = 10.0;
+
 struct SimSettings
 {
     // Module 1 (static) covers sea level to beyond 70000 ft and -1000 ft with room; module 2
@@ -46,6 +61,9 @@ struct SimSettings
     double ambientHpa = 1013.25;    // where a vent and a leak take the pressure
     double ventHpaPerSecond = 50.0; // how fast a vent goes
     std::array<double, 2> leakHpaPerMinute = {0.0, 0.0}; // while control is off
+    std::array<ModuleFaults, 2> moduleFaults{};
+    // Serial numbers given in quotes, as some firmware does.
+    bool quotedSerials = false;
 };
 
 enum class FaultKind
@@ -55,6 +73,7 @@ enum class FaultKind
     Flood,   // done, but its reply is 5000 bytes before the line end
     Error,   // not done; code and text go into the error queue
     Drop,    // the link is closed
+    Stray,   // done, its reply led by blanks, ended LF CR and followed by a stray byte
 };
 
 struct Fault
@@ -98,6 +117,7 @@ public:
     void AddFault(const Fault& fault) { m_faults.push_back(fault); }
     void ClearFaults() { m_faults.clear(); }
     void SetLeak(int module, double hpaPerMinute);
+    void SetModuleFaults(int module, const ModuleFaults& faults);
 
     ModuleView View(int module);
     bool Local() const { return m_local; }
@@ -126,6 +146,11 @@ private:
         double leakHpaPerMinute = 0.0;
         std::optional<double> inBandSince; // simulated seconds
         bool flagged = false;
+        ModuleFaults faults;
+        bool overshot = false;            // this set-point's overshoot has begun
+        std::optional<double> swingSince; // simulated seconds
+        double swingSign = 1.0;
+        double swingPerSecond = 0.0; // its angular frequency
     };
 
     void Advance();

@@ -12,16 +12,11 @@ namespace ui {
 
 namespace {
 
-// A vent to the room's pressure from the highest altitude a sheet reaches, at the controller's
-// own pace, takes minutes, not hours.
-constexpr controller::Seconds VentTimeout{600.0};
+// Down to the room's pressure from the highest altitude a sheet reaches, at the pair's rates, and
+// the vent: minutes, not hours.
+constexpr controller::Seconds VentTimeout{1800.0};
 // The longest wait for a row to be held; a module that has not settled by then has a fault.
 constexpr controller::Seconds HoldTimeout{600.0};
-// The leak test's minutes pass in slices this long, so that Stop is heard at once.
-constexpr controller::Seconds StopSlice{0.1};
-// How often the held pressure is shown meanwhile: a query a second leaves a 9600 baud link
-// nearly idle.
-constexpr controller::Seconds LeakShownEvery{1.0};
 
 // Both modules move together: a row without an airspeed holds the pitot side at the static
 // pressure (no airspeed), so that a climb or a descent never leaves the pitot side below the
@@ -80,9 +75,16 @@ bool SheetController::Post(std::function<void()> job)
     }
     m_busy = true;
     m_stopRequested = false;
+    // A held row's watch gives the driver's thread to the job, within a second.
+    m_endHold = true;
     QMetaObject::invokeMethod(m_context, [this, job = std::move(job), session = m_session.load()] {
         m_jobSession = session;
         try {
+            if (!m_driver && m_connected) {
+                // The watch of a held row lost the link meanwhile, and said so.
+                throw controller::ControllerError(controller::ControllerError::Kind::Link,
+                                                  "the controller is no longer connected");
+            }
             job();
         } catch (const controller::ControllerError& e) {
             Report(Text(e.what()), e.GetKind() == controller::ControllerError::Kind::Link);
@@ -103,6 +105,17 @@ void SheetController::Finish(std::function<void()> onWindowThread)
             m_busy = false;
             done();
         });
+}
+
+void SheetController::FinishStopped(controller::PressureUnit unit)
+{
+    QString held;
+    if (m_driver && (m_driver->UnderControl(controller::Role::Static) ||
+                     m_driver->UnderControl(controller::Role::Pitot))) {
+        const controller::PitotStatic now = m_driver->HoldWhereItStands(unit);
+        held = Text(controller::PairText(now, unit));
+    }
+    Finish([this, held] { Q_EMIT Stopped(held); });
 }
 
 void SheetController::Report(const QString& message, bool lost)
@@ -136,6 +149,8 @@ bool SheetController::Connect(const ControllerChoice& choice, double maxAltitude
     settings.limits.maxAltitudeFeet = maxAltitudeFeet;
     settings.limits.climbFeetPerMinute = choice.climbFeetPerMinute;
     settings.limits.airspeedKnotsPerMinute = choice.airspeedKnotsPerMinute;
+    settings.limits.maxAirspeedKnots =
+        choice.maxAirspeedKnots.value_or(controller::DefaultMaxAirspeedKnots);
     const std::string link = choice.link.trimmed().toStdString();
     m_inLimitsPercent = choice.inLimitsPercent;
     m_inLimitsSeconds = choice.inLimitsSeconds;
@@ -169,7 +184,7 @@ bool SheetController::SetRow(const sheets::ReadingKey& key, const RowPressures& 
         const controller::SetOutcome outcome =
             m_driver->SetBoth(PairOf(pressures, unit, inLimitsPercent, inLimitsSeconds), progress);
         if (outcome.outcome == controller::WaitOutcome::Stopped) {
-            Finish([this] { Q_EMIT Stopped(); });
+            FinishStopped(unit);
             return;
         }
         RowPressures measured;
@@ -180,8 +195,54 @@ bool SheetController::SetRow(const sheets::ReadingKey& key, const RowPressures& 
                 measured.totalPressure = module.reading.pressure;
             }
         }
+        // Marked before the window hears of it, so that its next job asks the watch to end.
+        m_endHold = false;
+        m_holding = true;
         Finish([this, key, measured] { Q_EMIT RowHeld(key, measured); });
+        WatchHeld(unit, pressures, inLimitsPercent);
     });
+}
+
+void SheetController::WatchHeld(controller::PressureUnit unit, const RowPressures& setPoints,
+                                double inLimitsPercent)
+{
+    const int session = m_jobSession;
+    controller::Controller::HoldRequest request;
+    request.unit = unit;
+    request.setPoints = {setPoints.staticPressure,
+                         setPoints.totalPressure.value_or(setPoints.staticPressure)};
+    request.inLimitsPercent = inLimitsPercent;
+    try {
+        m_driver->Hold(request, [this, session](const controller::Progress& seen) {
+            const bool inLimits = seen.staticInLimits && seen.pitotInLimits;
+            QMetaObject::invokeMethod(this, [this, session, seen, inLimits] {
+                if (session == m_session) {
+                    Q_EMIT Holding(seen.pair.staticPressure, seen.pair.pitotPressure, inLimits);
+                }
+            });
+            return !m_endHold;
+        });
+    } catch (const controller::ControllerError& e) {
+        const bool lost = e.GetKind() == controller::ControllerError::Kind::Link;
+        QString text = Text(e.what());
+        if (lost && m_driver) {
+            for (const std::string& line : m_driver->Close()) {
+                text += QLatin1Char(' ') + Text(line);
+            }
+            m_stopTarget = nullptr;
+            m_driver.reset();
+        }
+        QMetaObject::invokeMethod(this, [this, session, text, lost] {
+            if (session != m_session) {
+                return;
+            }
+            if (lost) {
+                m_connected = false;
+            }
+            Q_EMIT Failed(text, lost);
+        });
+    }
+    m_holding = false;
 }
 
 bool SheetController::RunLeak(const sheets::ReadingKey& key, double staticPressure,
@@ -202,7 +263,7 @@ bool SheetController::RunLeak(const sheets::ReadingKey& key, double staticPressu
                 return !m_stopRequested;
             });
         if (held.outcome == controller::WaitOutcome::Stopped) {
-            Finish([this] { Q_EMIT Stopped(); });
+            FinishStopped(unit);
             return;
         }
         double heldPressure = 0.0;
@@ -211,48 +272,43 @@ bool SheetController::RunLeak(const sheets::ReadingKey& key, double staticPressu
                 heldPressure = module.reading.pressure;
             }
         }
-        // Static control off: from here the static system holds its pressure by itself, and what
-        // it loses is the leak. The pitot side stays held where it was.
-        m_driver->StopControl(controller::Role::Static);
-        const double start = m_driver->Read(controller::Role::Static).reading.pressure;
-        const controller::Seconds began = m_clock->Now();
-        const controller::Seconds length{minutes * 60.0};
-        controller::Seconds shown = began;
-        for (controller::Seconds now = began; now - began < length; now = m_clock->Now()) {
-            if (m_stopRequested) {
-                Finish([this] { Q_EMIT Stopped(); });
-                return;
-            }
-            m_clock->SleepFor(std::min(StopSlice, length - (now - began)));
-            if (m_clock->Now() - shown >= LeakShownEvery) {
-                shown = m_clock->Now();
-                const double seen = m_driver->Read(controller::Role::Static).reading.pressure;
-                QMetaObject::invokeMethod(this,
-                                          [this, seen] { Q_EMIT Measured(false, seen, false); });
-            }
+        // From here the static system holds its pressure by itself, and what it loses is the
+        // leak; the pitot side follows it.
+        const controller::Controller::LeakOutcome leak = m_driver->LeakHold(
+            unit, controller::Seconds(minutes * 60.0), [this](const controller::Progress& seen) {
+                QMetaObject::invokeMethod(
+                    this, [this, seen] { Q_EMIT Measured(false, seen.pressure, false); });
+                return !m_stopRequested;
+            });
+        if (leak.outcome == controller::WaitOutcome::Stopped) {
+            FinishStopped(unit);
+            return;
         }
-        const double end = m_driver->Read(controller::Role::Static).reading.pressure;
+        const double start = leak.start;
+        const double end = leak.end;
         Finish([this, key, heldPressure, start, end] {
             Q_EMIT LeakMeasured(key, heldPressure, start, end);
         });
     });
 }
 
-bool SheetController::Vent()
+bool SheetController::Vent(controller::PressureUnit unit)
 {
     if (!m_connected) {
         return false;
     }
-    return Post([this] {
-        const controller::WaitOutcome outcome =
-            m_driver->VentBoth(VentTimeout, [this](const controller::Progress& seen) {
+    return Post([this, unit] {
+        const controller::WaitOutcome outcome = m_driver->VentBoth(
+            VentTimeout,
+            [this](const controller::Progress& seen) {
                 const bool pitot = seen.role == controller::Role::Pitot;
                 QMetaObject::invokeMethod(
                     this, [this, pitot, seen] { Q_EMIT Measured(pitot, seen.pressure, false); });
                 return !m_stopRequested;
-            });
+            },
+            unit);
         if (outcome == controller::WaitOutcome::Stopped) {
-            Finish([this] { Q_EMIT Stopped(); });
+            FinishStopped(unit);
             return;
         }
         Finish([this] { Q_EMIT Vented(); });
@@ -262,6 +318,7 @@ bool SheetController::Vent()
 void SheetController::Stop()
 {
     m_stopRequested = true;
+    m_endHold = true;
     if (controller::Controller* driver = m_stopTarget) {
         driver->RequestStop();
     }

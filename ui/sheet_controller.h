@@ -33,6 +33,8 @@ struct ControllerChoice
     int staticModule = 1; // the pitot module is the other one
     std::optional<double> climbFeetPerMinute;
     std::optional<double> airspeedKnotsPerMinute;
+    // The highest airspeed the pair may put across the indicator; none: the driver's default.
+    std::optional<double> maxAirspeedKnots;
     double inLimitsPercent = 0.01;
     int inLimitsSeconds = 2;
 };
@@ -68,8 +70,10 @@ public:
     // pressure at once and again after minutes by the clock.
     bool RunLeak(const sheets::ReadingKey& key, double staticPressure,
                  controller::PressureUnit unit, double minutes);
-    bool Vent();
-    // Ends the job's wait; the controller stays as it stood.
+    // Go to ground: both sides down together to the room's pressure, then vented; unit is the
+    // one the pressures are shown in.
+    bool Vent(controller::PressureUnit unit);
+    // Ends the job's wait; both sides under control are held where they stand.
     void Stop();
     // Control off on the modules this window switched on, the front panel given back. Waits for
     // a running job to stop. Returns what the technician must be told.
@@ -79,13 +83,17 @@ Q_SIGNALS:
     void Connected(const QString& identity);
     // Each poll of a wait: the module's measured pressure and whether it is in limits.
     void Measured(bool pitot, double pressure, bool inLimits);
-    // The row's pressures held in limits, as measured then.
+    // The row's pressures held in limits, as measured then. The row stays held and watched
+    // (Holding, once a second) until the next job or Disconnect.
     void RowHeld(const sheets::ReadingKey& key, const ui::RowPressures& measured);
+    // A held row, live: both sides as measured, in the row's unit, and whether both are in limits.
+    void Holding(double staticPressure, double pitotPressure, bool inLimits);
     // The leak test's pressures at its start and its end, and the pressure held before it.
     void LeakMeasured(const sheets::ReadingKey& key, double held, double start, double end);
     void Vented();
-    // The job was stopped before it was done.
-    void Stopped();
+    // The job was stopped before it was done; held says where both sides were held, in the
+    // unit of the job (empty when nothing was under control to hold).
+    void Stopped(const QString& held);
     // A fault of the controller or its link; with lost, the controller is no longer connected.
     void Failed(const QString& message, bool lost);
 
@@ -95,6 +103,12 @@ private:
     // On the driver's thread: what a fault becomes, for the window's thread.
     void Report(const QString& message, bool lost);
     void Finish(std::function<void()> onWindowThread);
+    // On the driver's thread, once a row is held: watched until the next job asks it to end.
+    // A fault is said without ending that job's wait.
+    void WatchHeld(controller::PressureUnit unit, const RowPressures& setPoints,
+                   double inLimitsPercent);
+    // On the driver's thread, after a stop: both sides held where they stand, and said.
+    void FinishStopped(controller::PressureUnit unit);
 
     QThread m_thread;
     QObject* m_context = nullptr; // lives on m_thread; jobs run in its slots
@@ -102,6 +116,8 @@ private:
     std::unique_ptr<controller::Controller> m_driver; // touched only on m_thread
     std::atomic<controller::Controller*> m_stopTarget{nullptr};
     std::atomic<bool> m_stopRequested{false};
+    std::atomic<bool> m_holding{false}; // the driver's thread watches a held row
+    std::atomic<bool> m_endHold{false};
     // Each Disconnect starts a new session; what a job of an earlier one reports is dropped.
     std::atomic<int> m_session{0};
     int m_jobSession = 0; // the session of the job running, on m_thread

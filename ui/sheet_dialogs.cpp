@@ -1,5 +1,6 @@
 #include "ui/sheet_dialogs.h"
 
+#include "controller/controller.h"
 #include "sheets/readings.h"
 #include "ui/sheet_names.h"
 
@@ -125,12 +126,20 @@ SystemSheetDialogs::AskControllerChoice(const ControllerChoice& last)
                             QStringLiteral("Module 2 static, module 1 pitot")});
     staticModule->setCurrentIndex(last.staticModule == 2 ? 1 : 0);
     form->addRow(QStringLiteral("Modules:"), staticModule);
+    // Every row moves both sides together: without a limit they move at the pair's defaults.
     auto* climb = new QLineEdit(RateText(last.climbFeetPerMinute), &dialog);
-    climb->setPlaceholderText(QStringLiteral("the controller's fastest"));
+    climb->setPlaceholderText(QString::number(controller::DefaultPairClimbFeetPerMinute) +
+                              QStringLiteral(" if empty"));
     form->addRow(QStringLiteral("Climb and descent limit, feet/min:"), climb);
     auto* airspeed = new QLineEdit(RateText(last.airspeedKnotsPerMinute), &dialog);
-    airspeed->setPlaceholderText(QStringLiteral("the controller's fastest"));
+    airspeed->setPlaceholderText(QString::number(controller::DefaultPairAirspeedKnotsPerMinute) +
+                                 QStringLiteral(" if empty"));
     form->addRow(QStringLiteral("Airspeed change limit, knots/min:"), airspeed);
+    auto* maxAirspeed = new QLineEdit(RateText(last.maxAirspeedKnots), &dialog);
+    maxAirspeed->setObjectName(QStringLiteral("maxAirspeed"));
+    maxAirspeed->setPlaceholderText(QString::number(controller::DefaultMaxAirspeedKnots) +
+                                    QStringLiteral(" if empty"));
+    form->addRow(QStringLiteral("Maximum airspeed across the indicator, knots:"), maxAirspeed);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Connect"));
     form->addRow(buttons);
@@ -139,17 +148,22 @@ SystemSheetDialogs::AskControllerChoice(const ControllerChoice& last)
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
         const auto climbRate = RateTyped(climb->text());
         const auto airspeedRate = RateTyped(airspeed->text());
-        if (link->text().trimmed().isEmpty() || !climbRate || !airspeedRate) {
-            QMessageBox::warning(&dialog, SheetProgramTitle,
-                                 QStringLiteral("Give the link, and each limit as a number above "
-                                                "0, or leave it empty for the controller's "
-                                                "fastest."));
+        const auto highest = RateTyped(maxAirspeed->text());
+        if (link->text().trimmed().isEmpty() || !climbRate || !airspeedRate || !highest ||
+            (*highest && **highest > controller::MostMaxAirspeedKnots)) {
+            QMessageBox::warning(
+                &dialog, SheetProgramTitle,
+                QStringLiteral("Give the link, and each limit as a number above 0 (the maximum "
+                               "airspeed at most ") +
+                    QString::number(controller::MostMaxAirspeedKnots) +
+                    QStringLiteral(" knots), or leave it empty for the default shown."));
             return;
         }
         choice.link = link->text().trimmed();
         choice.staticModule = staticModule->currentIndex() == 1 ? 2 : 1;
         choice.climbFeetPerMinute = *climbRate;
         choice.airspeedKnotsPerMinute = *airspeedRate;
+        choice.maxAirspeedKnots = *highest;
         dialog.accept();
     });
     if (dialog.exec() != QDialog::Accepted) {

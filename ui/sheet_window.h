@@ -130,6 +130,9 @@ private:
     controller::PressureUnit ControllerUnit() const;
     // The highest altitude the sheet takes the static pressure to.
     double HighestAltitudeFeet() const;
+    // The highest airspeed the Connect dialog offers: the sheet's highest and a margin.
+    double MaxAirspeedFor() const;
+    bool HasReading(const sheets::ReadingKey& key) const;
     // The row's pressures to set, as the sheet shows them; none for a row without any.
     std::optional<RowPressures> PressuresOf(const sheets::ReadingKey& key) const;
     std::optional<sheets::ReadingKey> CurrentRow() const;
@@ -137,6 +140,7 @@ private:
     bool RefusedToController();
     void ShowMeasured(bool pitot, double pressure, bool inLimits);
     void RowHeld(const sheets::ReadingKey& key, const RowPressures& measured);
+    void ShowHolding(double staticPressure, double pitotPressure, bool inLimits);
     void LeakMeasured(const sheets::ReadingKey& key, double held, double start, double end);
     void ControllerFailed(const QString& message, bool lost);
     // The tables anew with what the controller put in the document, once no editor is open.
@@ -212,6 +216,8 @@ private:
     QString m_controllerName;
     bool m_controllerChangeWaiting = false;
     QLabel* m_controllerState = nullptr;
+    std::optional<sheets::ReadingKey> m_lastSetRow; // F6 moves on from it
+    bool m_heldOutOfLimitsSaid = false;
     QAction* m_connectAction = nullptr;
     QAction* m_setAction = nullptr;
     QAction* m_nextAction = nullptr;

@@ -2,6 +2,7 @@
 // the pressures it held are kept with the row, and the leak tests are measured by it. What the
 // technician types is never touched by it, but for a leak row's two readings, and those only
 // after asking.
+#include "controller/envelope.h"
 #include "controller/safety.h"
 #include "core/number_text.h"
 #include "core/units.h"
@@ -22,6 +23,10 @@
 namespace ui {
 
 namespace {
+
+// Above the sheet's highest airspeed, the maximum the Connect dialog offers: the in-limits band
+// and an overshoot of a test point, no more.
+constexpr double AirspeedMarginKnots = 25.0;
 
 bool IsLeakTest(sheets::Test test)
 {
@@ -50,7 +55,8 @@ void SheetWindow::MakeControllerMenu()
         menu->addAction(QStringLiteral("Run &Leak Test"), this, &SheetWindow::RunLeakTest);
     m_stopAction = menu->addAction(QStringLiteral("S&top"), QKeySequence(Qt::Key_F8), this,
                                    &SheetWindow::StopController);
-    m_ventAction = menu->addAction(QStringLiteral("&Vent"), this, &SheetWindow::VentController);
+    m_ventAction =
+        menu->addAction(QStringLiteral("Go to &Ground"), this, &SheetWindow::VentController);
     menu->addSeparator();
     m_disconnectAction =
         menu->addAction(QStringLiteral("&Disconnect"), this, &SheetWindow::DisconnectController);
@@ -64,11 +70,17 @@ void SheetWindow::MakeControllerMenu()
     });
     connect(m_controller, &SheetController::Measured, this, &SheetWindow::ShowMeasured);
     connect(m_controller, &SheetController::RowHeld, this, &SheetWindow::RowHeld);
+    connect(m_controller, &SheetController::Holding, this, &SheetWindow::ShowHolding);
     connect(m_controller, &SheetController::LeakMeasured, this, &SheetWindow::LeakMeasured);
-    connect(m_controller, &SheetController::Vented, this,
-            [this] { ShowControllerState(QStringLiteral("vented to the room's pressure")); });
-    connect(m_controller, &SheetController::Stopped, this, [this] {
-        ShowControllerState(QStringLiteral("stopped; the controller stays as it stood"));
+    connect(m_controller, &SheetController::Vented, this, [this] {
+        ShowControllerState(QStringLiteral("at ground, vented to the room's pressure"));
+    });
+    connect(m_controller, &SheetController::Stopped, this, [this](const QString& held) {
+        ShowControllerState(held.isEmpty()
+                                ? QStringLiteral("stopped; nothing was under control to hold")
+                                : QStringLiteral("stopped; both sides held where they stand, "
+                                                 "control on: ") +
+                                      held);
     });
     connect(m_controller, &SheetController::Failed, this, &SheetWindow::ControllerFailed);
     UpdateControllerActions();
@@ -97,8 +109,11 @@ void SheetWindow::ShowControllerState(const QString& state)
 
 void SheetWindow::ConnectChosen()
 {
-    const std::optional<ControllerChoice> choice =
-        m_dialogs.AskControllerChoice(m_controllerChoice);
+    ControllerChoice last = m_controllerChoice;
+    if (!last.maxAirspeedKnots) {
+        last.maxAirspeedKnots = MaxAirspeedFor();
+    }
+    const std::optional<ControllerChoice> choice = m_dialogs.AskControllerChoice(last);
     if (choice) {
         ConnectController(*choice);
     }
@@ -139,6 +154,32 @@ double SheetWindow::HighestAltitudeFeet() const
         }
     }
     return highest;
+}
+
+double SheetWindow::MaxAirspeedFor() const
+{
+    // The sheet's highest airspeed and room for the in-limits band and an overshoot; a sheet
+    // without airspeeds takes the driver's default.
+    double highest = 0.0;
+    for (const sheets::Section& section : m_sheet.sections) {
+        for (const sheets::Row& row : section.rows) {
+            const std::optional<RowPressures> pressures = PressuresOf({section.test, row.point});
+            if (pressures && pressures->totalPressure) {
+                highest = std::max(highest, controller::AirspeedKnots(
+                                                ControllerUnit(), *pressures->totalPressure -
+                                                                      pressures->staticPressure));
+            }
+        }
+    }
+    return highest > 0.0 ? std::min(highest + AirspeedMarginKnots, controller::MostMaxAirspeedKnots)
+                         : controller::DefaultMaxAirspeedKnots;
+}
+
+bool SheetWindow::HasReading(const sheets::ReadingKey& key) const
+{
+    const auto found = m_document.readings.find(key);
+    return found != m_document.readings.end() &&
+           (found->second.first.has_value() || found->second.second.has_value());
 }
 
 std::optional<RowPressures> SheetWindow::PressuresOf(const sheets::ReadingKey& key) const
@@ -188,24 +229,36 @@ bool SheetWindow::SetCurrentPoint()
         m_dialogs.ShowError(QStringLiteral("This row has no pressure to set."));
         return false;
     }
+    if (HasReading(*key) &&
+        !m_dialogs.AskDropReadings(SlotName({*key, 1}, m_sheet) +
+                                   QStringLiteral(" has a reading, taken at the pressure kept "
+                                                  "with it. Set the row again? The pressure the "
+                                                  "controller then holds replaces it."))) {
+        return false;
+    }
     if (!m_controller->SetRow(*key, *pressures, ControllerUnit())) {
         return false;
     }
+    m_lastSetRow = *key;
     ShowControllerState(QStringLiteral("setting ") + SlotName({*key, 1}, m_sheet));
     return true;
 }
 
 bool SheetWindow::SetNextPoint()
 {
+    // The next row without a reading: the row with the focus itself unless it is the one last
+    // set (after Enter the focus already stands on the next row to read).
     const std::optional<sheets::ReadingKey> key = CurrentRow();
     const std::vector<ReadingSlot>& slots = m_tables->Slots();
     auto next = std::find_if(slots.begin(), slots.end(),
                              [&](const ReadingSlot& slot) { return slot.key == key; });
     next = std::find_if(next, slots.end(), [&](const ReadingSlot& slot) {
-        return slot.key != key && PressuresOf(slot.key).has_value();
+        return !(slot.key == key && m_lastSetRow == key) && PressuresOf(slot.key).has_value() &&
+               !HasReading(slot.key);
     });
     if (next == slots.end()) {
-        m_dialogs.ShowError(QStringLiteral("This is the sheet's last row with a pressure to set."));
+        m_dialogs.ShowError(
+            QStringLiteral("No row after this one is left without a reading to set."));
         return false;
     }
     m_tables->FocusSlot(*next);
@@ -257,10 +310,10 @@ bool SheetWindow::RunLeakTest()
 
 bool SheetWindow::VentController()
 {
-    if (!m_controller->Vent()) {
+    if (!m_controller->Vent(ControllerUnit())) {
         return false;
     }
-    ShowControllerState(QStringLiteral("venting"));
+    ShowControllerState(QStringLiteral("going to ground: both sides down together, then vented"));
     return true;
 }
 
@@ -286,8 +339,29 @@ void SheetWindow::ShowMeasured(bool pitot, double pressure, bool inLimits)
                         (inLimits ? QStringLiteral(", in limits") : QString()));
 }
 
+void SheetWindow::ShowHolding(double staticPressure, double pitotPressure, bool inLimits)
+{
+    if (m_controller->IsBusy()) {
+        return; // the watch's last word, after the next job has begun
+    }
+    const controller::PressureUnit unit = ControllerUnit();
+    const QString pair = Text(controller::PairText({staticPressure, pitotPressure}, unit));
+    ShowControllerState(
+        QStringLiteral("held, read the instrument: ") + pair +
+        (inLimits ? QStringLiteral(", in limits") : QStringLiteral(", NOT IN LIMITS")));
+    if (!inLimits && !m_heldOutOfLimitsSaid) {
+        m_heldOutOfLimitsSaid = true; // once, not once a second
+        m_dialogs.ShowWarning(QStringLiteral("The pressure controller: the held row is out of "
+                                             "limits (") +
+                              pair + QStringLiteral("). Wait, or set the row again."));
+    } else if (inLimits) {
+        m_heldOutOfLimitsSaid = false;
+    }
+}
+
 void SheetWindow::RowHeld(const sheets::ReadingKey& key, const RowPressures& measured)
 {
+    m_heldOutOfLimitsSaid = false;
     if (m_signedRecord || !PressuresOf(key)) {
         ShowControllerState(QStringLiteral("held, but the row is no longer on the sheet"));
         return;
@@ -322,7 +396,7 @@ void SheetWindow::LeakMeasured(const sheets::ReadingKey& key, double held, doubl
     sheets::EnteredReading& reading = m_document.readings[key];
     reading.first = std::round(controller::PressureAltitudeFeet(unit, start));
     reading.second = std::round(controller::PressureAltitudeFeet(unit, end));
-    ShowControllerState(QStringLiteral("leak measured; control is off, the system holds"));
+    ShowControllerState(QStringLiteral("leak measured; both sides held where they stand"));
     ShowControllerChange();
 }
 

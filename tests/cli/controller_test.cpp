@@ -112,7 +112,7 @@ private:
 CliRun Controller(std::vector<std::string> args, const std::string& link)
 {
     args.insert(args.begin(), "controller");
-    args.insert(args.end(), {"--link", link});
+    args.insert(args.end(), {"--link", link, "--time-scale", "50"});
     return Cli(args);
 }
 
@@ -168,10 +168,11 @@ TEST(ControllerCommand, IdentifiesReadsSetsAndVentsTheSimulatedController)
         run.out, std::regex(R"(Module 2 \(pitot\): 97\d\.\d+ hPa, control off, not in limits
 )"))) << run.out;
 
+    // both come down together under control, then vent; both reported in one unit
     run = Controller({"vent", "--module", "both"}, sim.tcp);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(std::regex_match(run.out, std::regex(R"(Module 1 \(static\): vented, 29\.92\d+ inHg
-Module 2 \(pitot\): vented, 1013\.2\d+ hPa
+Module 2 \(pitot\): vented, 29\.92\d+ inHg
 )"))) << run.out;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(sim.Stop(), 0); // SIGTERM ends it cleanly
@@ -222,53 +223,166 @@ TEST(ControllerCommand, BadArgumentsAndRefusedSetPointsGiveStatusTwo)
                   "above the highest altitude allowed: 35000 ft and a margin of 1000 ft");
     ExpectRefused({"controller", "set", "--static", "20", "--pitot", "19", "--link", sim.tcp},
                   "pitot set-point 19 inHg is below the static set-point 20 inHg");
+    ExpectRefused({"controller", "set", "--module", "static", "--pressure", "25", "--max-airspeed",
+                   "0", "--link", sim.tcp},
+                  "--max-airspeed 0 kt is not more than 0 and at most 1000 kt");
+    // the envelope, before anything moves: a pitot typo of 91.5 for 31.5 inHg, a static set
+    // alone far below the pitot side as it stands (the room's pressure)
+    ExpectRefused({"controller", "set", "--static", "29.92", "--pitot", "91.5", "--link", sim.tcp},
+                  "the target would put 928 kt across the indicator, above the maximum airspeed "
+                  "of 450 kt");
+    ExpectRefused(
+        {"controller", "set", "--module", "static", "--pressure", "8.9", "--link", sim.tcp},
+        "static set-point 8.9 inHg with the pitot side as it stands would put 599 kt");
+    ExpectRefused({"controller", "set", "--module", "static", "--pressure", "22", "--max-airspeed",
+                   "200", "--link", sim.tcp},
+                  "above the maximum airspeed of 200 kt");
 }
 
-TEST(ControllerCommand, AnInterruptStopsTheWaitSwitchesControlOffAndSaysSo)
+TEST(ControllerCommand, AModuleThatDoesNotFollowItsSlewIsFollowedAndTheMoveEndsWithStatusOne)
 {
-    SimProgram sim;
-    // 4700 ft at 100 ft/min: close to an hour of the simulator's time, a minute of ours
-    std::vector<std::string> args = {
-        VELMORA_CLI,    "controller", "set",       "--module", "static", "--pressure", "25",
-        "--climb-rate", "100",        "--timeout", "86400",    "--link", sim.tcp};
+    SimProgram sim({"--slow", "1:0.4", "--no-serial"});
+    const CliRun run = Controller({"set", "--static", "20.577", "--pitot", "23.677"}, sim.tcp);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(std::regex_search(
+        run.err,
+        std::regex(
+            R"(velmora-cli controller set: module 1 \(static\) did not follow its slew; module 2 \(pitot\) followed it, and the move was ended \(static [0-9.]+ inHg, pitot [0-9.]+ inHg, -?\d+ ft, (\d+ kt|the pitot side [0-9.]+ inHg below the static side)\); still under control: module 1 \(static\) and module 2 \(pitot\)
+)"))) << run.err;
+    EXPECT_NE(run.err.find("note: control switched off on module 1 (static)"), std::string::npos);
+}
+
+TEST(ControllerCommand, AnInterruptOrAClosedTerminalStopsTheWaitSwitchesControlOffAndSaysSo)
+{
+    for (const auto& [signal, name] : {std::pair{SIGINT, "SIGINT"}, std::pair{SIGHUP, "SIGHUP"}}) {
+        SCOPED_TRACE(name);
+        SimProgram sim;
+        // 4700 ft at 100 ft/min: close to an hour of the simulator's time, a minute of ours
+        std::vector<std::string> args = {VELMORA_CLI, "controller",   "set",   "--module",
+                                         "static",    "--pressure",   "25",    "--climb-rate",
+                                         "100",       "--timeout",    "86400", "--link",
+                                         sim.tcp,     "--time-scale", "50"};
+        std::vector<char*> argv;
+        for (std::string& arg : args) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        int err[2];
+        ASSERT_EQ(::pipe2(err, O_CLOEXEC), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+        pid_t cli = 0;
+        ASSERT_EQ(posix_spawn(&cli, argv[0], &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(err[1]);
+
+        // Once the module is under control (seen over the other link), the user presses Ctrl-C.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (Controller({"read", "--module", "1"}, sim.serial).out.find("control on") ==
+                   std::string::npos &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ::kill(cli, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(cli, &status, 0), cli);
+        std::string said;
+        char chunk[512];
+        for (ssize_t n = 0; (n = ::read(err[0], chunk, sizeof chunk)) > 0;) {
+            said.append(chunk, static_cast<std::size_t>(n));
+        }
+        ::close(err[0]);
+        ASSERT_TRUE(WIFEXITED(status)) << said;
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(said, "velmora-cli controller set: stopped by " + std::string(name) +
+                            "\n"
+                            "velmora-cli controller set: note: control switched off on module 1 "
+                            "(static); its valves hold the pressure, which is not vented\n");
+        const CliRun after = Controller({"read", "--module", "1"}, sim.tcp);
+        EXPECT_NE(after.out.find("control off"), std::string::npos) << after.out << after.err;
+    }
+}
+
+// Everything fd gives until its end.
+std::string ReadAll(int fd)
+{
+    std::string text;
+    char chunk[512];
+    for (ssize_t n = 0; (n = ::read(fd, chunk, sizeof chunk)) > 0;) {
+        text.append(chunk, static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
+TEST(ControllerCommand, AHoldKeepsControlOnWithALineASecondUntilASignalThenStatusZero)
+{
+    SimProgram sim({"--no-serial"});
+    std::vector<std::string> args = {VELMORA_CLI, "controller", "set",          "--static",
+                                     "28",        "--pitot",    "28.677",       "--hold",
+                                     "--link",    sim.tcp,      "--time-scale", "50"};
     std::vector<char*> argv;
     for (std::string& arg : args) {
         argv.push_back(arg.data());
     }
     argv.push_back(nullptr);
+    int out[2];
     int err[2];
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
     ASSERT_EQ(::pipe2(err, O_CLOEXEC), 0);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
     pid_t cli = 0;
     ASSERT_EQ(posix_spawn(&cli, argv[0], &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
     ::close(err[1]);
-
-    // Once the module is under control (seen over the other link), the user presses Ctrl-C.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (Controller({"read", "--module", "1"}, sim.serial).out.find("control on") ==
-               std::string::npos &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Held lines coming: the hold has begun.
+    std::string said;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (said.find("Held:") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{out[0], POLLIN, 0};
+        if (::poll(&ready, 1, 100) > 0) {
+            char chunk[512];
+            const ssize_t n = ::read(out[0], chunk, sizeof chunk);
+            if (n <= 0) {
+                break;
+            }
+            said.append(chunk, static_cast<std::size_t>(n));
+        }
     }
-    ::kill(cli, SIGINT);
+    ::kill(cli, SIGTERM);
     int status = 0;
     ASSERT_EQ(::waitpid(cli, &status, 0), cli);
-    std::string said;
-    char chunk[512];
-    for (ssize_t n = 0; (n = ::read(err[0], chunk, sizeof chunk)) > 0;) {
-        said.append(chunk, static_cast<std::size_t>(n));
-    }
+    said += ReadAll(out[0]);
+    const std::string notes = ReadAll(err[0]);
+    ::close(out[0]);
     ::close(err[0]);
-    ASSERT_TRUE(WIFEXITED(status)) << said;
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(said, "velmora-cli controller set: stopped by SIGINT\n"
-                    "velmora-cli controller set: note: control switched off on module 1 "
-                    "(static); its valves hold the pressure, which is not vented\n");
-    const CliRun after = Controller({"read", "--module", "1"}, sim.tcp);
-    EXPECT_NE(after.out.find("control off"), std::string::npos) << after.out << after.err;
+    ASSERT_TRUE(WIFEXITED(status)) << notes;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << notes;
+    EXPECT_TRUE(std::regex_search(
+        said, std::regex(R"(^Module 1 \(static\): set 28 inHg, measured 2[78]\.\d+ inHg, in limits
+Module 2 \(pitot\): set 28\.677 inHg, measured 28\.6\d+ inHg, in limits
+Held: static 2[78]\.\d{4} inHg in limits, pitot 28\.6\d{3} inHg in limits; \d+ ft, \d+ kt
+)"))) << said;
+    EXPECT_EQ(notes, "velmora-cli controller set: note: control switched off on module 1 "
+                     "(static); its valves hold the pressure, which is not vented\n"
+                     "velmora-cli controller set: note: control switched off on module 2 "
+                     "(pitot); its valves hold the pressure, which is not vented\n");
+}
+
+TEST(ControllerCommand, ControlThatDoesNotGoOffGivesStatusOne)
+{
+    SimProgram sim({"--fault", "noreply::OUTP1:STAT 0", "--no-serial"});
+    const CliRun run = Controller({"set", "--module", "static", "--pressure", "29"}, sim.tcp);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("control could not be confirmed off on module 1"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("note: control on module 1 (static) is still on"), std::string::npos)
+        << run.err;
 }
 
 TEST(ControllerCommand, TheEnvironmentNamesTheLinkWhenTheOptionDoesNot)

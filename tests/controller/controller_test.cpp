@@ -253,17 +253,31 @@ TEST_F(Driven, CloseSwitchesOffOnlyWhatItSwitchedOnAndGivesThePanelBack)
     EXPECT_TRUE(m_instrument.Local());
 }
 
-TEST_F(Driven, VentSwitchesControlOffVentsAndClearsTheVentedState)
+TEST_F(Driven, GoToGroundBringsBothDownTogetherThenVentsBoth)
 {
-    const std::unique_ptr<Controller> device = Open();
-    device->Set(Request(Role::Static, 600, PressureUnit::Hpa));
-    device->Set(Request(Role::Pitot, 700, PressureUnit::Hpa));
+    auto link = std::make_unique<InstrumentLink>(m_instrument, m_sent);
+    InstrumentLink::Seen seen;
+    link->Watch(&seen);
+    Controller device(std::move(link), m_clock, TestSettings());
+    device.SetBoth({{600, 700}, PressureUnit::Hpa});
     m_sent.clear();
-    EXPECT_EQ(device->VentBoth(controller::Seconds(60)), controller::WaitOutcome::Done);
-    // each vented state cleared as it comes, the nearer pressure's first
-    EXPECT_EQ(StateChanges(m_sent),
+    seen = {};
+    EXPECT_EQ(device.VentBoth(controller::Seconds(600), {}, PressureUnit::Hpa),
+              controller::WaitOutcome::Done);
+    // both set to the room's pressure (the barometer's) and held there, then vented together,
+    // each vented state cleared as it comes
+    const std::vector<std::string> changes = StateChanges(m_sent);
+    const auto at = [&](const std::string& line) {
+        return std::find(changes.begin(), changes.end(), line) - changes.begin();
+    };
+    EXPECT_LT(at(":SOUR2 1013.2500000"), at(":SOUR1 1013.2500000")); // pitot first, descending
+    EXPECT_LT(at(":SOUR1 1013.2500000"), at(":OUTP1:STAT 0"));
+    EXPECT_EQ(std::vector<std::string>(changes.end() - 6, changes.end()),
               (std::vector<std::string>{":OUTP1:STAT 0", ":OUTP2:STAT 0", ":SOUR1:VENT 1",
-                                        ":SOUR2:VENT 1", ":SOUR2:VENT 0", ":SOUR1:VENT 0"}));
+                                        ":SOUR2:VENT 1", ":SOUR1:VENT 0", ":SOUR2:VENT 0"}));
+    // the pitot side never below the static side, the airspeed only falling
+    EXPECT_GE(seen.lowestImpactHpa, -0.5);
+    EXPECT_LE(seen.highestImpactHpa, 100.0 + 0.5);
     for (int module : {1, 2}) {
         const simulator::ModuleView view = m_instrument.View(module);
         EXPECT_FALSE(view.controlling);
@@ -271,7 +285,7 @@ TEST_F(Driven, VentSwitchesControlOffVentsAndClearsTheVentedState)
         EXPECT_EQ(view.pressureHpa, m_settings.ambientHpa);
     }
     // nothing left under control, so closing has nothing to say
-    EXPECT_TRUE(device->Close().empty());
+    EXPECT_TRUE(device.Close().empty());
 }
 
 TEST_F(Driven, AVentThatDoesNotCompleteInTimeSaysItGoesOn)
@@ -288,6 +302,78 @@ TEST_F(Driven, AVentThatDoesNotCompleteInTimeSaysItGoesOn)
     EXPECT_EQ(fault->second, ":SOUR1:VENT?: module 1 (static) was not vented within 5 s; the "
                              "vent goes on");
     EXPECT_EQ(instrument.View(1).vent, 1);
+}
+
+TEST_F(Driven, AQuotedSerialNumberIsRead)
+{
+    simulator::SimSettings quoting;
+    quoting.quotedSerials = true;
+    simulator::Instrument instrument(m_clock, quoting);
+    Controller device(std::make_unique<InstrumentLink>(instrument, m_sent), m_clock,
+                      TestSettings());
+    const controller::Identity identity = device.Identify();
+    EXPECT_EQ(identity.moduleSerials[0], "1002");
+    EXPECT_EQ(identity.moduleSerials[1], "1003");
+}
+
+TEST_F(Driven, EveryWayOutIsSafe)
+{
+    // A stop asked for during the set-up: no set-point goes out, nothing is switched on.
+    {
+        auto link = std::make_unique<InstrumentLink>(m_instrument, m_sent);
+        InstrumentLink* seen = link.get();
+        Controller device(std::move(link), m_clock, TestSettings());
+        seen->OnLine([&](std::string_view line) {
+            if (line.find(":SLEW:MODE") != std::string_view::npos) {
+                device.RequestStop();
+            }
+        });
+        m_sent.clear();
+        EXPECT_EQ(device.SetBoth({{900, 950}, PressureUnit::Hpa}).outcome,
+                  controller::WaitOutcome::Stopped);
+        for (const std::string& line : StateChanges(m_sent)) {
+            EXPECT_FALSE(line.starts_with(":SOUR1 ") || line.starts_with(":SOUR2 ") ||
+                         line.starts_with(":OUTP"))
+                << line;
+        }
+        seen->OnLine({});
+    }
+    // An error a query leaves is named after the query, not the next command.
+    {
+        Controller device(std::make_unique<InstrumentLink>(m_instrument, m_sent), m_clock,
+                          TestSettings());
+        m_instrument.AddFault({simulator::FaultKind::Error, ":UNIT2:PRES?", 0, -240, "Hardware"});
+        const auto fault = FaultOf([&] { device.Read(Role::Pitot); });
+        m_instrument.ClearFaults();
+        ASSERT_TRUE(fault);
+        EXPECT_EQ(fault->second, ":UNIT2:PRES?: no reply within 2 s; the controller's error "
+                                 "queue holds -240,\"Hardware\"");
+        device.Read(Role::Pitot); // and the queue is empty after it
+    }
+    // Control that does not go off is said, and not taken for off.
+    {
+        std::unique_ptr<Controller> device = Open();
+        device->Set(Request(Role::Static, 900, PressureUnit::Hpa));
+        m_instrument.AddFault({simulator::FaultKind::NoReply, ":OUTP1:STAT 0"});
+        const std::vector<std::string> notes = device->Close();
+        m_instrument.ClearFaults();
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_EQ(notes[0], "control on module 1 (static) is still on: the controller took "
+                            ":OUTP1:STAT 0 but reads back 1");
+        EXPECT_EQ(device->LeftUnderControl(), std::vector<int>{1});
+        EXPECT_TRUE(m_instrument.Local());
+    }
+    // A failed opening exchange still gives the front panel back.
+    {
+        m_instrument.Handle(":REM");
+        m_instrument.AddFault({simulator::FaultKind::Error, "*CLS", 0, -240, "Hardware"});
+        m_sent.clear();
+        const auto fault = FaultOf([&] { Open(); });
+        m_instrument.ClearFaults();
+        ASSERT_TRUE(fault);
+        EXPECT_EQ(m_sent.back(), ":LOC");
+        EXPECT_TRUE(m_instrument.Local());
+    }
 }
 
 TEST_F(Driven, AStopEndsAWaitAndLeavesTheControllerAsItStood)
@@ -411,9 +497,9 @@ TEST_P(OnTheWire, EachFaultGivesOneErrorNamingTheCommand)
          "*IDN?: a reply of more than 4096 bytes without a line end"},
         {"error on a command",
          {FaultKind::Error, ":SOUR2 ", 0, -222, "Data out of range"},
-         [](Controller& c) { c.Set(Request(Role::Pitot, 2000, PressureUnit::Mbar)); },
+         [](Controller& c) { c.Set(Request(Role::Pitot, 1100, PressureUnit::Mbar)); },
          Kind::Reported,
-         ":SOUR2 2000.0000000: the controller answered -222,\"Data out of range\""},
+         ":SOUR2 1100.0000000: the controller answered -222,\"Data out of range\""},
         {"error on a query",
          {FaultKind::Error, ":UNIT1:PRES?"},
          [](Controller& c) { c.Read(Role::Static); },
@@ -442,13 +528,40 @@ TEST_P(OnTheWire, EachFaultGivesOneErrorNamingTheCommand)
         EXPECT_NE(fault->second.find(row.message), std::string::npos) << fault->second;
         const std::vector<std::string> notes = device->Close();
         if (row.kind == Kind::Link && std::string(row.name) == "dropped connection") {
-            // switched on just as the link went: said, not assumed off
-            ASSERT_EQ(notes.size(), 1u);
-            EXPECT_NE(notes[0].find("module 1 (static) may still be under control"),
-                      std::string::npos)
-                << notes[0];
+            // switched on just as the link went: the link opened again once to switch it off
+            // (a TCP port takes the next connection; the pseudo-terminal is gone with its
+            // master), and said either way
+            ASSERT_EQ(notes.size(), 2u);
+            if (GetParam() == Transport::Tcp) {
+                EXPECT_NE(notes[0].find("was lost and opened again"), std::string::npos)
+                    << notes[0];
+                EXPECT_NE(notes[1].find("control switched off on module 1 (static)"),
+                          std::string::npos)
+                    << notes[1];
+                EXPECT_FALSE(View(1).controlling);
+                EXPECT_TRUE(device->LeftUnderControl().empty());
+            } else {
+                EXPECT_NE(notes[0].find("could not be opened again"), std::string::npos)
+                    << notes[0];
+                EXPECT_NE(notes[1].find("module 1 (static) may still be under control"),
+                          std::string::npos)
+                    << notes[1];
+                EXPECT_EQ(device->LeftUnderControl(), std::vector<int>{1});
+            }
         }
     }
+}
+
+TEST_P(OnTheWire, RepliesLedByBlanksEndedLfCrAndFollowedByAStrayByteReadAsThemselves)
+{
+    const std::unique_ptr<Controller> device = Open();
+    Inject({simulator::FaultKind::Stray, "*"});
+    EXPECT_EQ(device->Identify().moduleSerials[0], "1002");
+    const controller::SetOutcome set = device->SetBoth({{28.0, 28.677}, PressureUnit::InHg});
+    EXPECT_EQ(set.outcome, controller::WaitOutcome::Done);
+    EXPECT_TRUE(set.modules[1].reading.inLimits);
+    EXPECT_EQ(device->Close().size(), 2u);
+    EXPECT_TRUE(device->LeftUnderControl().empty());
 }
 
 TEST_P(OnTheWire, AStopFromAnotherThreadEndsAWaitPromptly)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -52,13 +54,35 @@ public:
     void WriteLine(std::string_view line) override
     {
         m_sent.emplace_back(line);
+        if (m_onLine) {
+            m_onLine(line);
+        }
         const simulator::Output output = m_instrument.Handle(line);
+        if (m_seen) {
+            m_seen->Look(m_instrument);
+        }
         if (output.drop) {
             throw controller::ControllerError(controller::ControllerError::Kind::Link,
                                               "the link was lost");
         }
         m_pending += output.bytes;
     }
+
+    // What the pair went through, the instrument's true pressures looked at after each line.
+    struct Seen
+    {
+        double lowestImpactHpa = 1e9; // pitot - static
+        double highestImpactHpa = -1e9;
+        void Look(simulator::Instrument& instrument)
+        {
+            const double impact = instrument.View(2).pressureHpa - instrument.View(1).pressureHpa;
+            lowestImpactHpa = std::min(lowestImpactHpa, impact);
+            highestImpactHpa = std::max(highestImpactHpa, impact);
+        }
+    };
+    void Watch(Seen* seen) { m_seen = seen; }
+    // Called with each line before the instrument takes it (a stop asked for meanwhile).
+    void OnLine(std::function<void(std::string_view)> onLine) { m_onLine = std::move(onLine); }
     std::string ReadLine(controller::Seconds timeout) override
     {
         const std::size_t end = m_pending.find('\n');
@@ -82,6 +106,8 @@ private:
     std::vector<std::string>& m_sent;
     std::string m_pending;
     std::string m_name = "instrument";
+    Seen* m_seen = nullptr;
+    std::function<void(std::string_view)> m_onLine;
 };
 
 // Lines that change a state: everything but queries.

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -189,6 +190,129 @@ private Q_SLOTS:
         server.Stop();
     }
 
+    void stopHoldsWhereItStandsAndF6GoesToTheNextRowWithoutAReading()
+    {
+        auto clock = std::make_shared<controller::ScaledClock>(TimeScale);
+        simulator::ServeSettings serve;
+        serve.port = 0;
+        serve.pty = false;
+        simulator::Server server(*clock, simulator::SimSettings{}, serve);
+        server.Start();
+        Bench bench(m_folder.filePath(QStringLiteral("stop")));
+        ui::SheetWindow& window = bench.window;
+        window.Controller()->SetClock(clock);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ui::ControllerChoice choice;
+        choice.link = QStringLiteral("tcp:127.0.0.1:") + QString::number(server.Port());
+        choice.climbFeetPerMinute = 200; // minutes of the simulator's time to the row
+        QVERIFY(window.ConnectController(choice));
+        QTRY_VERIFY_WITH_TIMEOUT(window.Controller()->IsConnected(), JobTimeoutMs);
+        auto* state = window.findChild<QLabel*>(QStringLiteral("controllerState"));
+        QVERIFY(state != nullptr);
+
+        // Stop (F8) on the way: both sides held where they stand, control on.
+        const sheets::ReadingKey row{Test::Scale, "1000"};
+        QVERIFY(window.Tables()->FocusSlot({row, 1}));
+        QVERIFY(window.SetCurrentPoint());
+        QTRY_VERIFY2_WITH_TIMEOUT(state->text().contains(QStringLiteral("pitot ")) ||
+                                      state->text().contains(QStringLiteral("static ")),
+                                  qPrintable(state->text() + bench.dialogs.asked.join(u'\n')),
+                                  JobTimeoutMs);
+        QTest::qWait(200);
+        window.StopController();
+        WaitIdle(window);
+        QVERIFY2(state->text().contains(QStringLiteral("held where they stand, control on")),
+                 qPrintable(state->text() + bench.dialogs.asked.join(u'\n')));
+        const double target = controller::StaticPressureAt(controller::PressureUnit::Hpa, 1000);
+        for (int module : {1, 2}) {
+            const simulator::ModuleView view = server.WithInstrument(
+                [module](simulator::Instrument& instrument) { return instrument.View(module); });
+            QVERIFY(view.controlling);
+            QVERIFY2(std::abs(view.setPointHpa - view.pressureHpa) < 1.0,
+                     qPrintable(QString::number(view.setPointHpa)));
+            QVERIFY2(view.setPointHpa > target + 5.0,
+                     qPrintable(QString::number(view.setPointHpa)));
+        }
+        QCOMPARE(window.Document().applied.count(row), std::size_t{0});
+
+        // F6 from the row last set skips the next row, which has a reading.
+        std::vector<sheets::ReadingKey> after;
+        bool past = false;
+        for (const ui::ReadingSlot& slot : window.Tables()->Slots()) {
+            if (slot.key == row) {
+                past = true;
+            } else if (past && (after.empty() || after.back() != slot.key) &&
+                       sheets::PressuresToSetOf(window.GradedSheet(), slot.key)) {
+                after.push_back(slot.key);
+            }
+        }
+        QVERIFY(after.size() >= 2);
+        QVERIFY(window.Tables()->FocusSlot({after[0], 1}));
+        for (const char c : after[0].point) {
+            QTest::keyClick(QApplication::focusWidget(), c);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(window.Document().readings.count(after[0]) == 1);
+        // a row with a reading is set again only after asking; refused, nothing moves
+        QVERIFY(window.Tables()->FocusSlot({after[0], 1}));
+        QVERIFY(!window.SetCurrentPoint());
+        QVERIFY(bench.dialogs.asked.last().startsWith(QStringLiteral("drop: ")));
+        QVERIFY(!window.Controller()->IsBusy());
+        QVERIFY(window.Tables()->FocusSlot({row, 1}));
+        QVERIFY(window.SetNextPoint());
+        QCOMPARE(window.Tables()->FocusedRow(), std::optional<sheets::ReadingKey>(after[1]));
+        window.StopController();
+        WaitIdle(window);
+        window.DisconnectController();
+        server.Stop();
+    }
+
+    void aHeldRowIsWatchedLiveAndALostLinkIsSaidAtOnce()
+    {
+        auto clock = std::make_shared<controller::ScaledClock>(TimeScale);
+        simulator::ServeSettings serve;
+        serve.port = 0;
+        serve.pty = false;
+        simulator::Server server(*clock, simulator::SimSettings{}, serve);
+        server.Start();
+        Bench bench(m_folder.filePath(QStringLiteral("held")));
+        ui::SheetWindow& window = bench.window;
+        window.Controller()->SetClock(clock);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ui::ControllerChoice choice;
+        choice.link = QStringLiteral("tcp:127.0.0.1:") + QString::number(server.Port());
+        QVERIFY(window.ConnectController(choice));
+        QTRY_VERIFY_WITH_TIMEOUT(window.Controller()->IsConnected(), JobTimeoutMs);
+        auto* state = window.findChild<QLabel*>(QStringLiteral("controllerState"));
+        QVERIFY(state != nullptr);
+
+        QVERIFY(window.Tables()->FocusSlot({{Test::Scale, "1000"}, 1}));
+        QVERIFY(window.SetCurrentPoint());
+        WaitIdle(window);
+        // both sides live, once a second of the controller's time
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            state->text().contains(QStringLiteral("held, read the instrument: static ")) &&
+                state->text().contains(QStringLiteral("1000 ft, 0 kt, in limits")),
+            qPrintable(state->text()), JobTimeoutMs);
+        QVERIFY(bench.dialogs.asked.isEmpty());
+
+        // The controller goes away while the row is held: said within 2 s, and never "held".
+        server.WithInstrument([](simulator::Instrument& instrument) {
+            instrument.AddFault({simulator::FaultKind::Drop, "*", 0, 0, {}});
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(!bench.dialogs.asked.isEmpty(), 2000);
+        QVERIFY2(bench.dialogs.asked.last().startsWith(
+                     QStringLiteral("error: The pressure controller: ")),
+                 qPrintable(bench.dialogs.asked.last()));
+        QVERIFY(!window.Controller()->IsConnected());
+        QVERIFY2(!state->text().contains(QStringLiteral("held")), qPrintable(state->text()));
+        server.Stop();
+    }
+
     void aLostLinkIsAMessageAndLosesNoReading()
     {
         auto clock = std::make_shared<controller::ScaledClock>(TimeScale);
@@ -217,7 +341,8 @@ private Q_SLOTS:
         const sheets::EnteredReadings typed = window.Document().readings;
         QCOMPARE(typed.at(row).first, std::optional<double>(1010));
 
-        // The controller goes away in the middle of setting the row.
+        // The controller goes away in the middle of setting the row again, asked and agreed.
+        bench.dialogs.dropAnswer = true;
         server.WithInstrument([](simulator::Instrument& instrument) {
             instrument.AddFault({simulator::FaultKind::Drop, ":OUTP", 0, 0, {}});
         });
