@@ -1,6 +1,7 @@
 // records add / list / show / due / verify / export: the archive of signed sheets, on the
 // SQLite file of this bench or a shop's PostgreSQL database.
 #include "cli/command.h"
+#include "cli/records_parts.h"
 #include "records/archive.h"
 #include "records/chain.h"
 #include "records/due.h"
@@ -22,47 +23,6 @@ namespace cli {
 
 namespace {
 
-// verify found records that no longer match.
-constexpr int BrokenChainStatus = 1;
-
-struct RecordsOptions
-{
-    std::string archive;
-    std::string format = "text";
-    std::string file;
-    // add
-    std::string sheetFile;
-    std::string technician;
-    std::string supersedes;
-    std::string reason;
-    // list
-    records::Filter filter;
-    // show
-    std::string id;
-    // due
-    std::string on;
-    std::string within;
-    // verify
-    std::string head;
-};
-
-// What a command gives: the text to deliver and the status once it is delivered.
-struct Outcome
-{
-    std::string text;
-    int status = 0;
-    std::vector<std::string> warnings;
-};
-
-std::string ArchiveLocation(const RecordsOptions& options)
-{
-    if (!options.archive.empty()) {
-        return options.archive;
-    }
-    const std::string shared = FromEnvironment("VELMORA_ARCHIVE");
-    return shared.empty() ? records::DefaultLocation() : shared;
-}
-
 std::int64_t RecordId(const std::string& text, const std::string& what)
 {
     std::int64_t id = 0;
@@ -73,63 +33,10 @@ std::int64_t RecordId(const std::string& text, const std::string& what)
     return id;
 }
 
-std::string Altitude(const std::optional<double>& feet)
-{
-    return feet ? sheets::FigureText(*feet) : std::string();
-}
-
-std::string Id(const std::optional<std::int64_t>& id)
-{
-    return id ? std::to_string(*id) : std::string();
-}
-
 // A record signed before archives kept the program has none; said so where a person reads it.
 std::string ProgramShown(const records::StoredRecord& record)
 {
     return record.program.empty() ? std::string("(not recorded)") : record.program;
-}
-
-// The columns of a listing; export adds what proves each record. The program comes last, so
-// that the columns of earlier listings keep their places; a record signed before it was kept
-// has an empty one, as a value in a table should be.
-Table RecordsTable(const std::vector<records::StoredRecord>& stored, bool whole)
-{
-    Table table;
-    table.columns = {
-        {"ID", "", false},        {"Signed", "UTC", true},   {"Aircraft", "", true},
-        {"Kind", "", true},       {"Part", "", true},        {"Serial", "", true},
-        {"Test date", "", true},  {"Verdict", "", true},     {"Max altitude", "ft", false},
-        {"Technician", "", true}, {"Certificate", "", true}, {"Supersedes", "", false},
-        {"Program", "", true}};
-    if (whole) {
-        for (const char* name :
-             {"Reason", "SHA-256", "Previous hash", "Chain hash", "Sheet file"}) {
-            table.columns.push_back({name, "", true});
-        }
-    }
-    table.rows.reserve(stored.size());
-    for (const records::StoredRecord& record : stored) {
-        const records::KeyFields& key = record.key;
-        std::vector<std::string> row = {std::to_string(record.id),
-                                        record.signedAt,
-                                        key.aircraft,
-                                        key.kind,
-                                        key.instrumentPart,
-                                        key.instrumentSerial,
-                                        key.testDate,
-                                        key.verdict,
-                                        Altitude(key.maxAltitudeFeet),
-                                        key.technician,
-                                        key.certificate,
-                                        Id(record.supersedes),
-                                        record.program};
-        if (whole) {
-            row.insert(row.end(), {record.reason, record.contentHash, record.previousHash,
-                                   record.chainHash, record.sheetFile});
-        }
-        table.rows.push_back(std::move(row));
-    }
-    return table;
 }
 
 // What the signature adds to a sheet: who, when, which program's tolerances graded it, and
@@ -259,6 +166,10 @@ Outcome Add(records::Archive& archive, const RecordsOptions& options)
     }
     const records::StoredRecord record = archive.Append(signing);
     Outcome outcome;
+    if (archive.Made()) {
+        // Said, so that a mistyped --archive is seen at once rather than at the next listing.
+        outcome.notes.push_back("made a new archive at " + archive.Location());
+    }
     if (options.format == "text") {
         outcome.text = SigningText(record);
     } else {
@@ -281,25 +192,7 @@ Outcome Due(records::Archive& archive, const RecordsOptions& options)
         within = days;
     }
     const std::vector<records::DueItem> items = records::DueList(archive.List({}), on, within);
-    Table table{{{"Aircraft", "", true},
-                 {"Serial", "", true},
-                 {"Part", "", true},
-                 {"Kind", "", true},
-                 {"Tested", "", true},
-                 {"Record", "", false},
-                 {"Due by", "", true},
-                 {"Days left", "", false},
-                 {"Status", "", true}},
-                {},
-                {}};
-    for (const records::DueItem& item : items) {
-        const records::KeyFields& key = item.record.key;
-        table.rows.push_back({key.aircraft, key.instrumentSerial, key.instrumentPart, key.kind,
-                              key.testDate, std::to_string(item.record.id), item.dueDate,
-                              std::to_string(item.daysLeft),
-                              item.daysLeft < 0 ? "OVERDUE" : "due"});
-    }
-    return {Render(table, FormatNamed(options.format)), 0, {}};
+    return {Render(TableOf(records::DueListing(items)), FormatNamed(options.format)), 0, {}, {}};
 }
 
 Outcome VerifyArchive(records::Archive& archive, const RecordsOptions& options)
@@ -336,7 +229,7 @@ int RunRecords(const RecordsOptions& options, const std::string& command, bool c
 {
     Outcome outcome;
     try {
-        std::vector<InputFile> inputs = {{"--archive", ArchiveLocation(options)}};
+        std::vector<InputFile> inputs = {{"--archive", records::ChosenLocation(options.archive)}};
         if (!options.sheetFile.empty()) {
             inputs.push_back({"SHEET-FILE", options.sheetFile});
         }
@@ -364,6 +257,9 @@ int RunRecords(const RecordsOptions& options, const std::string& command, bool c
     if (status != 0) {
         return status;
     }
+    for (const std::string& note : outcome.notes) {
+        err << "velmora-cli " << command << ": note: " << note << '\n';
+    }
     for (const std::string& warning : outcome.warnings) {
         err << "velmora-cli " << command << ": warning: " << warning << '\n';
     }
@@ -373,8 +269,9 @@ int RunRecords(const RecordsOptions& options, const std::string& command, bool c
 void AddArchiveOption(CLI::App& sub, RecordsOptions& options)
 {
     sub.add_option("--archive", options.archive,
-                   "The archive: an SQLite file's path or a postgresql:// URL (default "
-                   "$VELMORA_ARCHIVE, else the file records.sqlite in velmora's data folder)")
+                   "The archive: an SQLite file's path, a postgresql:// URL or a keyword=value "
+                   "connection string (default $VELMORA_ARCHIVE, else the file records.sqlite "
+                   "in velmora's data folder)")
         ->type_name("PATH|URL")
         ->check([](const std::string& text) {
             return text.empty() ? std::string("the archive is empty") : std::string();
@@ -391,12 +288,16 @@ std::vector<std::string> KindNames()
 }
 
 const std::string ArchiveHelp =
-    "Archive: --archive PATH names an SQLite file, --archive postgresql://USER@HOST/DATABASE a "
-    "shop's PostgreSQL database (its password from the URL, ~/.pgpass or PGPASSWORD; messages "
-    "never show it). Without --archive, VELMORA_ARCHIVE names it, else the file "
-    "velmora/records.sqlite in $XDG_DATA_HOME (~/.local/share). The tables are made on first "
-    "use; an archive of an earlier velmora is brought up to date when it is opened (its records "
-    "stay as they were signed), one of a later velmora is refused.\n"
+    "Archive: --archive PATH names an SQLite file, --archive postgresql://USER@HOST/DATABASE "
+    "(postgres://, in any case) or a connection string \"host=HOST dbname=DATABASE "
+    "user=USER\" a shop's PostgreSQL database (its password from ~/.pgpass, PGPASSWORD or the "
+    "text; messages never show it). Any other text beginning with a scheme (\"file:\", "
+    "\"postgresql:/\") is refused: give ./NAME for a file whose name holds ':'. Without "
+    "--archive, VELMORA_ARCHIVE names it, else the file velmora/records.sqlite in "
+    "$XDG_DATA_HOME (~/.local/share). Only records add makes a new SQLite archive, and says "
+    "so; the tables are made on first use; an archive of an earlier velmora is brought up to "
+    "date when it is opened (its records stay as they were signed), one of a later velmora is "
+    "refused.\n"
     "\n"
     "Exit status: 0 done; 2 bad arguments, or an archive that cannot be read or reached (a "
     "damaged or foreign file, a server out of reach, a refused password, a lost connection), "
@@ -502,10 +403,12 @@ void AddRecordsCommand(CLI::App& app, Invocation& invocation)
                                    "2024-01-01");
             },
             [](records::Archive& archive, const RecordsOptions& options) {
-                return Outcome{Render(RecordsTable(archive.List(options.filter), false),
-                                      FormatNamed(options.format)),
-                               0,
-                               {}};
+                return Outcome{
+                    Render(TableOf(records::RecordsListing(archive.List(options.filter), false)),
+                           FormatNamed(options.format)),
+                    0,
+                    {},
+                    {}};
             });
         AddRecordsSub(
             *group, invocation, "show", "One record as it was signed, with its hashes", false,
@@ -534,16 +437,49 @@ void AddRecordsCommand(CLI::App& app, Invocation& invocation)
                     ->type_name("DAYS");
                 AddFormatOption(sub, options.format, FormatNames());
                 AddOutputFileOption(sub, options.file, "the whole command succeeded");
-                return "For each aircraft, instrument serial and kind: the latest passing test "
-                       "not superseded, and the day it is due by, the last day of the " +
+                return "For each aircraft, instrument serial and kind, the standing record: the "
+                       "latest test that no record supersedes. A FAIL is listed first, as failed "
+                       "on its date and not returned to service; a PASS with the day the next "
+                       "test is due by, the last day of the " +
                        std::to_string(records::RecurrenceMonths) +
                        "th calendar month after it (a test on 2025-01-10 is due by "
-                       "2027-01-31). Overdue first, then the soonest due.\n"
+                       "2027-01-31), overdue first, then the soonest due. --within keeps every "
+                       "failed and overdue one.\n"
                        "\n"
                        "Example:\n"
                        "  velmora-cli records due --within 60";
             },
             Due);
+        AddRecordsSub(
+            *group, invocation, "status",
+            "The standing status of an aircraft or an instrument, for an inspector", false,
+            [](CLI::App& sub, RecordsOptions& options) {
+                CLI::Option* aircraft =
+                    sub.add_option("--aircraft", options.filter.aircraft, "This aircraft's status")
+                        ->type_name("REGISTRATION");
+                CLI::Option* serial = sub.add_option("--serial", options.filter.serial,
+                                                     "This instrument serial number's status")
+                                          ->type_name("SERIAL");
+                aircraft->excludes(serial);
+                AddDateOption(sub, "--on", options.on, "The day to count from (default today)");
+                std::vector<std::string> formats = FormatNames();
+                formats.push_back("html");
+                AddFormatOption(sub, options.format, formats);
+                AddOutputFileOption(sub, options.file, "the whole command succeeded");
+                return std::string(
+                    "One row for each instrument serial and kind of the aircraft (or each "
+                    "aircraft and kind of the serial): the standing record, the latest test "
+                    "that no record supersedes, its verdict and test date, the day the next "
+                    "test is due by, the test set's calibration due date at the test (said "
+                    "when it was past due) and the corrections that led to it. A FAIL stands "
+                    "as failed on its date, not returned to service, until a later test passes, "
+                    "and is listed first. html is a printable page.\n"
+                    "\n"
+                    "Example:\n"
+                    "  velmora-cli records status --aircraft N123AB --format html -o "
+                    "n123ab-status.html");
+            },
+            Status);
         AddRecordsSub(
             *group, invocation, "verify", "Check that no record was changed, moved or removed",
             false,
@@ -582,14 +518,18 @@ void AddRecordsCommand(CLI::App& app, Invocation& invocation)
                 std::vector<records::StoredRecord> all;
                 archive.ForEach(
                     [&](const records::StoredRecord& record) { all.push_back(record); });
-                return Outcome{Render(RecordsTable(all, true), FormatNamed(options.format)), 0, {}};
+                return Outcome{Render(TableOf(records::RecordsListing(all, true)),
+                                      FormatNamed(options.format)),
+                               0,
+                               {},
+                               {}};
             });
         group->footer(Wrapped("Run 'velmora-cli records COMMAND --help' for a command's options.\n"
                               "\n" +
                               ArchiveHelp + "."));
     };
-    AddCommand(app, "records", "The archive of signed sheets: add, list, show, due, verify, export",
-               fill);
+    AddCommand(app, "records",
+               "The archive of signed sheets: add, list, show, due, status, verify, export", fill);
 }
 
 } // namespace cli

@@ -107,6 +107,9 @@ public:
     virtual ChainHead Head() = 0;
     // Where it is, for messages: a path, or the URL without its password.
     virtual const std::string& Location() const = 0;
+    // Whether opening it made a new archive: a new SQLite file, or the tables of an empty
+    // database.
+    virtual bool Made() const = 0;
 };
 
 // A refusal of what was asked of an archive that works: a superseded record that is not there.
@@ -120,18 +123,31 @@ public:
 // quoted in it, line breaks and all.
 std::string OneLine(std::string_view message);
 
+// A PostgreSQL database: a postgresql:// or postgres:// URL, the scheme in any case, or a
+// connection string of keyword=value pairs ("host=shop dbname=records"). Any other text is an
+// SQLite file's path, unless CheckLocation refuses it.
 bool IsPostgresLocation(std::string_view location);
-// location with any password replaced by "***", in the URL's user part or a password=
-// parameter.
+// Throws ArchiveError, with no password in it, for a text that names no archive: one that
+// starts with another scheme ("postgresql:/host", "file:"), where a typing slip would
+// otherwise sign into a stray local file, or a URL whose password a URL cannot carry as it is.
+void CheckLocation(std::string_view location);
+// location with any password replaced by "***": a URL's user part's (to its last '@') or a
+// password= parameter's, or a connection string's password value.
 std::string Redacted(std::string_view location);
-// message with every password location holds replaced by "***": a server's or the client
-// library's message may quote the URL.
+// message with every password location holds replaced by "***", as written and as the client
+// library reads it (percent-decoded, unquoted): a server's or the library's message may quote it.
 std::string WithoutPasswords(std::string message, std::string_view location);
+// location as the PostgreSQL client library reads it: the URL's scheme in small letters.
+std::string ClientLocation(std::string_view location);
 // $XDG_DATA_HOME/velmora/records.sqlite, or ~/.local/share/velmora/records.sqlite.
 std::string DefaultLocation();
+// The archive a command or a window uses: given when it names one, else $VELMORA_ARCHIVE, else
+// DefaultLocation().
+std::string ChosenLocation(const std::string& given);
 
-// A PostgreSQL URL or an SQLite file's path. create: an SQLite file that is not there is made
-// (with its folder); otherwise its absence is an ArchiveError. The schema is made on first use.
+// A PostgreSQL database or an SQLite file's path, checked by CheckLocation. create: an SQLite
+// file that is not there is made (with its folder), which Made() then says; otherwise its
+// absence is an ArchiveError. The schema is made on first use.
 std::unique_ptr<Archive> OpenArchive(const std::string& location, bool create);
 std::unique_ptr<Archive> OpenSqliteArchive(const std::string& path, bool create);
 std::unique_ptr<Archive> OpenPostgresArchive(const std::string& url);

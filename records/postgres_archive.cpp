@@ -157,7 +157,7 @@ class PostgresArchive : public Archive
 public:
     explicit PostgresArchive(const std::string& url) : m_location(Redacted(url))
     {
-        m_connection = PQconnectdb(url.c_str());
+        m_connection = PQconnectdb(ClientLocation(url).c_str());
         if (m_connection == nullptr) {
             throw ArchiveError("cannot reach the archive " + m_location + ": out of memory");
         }
@@ -289,6 +289,7 @@ public:
     }
 
     const std::string& Location() const override { return m_location; }
+    bool Made() const override { return m_made; }
 
 private:
     [[noreturn]] void Fail()
@@ -345,6 +346,7 @@ private:
                 for (const char* sql : CreateTables) {
                     Exec(sql);
                 }
+                m_made = true;
                 Query("INSERT INTO velmora_schema (version) VALUES ($1)",
                       {std::to_string(SchemaVersion)});
                 Query("INSERT INTO chain_head (one, last_id, hash) VALUES (1, 0, $1)",
@@ -392,6 +394,7 @@ private:
 
     std::string m_location;
     PGconn* m_connection = nullptr;
+    bool m_made = false;
 };
 
 } // namespace

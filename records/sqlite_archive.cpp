@@ -158,6 +158,7 @@ public:
         if (!exists && !create) {
             throw ArchiveError("no archive at " + path + " (nothing has been signed into it)");
         }
+        m_made = !exists;
         if (!exists) {
             const std::filesystem::path folder = std::filesystem::path(path).parent_path();
             if (!folder.empty()) {
@@ -175,7 +176,7 @@ public:
             // A damaged file must not be able to widen what SQL does to it.
             sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
             sqlite3_busy_timeout(m_db, BusyMilliseconds);
-            Prepare();
+            Prepare(create);
         } catch (...) {
             sqlite3_close(m_db);
             throw;
@@ -298,6 +299,7 @@ public:
     }
 
     const std::string& Location() const override { return m_location; }
+    bool Made() const override { return m_made; }
 
 private:
     void Exec(const char* sql)
@@ -325,9 +327,16 @@ private:
 
     // Made on first use, refused when it is another program's or a newer version's, brought up
     // to date when older.
-    void Prepare()
+    void Prepare(bool create)
     {
         if (TableCount() == 0) {
+            if (!create) {
+                // Only signing makes an archive: a reading command must not turn a stray empty
+                // file into one.
+                throw ArchiveError(m_location + " is not a records archive: it is empty "
+                                                "(records add makes one)");
+            }
+            m_made = true;
             // Kept across opens; it has to be set outside a transaction.
             Exec("PRAGMA journal_mode = WAL");
             Exec("BEGIN IMMEDIATE");
@@ -420,6 +429,7 @@ private:
 
     std::string m_location;
     sqlite3* m_db = nullptr;
+    bool m_made = false;
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "records/archive.h"
 #include "records/due.h"
+#include "records/status.h"
 #include "sheets/document.h"
 
 #include <QString>
@@ -26,6 +27,7 @@ inline constexpr long DueSoonDays = 60;
 struct SignedSheet
 {
     std::optional<records::StoredRecord> record; // without it, error says why
+    bool madeArchive = false;                    // the archive was made new for it
     QString error;
 };
 
@@ -45,6 +47,12 @@ struct ListedRecords
 struct ListedDue
 {
     std::vector<records::DueItem> items;
+    QString error;
+};
+
+struct ListedStatus
+{
+    records::StatusPage page;
     QString error;
 };
 
@@ -71,8 +79,11 @@ public:
     ArchivedSheet Find(std::int64_t id);
     // The records of filter, in order of signing.
     ListedRecords History(const records::Filter& filter);
-    // The tests due on date (YYYY-MM-DD) or within DueSoonDays of it, overdue first.
+    // The tests failed, overdue on date (YYYY-MM-DD) or due within DueSoonDays of it, the
+    // failed first.
     ListedDue DueSoon(const QString& date);
+    // The standing status of subject's aircraft or serial on date.
+    ListedStatus Status(const records::Filter& subject, const QString& date);
 
 private:
     SheetStore& m_store;

@@ -1,5 +1,6 @@
 #include "ui/sheet_records_view.h"
 
+#include "records/listing.h"
 #include "ui/sheet_looks.h"
 #include "ui/sheet_text.h"
 
@@ -59,6 +60,13 @@ void SheetRecordsView::ShowHistory(const QString& title,
             correctedBy[*record.supersedes] = record.id;
         }
     }
+    // The record that stands for each instrument and kind, as the due list decides it.
+    std::map<std::int64_t, QString> standing;
+    for (const records::DueItem& item : records::DueList(records, "0000-01-01", std::nullopt)) {
+        standing[item.record.id] = item.failed ? QStringLiteral("standing: FAILED, not returned "
+                                                                "to service")
+                                               : QStringLiteral("standing");
+    }
     std::vector<std::pair<std::int64_t, QStringList>> rows;
     for (const records::StoredRecord& record : records) {
         const records::KeyFields& key = record.key;
@@ -69,6 +77,9 @@ void SheetRecordsView::ShowHistory(const QString& title,
         }
         if (const auto later = correctedBy.find(record.id); later != correctedBy.end()) {
             notes << QStringLiteral("superseded by record ") + Id(later->second);
+        }
+        if (const auto stands = standing.find(record.id); stands != standing.end()) {
+            notes << stands->second;
         }
         rows.push_back({record.id,
                         {Id(record.id), Text(key.testDate), Text(key.kind), Text(key.aircraft),
@@ -86,23 +97,43 @@ void SheetRecordsView::ShowHistory(const QString& title,
 
 void SheetRecordsView::ShowDue(const QString& title, const std::vector<records::DueItem>& items)
 {
-    std::vector<std::pair<std::int64_t, QStringList>> rows;
-    for (const records::DueItem& item : items) {
-        const records::KeyFields& key = item.record.key;
-        rows.push_back({item.record.id,
-                        {Text(key.aircraft), Text(key.instrumentSerial), Text(key.instrumentPart),
-                         Text(key.kind), Text(key.testDate), Id(item.record.id), Text(item.dueDate),
-                         QString::number(item.daysLeft),
-                         item.daysLeft < 0 ? QStringLiteral("OVERDUE") : QStringLiteral("due")}});
+    ShowListing(title, records::DueListing(items), items);
+}
+
+void SheetRecordsView::ShowStatus(const QString& title, const records::StatusPage& page)
+{
+    std::vector<records::DueItem> items;
+    for (const records::StatusEntry& entry : page.entries) {
+        items.push_back(entry.item);
     }
-    Fill(title,
-         {QStringLiteral("Aircraft"), QStringLiteral("Serial"), QStringLiteral("Part"),
-          QStringLiteral("Kind"), QStringLiteral("Tested"), QStringLiteral("Record"),
-          QStringLiteral("Due by"), QStringLiteral("Days left"), QStringLiteral("Status")},
-         rows);
-    for (int row = 0; row < m_table->rowCount(); ++row) {
-        if (items[static_cast<std::size_t>(row)].daysLeft < 0) {
-            m_table->item(row, m_table->columnCount() - 1)->setForeground(FailText);
+    ShowListing(title, records::StatusListing(page), items);
+}
+
+void SheetRecordsView::ShowListing(const QString& title, const records::Listing& listing,
+                                   const std::vector<records::DueItem>& items)
+{
+    QStringList headers;
+    int status = -1;
+    for (const records::ListingColumn& column : listing.columns) {
+        if (column.name == "Status") {
+            status = static_cast<int>(headers.size());
+        }
+        headers << Text(column.name);
+    }
+    std::vector<std::pair<std::int64_t, QStringList>> rows;
+    for (std::size_t row = 0; row < listing.rows.size(); ++row) {
+        QStringList cells;
+        for (const std::string& cell : listing.rows[row]) {
+            cells << Text(cell);
+        }
+        rows.push_back({items[row].record.id, cells});
+    }
+    Fill(title, headers, rows);
+    // What stops an aircraft flying stands out.
+    for (int row = 0; row < m_table->rowCount() && status >= 0; ++row) {
+        const records::DueItem& item = items[static_cast<std::size_t>(row)];
+        if (item.failed || item.daysLeft < 0) {
+            m_table->item(row, status)->setForeground(FailText);
         }
     }
 }

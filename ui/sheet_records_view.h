@@ -5,6 +5,8 @@
 
 #include "records/archive.h"
 #include "records/due.h"
+#include "records/listing.h"
+#include "records/status.h"
 
 #include <QDialog>
 
@@ -26,8 +28,10 @@ public:
 
     // The records in order of signing, each with the record that corrects it, if listed.
     void ShowHistory(const QString& title, const std::vector<records::StoredRecord>& records);
-    // Overdue first, as the list comes.
+    // The failed and the overdue first, as the list comes.
     void ShowDue(const QString& title, const std::vector<records::DueItem>& items);
+    // The standing status of an aircraft or an instrument: the command line's status page.
+    void ShowStatus(const QString& title, const records::StatusPage& page);
 
     QTableWidget* Table() const { return m_table; }
     // The record of the row selected, if any.
@@ -37,6 +41,9 @@ Q_SIGNALS:
     void OpenRecord(std::int64_t id);
 
 private:
+    // listing's rows, one per item, their status in red where an aircraft may not fly.
+    void ShowListing(const QString& title, const records::Listing& listing,
+                     const std::vector<records::DueItem>& items);
     void Fill(const QString& title, const QStringList& headers,
               const std::vector<std::pair<std::int64_t, QStringList>>& rows);
     void OpenSelected();

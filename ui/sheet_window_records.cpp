@@ -93,8 +93,10 @@ bool SheetWindow::SignAndArchive()
     SetSigned(record.id);
     m_dialogs.ShowInformation(
         QStringLiteral("Signed and kept as ") + RecordName(record.id) + QStringLiteral(" in ") +
-        m_archive.ShownLocation() + QStringLiteral(".\n\nDocument hash: ") +
-        Text(record.contentHash) + QStringLiteral("\nChain head: ") + Text(record.chainHash) +
+        m_archive.ShownLocation() +
+        (signedSheet.madeArchive ? QStringLiteral(", a new archive made for it") : QString()) +
+        QStringLiteral(".\n\nDocument hash: ") + Text(record.contentHash) +
+        QStringLiteral("\nChain head: ") + Text(record.chainHash) +
         QStringLiteral("\n\nNote the chain head outside the archive: \"velmora-cli records "
                        "verify --head\" with it shows whether any record up to this one was "
                        "changed since."));
@@ -205,9 +207,33 @@ void SheetWindow::ShowDueSoon()
         return;
     }
     SheetRecordsView* view = MadeRecordsView();
-    view->ShowDue(QStringLiteral("Tests overdue or due within ") + QString::number(DueSoonDays) +
-                      QStringLiteral(" days of ") + today,
+    view->ShowDue(QStringLiteral("Tests failed, overdue or due within ") +
+                      QString::number(DueSoonDays) + QStringLiteral(" days of ") + today,
                   listed.items);
+    view->show();
+    view->raise();
+}
+
+void SheetWindow::ShowAircraftStatus()
+{
+    if (m_document.record.aircraft.empty()) {
+        m_dialogs.ShowError(QStringLiteral("The sheet names no aircraft: type its registration "
+                                           "in the form first."));
+        return;
+    }
+    records::Filter subject;
+    subject.aircraft = m_document.record.aircraft;
+    const QString today = Text(Today());
+    const ListedStatus listed = m_archive.Status(subject, today);
+    if (!listed.error.isEmpty()) {
+        m_dialogs.ShowError(QStringLiteral("The archive cannot be read: ") + listed.error +
+                            QLatin1Char('.'));
+        return;
+    }
+    SheetRecordsView* view = MadeRecordsView();
+    view->ShowStatus(QStringLiteral("Standing status of aircraft ") + Text(subject.aircraft) +
+                         QStringLiteral(" on ") + today,
+                     listed.page);
     view->show();
     view->raise();
 }
@@ -216,7 +242,8 @@ void SheetWindow::ChooseArchive()
 {
     const std::optional<QString> typed = m_dialogs.AskText(
         QStringLiteral("The archive to sign into: an SQLite file, or a shop's PostgreSQL "
-                       "database as postgresql://USER@HOST/DATABASE (its password in ~/.pgpass). "
+                       "database as postgresql://USER@HOST/DATABASE or \"host=HOST "
+                       "dbname=DATABASE user=USER\" (its password in ~/.pgpass). "
                        "Empty for the default: VELMORA_ARCHIVE when set, else this bench's own "
                        "file."),
         m_archive.Setting());

@@ -36,14 +36,14 @@ protected:
 
     // A leak sheet file; without a loss it is INCOMPLETE.
     std::string Sheet(const std::string& name, const std::string& aircraft,
-                      std::optional<double> lossFeet,
-                      const sheets::AppliedPressures& applied = {}) const
+                      std::optional<double> lossFeet, const sheets::AppliedPressures& applied = {},
+                      const std::string& date = "2025-01-10") const
     {
         sheets::SheetDocument document;
         document.kind = sheets::SheetKind::Leak;
         document.record.aircraft = aircraft;
         document.record.instrumentSerial = "4471";
-        document.record.date = "2025-01-10";
+        document.record.date = date;
         document.leak.lossFeet = lossFeet;
         document.applied = applied;
         std::ofstream(Path(name), std::ios::binary) << sheets::WriteSheetFile(document);
@@ -232,20 +232,124 @@ TEST_F(RecordsCommand, WhatCannotBeSignedOrReadIsRefusedAndNothingStored)
                   "the sheet names the technician \"J. Smith\"");
 }
 
-TEST_F(RecordsCommand, DueListsTheOverdueFirstAndExportCarriesTheSheets)
+// Only a file's path is an SQLite archive; what looks like a database's address and is not one
+// is refused, never signed into a stray local file, and no password is ever shown.
+TEST_F(RecordsCommand, AnArchiveTextIsAFileAPostgresDatabaseOrRefused)
+{
+    const std::string sheet = Sheet("leak.velmora-sheet", "N1", 40);
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(Path(""));
+    const struct
+    {
+        const char* name;
+        std::string archive;
+        std::string message;
+    } rows[] = {
+        {"scheme in capitals", "PostgreSQL://bench:s3cret-9@127.0.0.1:1/r",
+         "cannot reach the archive PostgreSQL://bench:***@127.0.0.1:1/r"},
+        {"one slash", "postgresql:/bench:s3cret-9@127.0.0.1:1/r", "\"postgresql:...\" is neither"},
+        {"another scheme", "file:records.sqlite", "\"file:...\" is neither"},
+        {"keyword=value", "host=127.0.0.1 port=1 user=bench password=s3cret-9 dbname=r",
+         "cannot reach the archive host=127.0.0.1 port=1 user=bench password=*** dbname=r"},
+        {"a password holding /", "postgresql://bench:s3cret-9/x@127.0.0.1:1/r", "percent-encoded"},
+        {"a password holding @", "postgresql://bench:s3cret-9@x@127.0.0.1:1/r", "percent-encoded"},
+        {"a password holding ?", "postgresql://bench:s3cret-9?x@127.0.0.1:1/r", "percent-encoded"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const char* command : {"add", "list"}) {
+            SCOPED_TRACE(command);
+            std::vector<std::string> args = {"records", command, "--archive", row.archive};
+            if (std::string(command) == "add") {
+                args.insert(args.begin() + 2, {sheet, "--technician", "J. Smith"});
+            }
+            ExpectRefused(args, row.message);
+            EXPECT_EQ(Cli(args).err.find("s3cret-9"), std::string::npos);
+        }
+    }
+    // Nothing made here: only the sheet.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("")), {}), 1);
+    std::filesystem::current_path(cwd);
+
+    // Only add makes a new SQLite archive, and says so; list refuses a file that is not there
+    // or is empty.
+    ExpectRefused({"records", "list", "--archive", Path("new.sqlite")}, "no archive at");
+    std::ofstream(Path("empty.sqlite")).close();
+    ExpectRefused({"records", "list", "--archive", Path("empty.sqlite")}, "it is empty");
+    EXPECT_EQ(std::filesystem::file_size(Path("empty.sqlite")), 0u);
+    const CliRun made = Cli(
+        {"records", "add", sheet, "--technician", "J. Smith", "--archive", Path("sub/new.sqlite")});
+    EXPECT_EQ(made.status, 0) << made.err;
+    EXPECT_NE(made.err.find("note: made a new archive at " + Path("sub/new.sqlite")),
+              std::string::npos)
+        << made.err;
+    const CliRun again = Cli(
+        {"records", "add", sheet, "--technician", "J. Smith", "--archive", Path("sub/new.sqlite")});
+    EXPECT_EQ(again.err.find("made a new archive"), std::string::npos) << again.err;
+}
+
+TEST_F(RecordsCommand, DueListsTheFailedAndTheOverdueFirstAndExportCarriesTheSheets)
 {
     ASSERT_EQ(Records({"add", Sheet("a", "N1", 40), "--technician", "J. Smith"}).status, 0);
+    const std::string headings =
+        "Aircraft,Serial,Part,Kind,Tested,Record,Due by,Days left,Status\n";
     const CliRun due = Records({"due", "--on", "2027-02-01", "--format", "csv"});
-    EXPECT_EQ(due.out, "Aircraft,Serial,Part,Kind,Tested,Record,Due by,Days left,Status\n"
-                       "N1,4471,,leak,2025-01-10,1,2027-01-31,-1,OVERDUE\n");
+    EXPECT_EQ(due.out, headings + "N1,4471,,leak,2025-01-10,1,2027-01-31,-1,OVERDUE\n");
     // 61 days away: only the headings.
     EXPECT_EQ(Records({"due", "--on", "2026-12-01", "--within", "60", "--format", "csv"}).out,
-              "Aircraft,Serial,Part,Kind,Tested,Record,Due by,Days left,Status\n");
+              headings);
+
+    // Its next test fails, and an aircraft whose only test failed: both stand as failed, first,
+    // within any number of days.
+    ASSERT_EQ(Records({"add", Sheet("b", "N1", 150, {}, "2026-12-01"), "--technician", "J. Smith"})
+                  .status,
+              0);
+    ASSERT_EQ(Records({"add", Sheet("c", "N2", 150), "--technician", "J. Smith"}).status, 0);
+    EXPECT_EQ(Records({"due", "--on", "2026-12-02", "--within", "0", "--format", "csv"}).out,
+              headings + "N2,4471,,leak,2025-01-10,3,,,\"FAILED, not returned to service\"\n" +
+                  "N1,4471,,leak,2026-12-01,2,,,\"FAILED, not returned to service\"\n");
 
     const nlohmann::json exported =
         nlohmann::json::parse(Records({"export", "--format", "json"}).out);
     const std::string sheet = exported["rows"][0]["Sheet file"];
     EXPECT_EQ(records::Sha256Hex(sheet), exported["rows"][0]["SHA-256"]);
+}
+
+TEST_F(RecordsCommand, StatusGivesAnInspectorTheStandingRecordOfEachInstrument)
+{
+    ASSERT_EQ(Records({"add", Sheet("a", "N1", 40), "--technician", "J. Smith"}).status, 0);
+    ASSERT_EQ(Records({"add", Sheet("b", "N1", 150, {}, "2026-12-01"), "--technician", "J. Smith"})
+                  .status,
+              0);
+    ASSERT_EQ(Records({"add", Sheet("c", "N1", 150, {}, "2026-12-01"), "--technician", "J. Smith",
+                       "--supersedes", "2", "--reason", "wrong loss"})
+                  .status,
+              0);
+
+    const CliRun text = Records({"status", "--aircraft", "N1", "--on", "2026-12-02"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("Standing status of aircraft N1 on 2026-12-02"), std::string::npos);
+    EXPECT_NE(text.out.find("FAILED, not returned to service"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("record 3 corrects record 2 (wrong loss)"), std::string::npos);
+    EXPECT_NE(text.out.find("failed on 2026-12-01: not returned to service."), std::string::npos);
+
+    const nlohmann::json json = nlohmann::json::parse(
+        Records({"status", "--serial", "4471", "--on", "2026-12-02", "--format", "json"}).out);
+    EXPECT_EQ(json["subject"], "instrument serial 4471");
+    ASSERT_EQ(json["status"]["rows"].size(), 1u);
+    EXPECT_EQ(json["status"]["rows"][0]["Record"], 3);
+    EXPECT_EQ(json["status"]["rows"][0]["Verdict"], "FAIL");
+    EXPECT_TRUE(json["status"]["rows"][0]["Due by"].is_null());
+
+    const CliRun html = Records({"status", "--aircraft", "N1", "--format", "html"});
+    EXPECT_NE(html.out.find("<tr class=\"failed\">"), std::string::npos) << html.out;
+    const CliRun markdown = Records({"status", "--aircraft", "N1", "--format", "markdown"});
+    EXPECT_NE(markdown.out.find("| leak | N1 | 4471 |"), std::string::npos) << markdown.out;
+    EXPECT_NE(Records({"status", "--aircraft", "N9"}).out.find("holds no record of aircraft N9"),
+              std::string::npos);
+
+    ExpectRefused({"records", "status", "--archive", m_archive}, "give --aircraft");
+    EXPECT_EQ(Records({"status", "--aircraft", "N1", "--serial", "4471"}).status, cli::UsageStatus);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "sheets/sheet_file.h"
 #include "staged_dialogs.h"
 #include "ui/sheet_form.h"
+#include "ui/sheet_looks.h"
 #include "ui/sheet_records_view.h"
 #include "ui/sheet_tables.h"
 
@@ -41,11 +42,17 @@ sheets::SheetDocument FinishedLeak(const std::string& aircraft, const std::strin
     return document;
 }
 
-// A passing leak test of aircraft and serial, signed on date.
-records::Signing Signed(const std::string& aircraft, const std::string& serial, const QDate& date)
+// A leak test of aircraft and serial, signed on date: passing, or failing by a loss of 1000 ft.
+records::Signing Signed(const std::string& aircraft, const std::string& serial, const QDate& date,
+                        bool passes = true)
 {
     sheets::SheetDocument document = FinishedLeak(aircraft, serial);
     document.record.date = date.toString(Qt::ISODate).toStdString();
+    if (!passes) {
+        for (auto& [key, reading] : document.readings) {
+            reading.second = *reading.first - 1000;
+        }
+    }
     return records::SigningOf(sheets::WriteSheetFile(document), "J. Smith");
 }
 
@@ -202,7 +209,9 @@ private Q_SLOTS:
             records::Signing correction = Signed("N123AB", "5001", today.addMonths(-23));
             correction.supersedes = 2;
             correction.reason = "serial mistyped";
-            archive->Append(correction); // 4
+            archive->Append(correction);                                         // 4
+            archive->Append(Signed("N123AB", "6000", today.addMonths(-30)));     // 5
+            archive->Append(Signed("N123AB", "6000", today.addDays(-2), false)); // 6: failed
         }
         const std::unique_ptr<Bench> bench = Open(FinishedLeak("N123AB", "4471"));
         ui::SheetWindow& window = bench->window;
@@ -210,22 +219,34 @@ private Q_SLOTS:
         window.ShowAircraftHistory();
         const ui::SheetRecordsView* view = window.RecordsView();
         QVERIFY(view != nullptr && view->isVisible());
-        QCOMPARE(Column(view->Table(), 0), QStringLiteral("1,2,4"));
+        QCOMPARE(Column(view->Table(), 0), QStringLiteral("1,2,4,5,6"));
         const QString program = QStringLiteral("velmora ") + QString::fromLatin1(core::VersionText);
         QCOMPARE(Column(view->Table(), 9),
-                 QStringList({program, program, program}).join(QLatin1Char(',')));
+                 QStringList({program, program, program, program, program}).join(QLatin1Char(',')));
         QCOMPARE(Column(view->Table(), 10),
-                 QStringLiteral(",superseded by record 4,corrects record 2: serial mistyped"));
+                 QStringLiteral("standing,superseded by record 4,corrects record 2: serial "
+                                "mistyped; standing,,standing: FAILED, not returned to service"));
 
         window.ShowInstrumentHistory();
         QCOMPARE(Column(view->Table(), 0), QStringLiteral("1,3"));
 
+        // The failed first, then the overdue: a failure is never hidden behind an older pass.
         window.ShowDueSoon();
-        QCOMPARE(Column(view->Table(), 5), QStringLiteral("1,4")); // overdue first
-        QCOMPARE(Column(view->Table(), 8), QStringLiteral("OVERDUE,due"));
+        QCOMPARE(Column(view->Table(), 5), QStringLiteral("6,1,4"));
+        QCOMPARE(Column(view->Table(), 8),
+                 QStringLiteral("FAILED, not returned to service,OVERDUE,due"));
+        QCOMPARE(view->Table()->item(0, 8)->foreground().color(), ui::FailText);
+
+        window.ShowAircraftStatus();
+        QVERIFY(
+            view->windowTitle().startsWith(QStringLiteral("Standing status of aircraft N123AB")));
+        QCOMPARE(Column(view->Table(), 4), QStringLiteral("6,1,4"));
+        QCOMPARE(Column(view->Table(), 11),
+                 QStringLiteral(",,record 4 corrects record 2 (serial mistyped)"));
 
         // A record opened from the list shows in the window, read-only.
-        view->Table()->selectRow(1);
+        window.ShowDueSoon();
+        view->Table()->selectRow(2);
         view->findChild<QPushButton*>(QStringLiteral("openRecord"))->click();
         QCOMPARE(window.SignedRecord(), std::optional<std::int64_t>(4));
         QCOMPARE(window.Document().record.instrumentSerial, std::string("5001"));
@@ -256,16 +277,25 @@ private Q_SLOTS:
     void theArchiveSettingKeepsNoPassword()
     {
         const std::unique_ptr<Bench> bench = Open(FinishedLeak("N123AB", "4471"));
-        bench->dialogs.textAnswers << QStringLiteral("postgresql://bench:s3cret@shop/records");
-        bench->window.ChooseArchive();
-        QVERIFY(bench->dialogs.asked.last().contains(QStringLiteral("~/.pgpass")));
-        QCOMPARE(bench->store.ArchiveSetting(), ArchivePath());
-        const QByteArray kept = [&] {
-            QFile setting(QDir(bench->store.DataFolder()).filePath(QStringLiteral("archive")));
-            setting.open(QIODevice::ReadOnly);
-            return setting.readAll();
-        }();
-        QVERIFY(!kept.contains("s3cret"));
+        const QString kept = QDir(bench->store.DataFolder()).filePath(QStringLiteral("archive"));
+        for (const auto& [typed, said] : std::vector<std::pair<QString, QString>>{
+                 {QStringLiteral("postgresql://bench:s3cret@shop/records"),
+                  QStringLiteral("~/.pgpass")},
+                 {QStringLiteral("PostgreSQL://bench:s3cret@shop/records"),
+                  QStringLiteral("~/.pgpass")},
+                 {QStringLiteral("host=shop user=bench password=s3cret"),
+                  QStringLiteral("~/.pgpass")},
+                 {QStringLiteral("postgresql:/bench:s3cret@shop/records"),
+                  QStringLiteral("neither an SQLite file nor a PostgreSQL database")}}) {
+            bench->dialogs.textAnswers << typed;
+            bench->window.ChooseArchive();
+            QVERIFY2(bench->dialogs.asked.last().contains(said), qPrintable(typed));
+            QVERIFY(!bench->dialogs.asked.last().contains(QStringLiteral("s3cret")));
+            QCOMPARE(bench->store.ArchiveSetting(), ArchivePath());
+            QFile setting(kept);
+            QVERIFY(setting.open(QIODevice::ReadOnly));
+            QVERIFY(!setting.readAll().contains("s3cret"));
+        }
 
         bench->dialogs.textAnswers << QStringLiteral("postgresql://bench@shop/records");
         bench->window.ChooseArchive();

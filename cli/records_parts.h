@@ -1,0 +1,53 @@
+// What the records commands share across their files: the options, what a command gives, and
+// the archive's listings as tables.
+#pragma once
+
+#include "cli/output.h"
+#include "records/archive.h"
+#include "records/listing.h"
+
+#include <string>
+#include <vector>
+
+namespace cli {
+
+// verify found records that no longer match.
+inline constexpr int BrokenChainStatus = 1;
+
+struct RecordsOptions
+{
+    std::string archive;
+    std::string format = "text";
+    std::string file;
+    // add
+    std::string sheetFile;
+    std::string technician;
+    std::string supersedes;
+    std::string reason;
+    // list; status takes its aircraft or serial
+    records::Filter filter;
+    // show
+    std::string id;
+    // due
+    std::string on;
+    std::string within;
+    // verify
+    std::string head;
+};
+
+// What a command gives: the text to deliver and the status once it is delivered.
+struct Outcome
+{
+    std::string text;
+    int status = 0;
+    std::vector<std::string> notes;
+    std::vector<std::string> warnings;
+};
+
+// A listing of records/ as a table of the output formats.
+Table TableOf(const records::Listing& listing);
+
+// records status: the standing status page of an aircraft or an instrument serial.
+Outcome Status(records::Archive& archive, const RecordsOptions& options);
+
+} // namespace cli
