@@ -163,9 +163,13 @@ Outcome Add(records::Archive& archive, const RecordsOptions& options)
     if (!options.supersedes.empty()) {
         signing.supersedes = RecordId(options.supersedes, "--supersedes");
         signing.reason = options.reason;
+        records::CheckSigning(signing);
     }
     const records::StoredRecord record = archive.Append(signing);
     Outcome outcome;
+    outcome.stored = "the record is stored all the same, as record " + std::to_string(record.id) +
+                     " with chain head " + record.chainHash +
+                     " (records list shows it): do not sign it again";
     if (archive.Made()) {
         // Said, so that a mistyped --archive is seen at once rather than at the next listing.
         outcome.notes.push_back("made a new archive at " + archive.Location());
@@ -192,7 +196,7 @@ Outcome Due(records::Archive& archive, const RecordsOptions& options)
         within = days;
     }
     const std::vector<records::DueItem> items = records::DueList(archive.List({}), on, within);
-    return {Render(TableOf(records::DueListing(items)), FormatNamed(options.format)), 0, {}, {}};
+    return Delivered(Render(TableOf(records::DueListing(items)), FormatNamed(options.format)));
 }
 
 Outcome VerifyArchive(records::Archive& archive, const RecordsOptions& options)
@@ -245,6 +249,10 @@ int RunRecords(const RecordsOptions& options, const std::string& command, bool c
     } catch (const sheets::InputError& e) {
         err << "velmora-cli " << command << ": " << e.what() << '\n';
         return UsageStatus;
+    } catch (const records::CommitUnknown& e) {
+        // Not "nothing stored": the record may well be there, and a retry would keep it twice.
+        err << "velmora-cli " << command << ": " << e.what() << '\n';
+        return WriteFailureStatus;
     } catch (const records::ArchiveError& e) {
         err << "velmora-cli " << command << ": " << e.what() << '\n';
         return UsageStatus;
@@ -255,6 +263,9 @@ int RunRecords(const RecordsOptions& options, const std::string& command, bool c
     }
     const int status = Deliver(outcome.text, options.file, out, err);
     if (status != 0) {
+        if (!outcome.stored.empty()) {
+            err << "velmora-cli " << command << ": " << outcome.stored << '\n';
+        }
         return status;
     }
     for (const std::string& note : outcome.notes) {
@@ -302,7 +313,8 @@ const std::string ArchiveHelp =
     "Exit status: 0 done; 2 bad arguments, or an archive that cannot be read or reached (a "
     "damaged or foreign file, a server out of reach, a refused password, a lost connection), "
     "with one message on standard error and nothing written or stored; 1 the output could not "
-    "be written";
+    "be written (a record signed is stored all the same, and said so), or the connection was "
+    "lost as a record was committed (it may be stored: records list tells)";
 
 // A command of records: its options filled by fill, its work done on the opened archive.
 void AddRecordsSub(CLI::App& records, Invocation& invocation, const std::string& name,
@@ -403,12 +415,9 @@ void AddRecordsCommand(CLI::App& app, Invocation& invocation)
                                    "2024-01-01");
             },
             [](records::Archive& archive, const RecordsOptions& options) {
-                return Outcome{
+                return Delivered(
                     Render(TableOf(records::RecordsListing(archive.List(options.filter), false)),
-                           FormatNamed(options.format)),
-                    0,
-                    {},
-                    {}};
+                           FormatNamed(options.format)));
             });
         AddRecordsSub(
             *group, invocation, "show", "One record as it was signed, with its hashes", false,
@@ -518,11 +527,8 @@ void AddRecordsCommand(CLI::App& app, Invocation& invocation)
                 std::vector<records::StoredRecord> all;
                 archive.ForEach(
                     [&](const records::StoredRecord& record) { all.push_back(record); });
-                return Outcome{Render(TableOf(records::RecordsListing(all, true)),
-                                      FormatNamed(options.format)),
-                               0,
-                               {},
-                               {}};
+                return Delivered(Render(TableOf(records::RecordsListing(all, true)),
+                                        FormatNamed(options.format)));
             });
         group->footer(Wrapped("Run 'velmora-cli records COMMAND --help' for a command's options.\n"
                               "\n" +

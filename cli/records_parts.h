@@ -42,7 +42,17 @@ struct Outcome
     int status = 0;
     std::vector<std::string> notes;
     std::vector<std::string> warnings;
+    // Said when the text cannot be delivered although the work was done: a record signed.
+    std::string stored;
 };
+
+// The outcome of a command that only gives text.
+inline Outcome Delivered(std::string text)
+{
+    Outcome outcome;
+    outcome.text = std::move(text);
+    return outcome;
+}
 
 // A listing of records/ as a table of the output formats.
 Table TableOf(const records::Listing& listing);

@@ -336,13 +336,22 @@ std::string DefaultLocation()
     return folder + "/velmora/records.sqlite";
 }
 
-std::unique_ptr<Archive> OpenArchive(const std::string& location, bool create)
+std::unique_ptr<Archive> OpenArchive(const std::string& location, bool create,
+                                     std::chrono::milliseconds wait)
 {
     CheckLocation(location);
     if (IsPostgresLocation(location)) {
-        return OpenPostgresArchive(location);
+        return OpenPostgresArchive(location, wait);
     }
-    return OpenSqliteArchive(location, create);
+    return OpenSqliteArchive(location, create, wait);
+}
+
+std::string LockedMessage(const std::string& location, std::chrono::milliseconds wait)
+{
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait).count();
+    return location + ": another bench held the archive's lock for " +
+           (seconds > 0 ? std::to_string(seconds) + " s" : std::to_string(wait.count()) + " ms") +
+           "; nothing was stored: try again, or find what holds it";
 }
 
 } // namespace records

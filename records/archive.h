@@ -5,6 +5,7 @@
 // ends: an SQLite file for one bench, a PostgreSQL database shared by a shop.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -85,8 +86,8 @@ struct Filter
 
 // The version of the tables this program writes; an archive of a newer one is refused, an
 // older one is brought up to it when it is opened. 2: each record names the program that
-// graded it.
-inline constexpr int SchemaVersion = 2;
+// graded it. 3: the database refuses to change or remove a signed record.
+inline constexpr int SchemaVersion = 3;
 
 class Archive
 {
@@ -119,6 +120,17 @@ public:
     using ArchiveError::ArchiveError;
 };
 
+// The connection was lost while the record was committed: the server may have stored it. what()
+// says how to find out; the record is the one that may be stored.
+class CommitUnknown : public ArchiveError
+{
+public:
+    CommitUnknown(const std::string& message, StoredRecord maybe)
+        : ArchiveError(message), record(std::move(maybe))
+    {}
+    StoredRecord record;
+};
+
 // A database library's message as one line: a damaged file's own text (its schema) may be
 // quoted in it, line breaks and all.
 std::string OneLine(std::string_view message);
@@ -148,8 +160,17 @@ std::string ChosenLocation(const std::string& given);
 // A PostgreSQL database or an SQLite file's path, checked by CheckLocation. create: an SQLite
 // file that is not there is made (with its folder), which Made() then says; otherwise its
 // absence is an ArchiveError. The schema is made on first use.
-std::unique_ptr<Archive> OpenArchive(const std::string& location, bool create);
-std::unique_ptr<Archive> OpenSqliteArchive(const std::string& path, bool create);
-std::unique_ptr<Archive> OpenPostgresArchive(const std::string& url);
+// wait: how long a writer waits for the chain's lock, held by another bench signing, before it
+// gives up with a message and stores nothing.
+inline constexpr std::chrono::milliseconds LockWait{60000};
+std::unique_ptr<Archive> OpenArchive(const std::string& location, bool create,
+                                     std::chrono::milliseconds wait = LockWait);
+std::unique_ptr<Archive> OpenSqliteArchive(const std::string& path, bool create,
+                                           std::chrono::milliseconds wait);
+std::unique_ptr<Archive> OpenPostgresArchive(const std::string& url,
+                                             std::chrono::milliseconds wait);
+
+// The message of a writer that gave up waiting for the chain's lock.
+std::string LockedMessage(const std::string& location, std::chrono::milliseconds wait);
 
 } // namespace records

@@ -3,8 +3,10 @@
 // chain one after the other; readers never wait.
 #include "records/archive.h"
 #include "records/chain.h"
+#include "records/signing.h"
 #include "records/tables.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <libpq-fe.h>
@@ -48,6 +50,22 @@ const char* const CreateTables[] = {
      "hash TEXT NOT NULL)"),
 };
 
+// The database's own refusal to change or remove a signed record, or the chain head's row, so
+// that a slip with a database tool cannot do it either; the head row is only ever updated.
+const std::vector<const char*> Guards = {
+    ("CREATE OR REPLACE FUNCTION velmora_signed_records_stay() RETURNS trigger LANGUAGE plpgsql "
+     "AS $$ BEGIN RAISE EXCEPTION 'a signed record is never changed or removed'; END $$"),
+    "DROP TRIGGER IF EXISTS records_stay ON records",
+    ("CREATE TRIGGER records_stay BEFORE UPDATE OR DELETE ON records FOR EACH ROW EXECUTE "
+     "FUNCTION velmora_signed_records_stay()"),
+    "DROP TRIGGER IF EXISTS records_stay_whole ON records",
+    ("CREATE TRIGGER records_stay_whole BEFORE TRUNCATE ON records FOR EACH STATEMENT EXECUTE "
+     "FUNCTION velmora_signed_records_stay()"),
+    "DROP TRIGGER IF EXISTS chain_head_stays ON chain_head",
+    ("CREATE TRIGGER chain_head_stays BEFORE DELETE OR TRUNCATE ON chain_head FOR EACH STATEMENT "
+     "EXECUTE FUNCTION velmora_signed_records_stay()"),
+};
+
 // Each entry brings the tables from version (its index + 1) to the next, under the schema lock
 // and in the transaction that sets the new version, so that two benches opening an old archive
 // at once bring it up once, and an archive is at one version or the other.
@@ -55,6 +73,8 @@ const std::vector<std::vector<const char*>> Migrations = {
     // 1 to 2: each record names the program that graded it; one signed before has none. Added
     // last, where a new archive has it too; the listing's index holds it.
     {"ALTER TABLE records ADD COLUMN program TEXT NOT NULL DEFAULT ''", ListedIndex},
+    // 2 to 3: the database refuses to change or remove a signed record.
+    Guards,
 };
 
 // libpq's messages run over several lines; the first says what happened.
@@ -79,6 +99,7 @@ public:
     Result& operator=(Result&&) = delete;
 
     ExecStatusType Status() const { return PQresultStatus(m_result); }
+    const PGresult* Get() const { return m_result; }
     int Rows() const { return PQntuples(m_result); }
     bool Null(int row, int column) const { return PQgetisnull(m_result, row, column) != 0; }
     std::string_view View(int row, int column) const
@@ -155,7 +176,8 @@ Parameter Number(std::optional<double> value)
 class PostgresArchive : public Archive
 {
 public:
-    explicit PostgresArchive(const std::string& url) : m_location(Redacted(url))
+    PostgresArchive(const std::string& url, std::chrono::milliseconds wait)
+        : m_location(Redacted(url)), m_wait(wait)
     {
         m_connection = PQconnectdb(ClientLocation(url).c_str());
         if (m_connection == nullptr) {
@@ -171,7 +193,13 @@ public:
         PQsetNoticeProcessor(
             m_connection, [](void*, const char*) {}, nullptr);
         try {
+            // Every bench reads and writes UTF-8 whatever its own settings, or a name typed on
+            // a bench set to LATIN1 would be stored mangled and read as tampered by all others.
+            if (PQsetClientEncoding(m_connection, "UTF8") != 0) {
+                Fail();
+            }
             Exec("SET client_min_messages = warning");
+            Exec("SET lock_timeout = " + std::to_string(std::max<long long>(1, wait.count())));
             Prepare();
         } catch (...) {
             PQfinish(m_connection);
@@ -182,6 +210,7 @@ public:
 
     StoredRecord Append(const Signing& signing) override
     {
+        CheckSigning(signing);
         Exec("BEGIN");
         try {
             const Result locked =
@@ -205,7 +234,20 @@ public:
                    record.chainHash, record.sheetFile});
             Query("UPDATE chain_head SET last_id = $1, hash = $2 WHERE one = 1",
                   {std::to_string(record.id), record.chainHash});
-            Exec("COMMIT");
+            const Result committed(PQexec(m_connection, "COMMIT"));
+            if (committed.Status() != PGRES_COMMAND_OK) {
+                if (PQstatus(m_connection) != CONNECTION_OK) {
+                    // The server may have stored it before the answer was lost: signing again
+                    // at once could keep the same sheet twice.
+                    throw CommitUnknown(
+                        "lost the connection to the archive " + m_location +
+                            " while the record was committed: it may be stored, as record " +
+                            std::to_string(record.id) + " with chain head " + record.chainHash +
+                            "; check with records list before signing it again",
+                        record);
+                }
+                Fail(committed.Get());
+            }
             return record;
         } catch (...) {
             Rollback();
@@ -292,8 +334,13 @@ public:
     bool Made() const override { return m_made; }
 
 private:
-    [[noreturn]] void Fail()
+    [[noreturn]] void Fail(const PGresult* result = nullptr)
     {
+        const char* state =
+            result != nullptr ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+        if (state != nullptr && std::string_view(state) == "55P03") { // lock_not_available
+            throw ArchiveError(LockedMessage(m_location, m_wait));
+        }
         const std::string message = FirstLine(PQerrorMessage(m_connection));
         if (PQstatus(m_connection) != CONNECTION_OK) {
             throw ArchiveError("lost the connection to the archive " + m_location + ": " + message);
@@ -313,7 +360,7 @@ private:
                                    nullptr, values.data(), nullptr, nullptr, 0));
         const ExecStatusType status = result.Status();
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-            Fail();
+            Fail(result.Get());
         }
         return result;
     }
@@ -344,6 +391,9 @@ private:
                                        "records table");
                 }
                 for (const char* sql : CreateTables) {
+                    Exec(sql);
+                }
+                for (const char* sql : Guards) {
                     Exec(sql);
                 }
                 m_made = true;
@@ -393,15 +443,16 @@ private:
     }
 
     std::string m_location;
+    std::chrono::milliseconds m_wait;
     PGconn* m_connection = nullptr;
     bool m_made = false;
 };
 
 } // namespace
 
-std::unique_ptr<Archive> OpenPostgresArchive(const std::string& url)
+std::unique_ptr<Archive> OpenPostgresArchive(const std::string& url, std::chrono::milliseconds wait)
 {
-    return std::make_unique<PostgresArchive>(url);
+    return std::make_unique<PostgresArchive>(url, wait);
 }
 
 } // namespace records

@@ -25,4 +25,12 @@ public:
 // INCOMPLETE, has no test date or names another technician.
 Signing SigningOf(std::string_view sheetFileText, const std::string& technician);
 
+// Throws NotSignable, naming label ("aircraft") but never quoting text, for a text a record
+// does not keep: longer than a sheet file's record texts may be, holding a control character,
+// or not UTF-8.
+void CheckRecordText(const std::string& label, std::string_view text);
+// Every text of signing by CheckRecordText, and a correction's reason given: what each back end
+// checks before it stores a record, so that both keep exactly what was signed.
+void CheckSigning(const Signing& signing);
+
 } // namespace records

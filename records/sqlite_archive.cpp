@@ -3,6 +3,7 @@
 // other; the write-ahead log lets readers go on meanwhile.
 #include "records/archive.h"
 #include "records/chain.h"
+#include "records/signing.h"
 #include "records/tables.h"
 
 #include <filesystem>
@@ -13,16 +14,14 @@ namespace records {
 
 namespace {
 
-// How long a writer waits for another to finish its record before giving up.
-constexpr int BusyMilliseconds = 60000;
-
 class SqliteArchive;
 
 class Statement
 {
 public:
-    Statement(sqlite3* db, const std::string& location, const std::string& sql)
-        : m_db(db), m_location(location)
+    Statement(sqlite3* db, const std::string& location, const std::string& sql,
+              std::chrono::milliseconds wait = LockWait)
+        : m_db(db), m_location(location), m_wait(wait)
     {
         if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &m_statement,
                                nullptr) != SQLITE_OK) {
@@ -116,11 +115,15 @@ private:
     }
     [[noreturn]] void Fail()
     {
+        if (sqlite3_errcode(m_db) == SQLITE_BUSY) {
+            throw ArchiveError(LockedMessage(m_location, m_wait));
+        }
         throw ArchiveError(OneLine(m_location + ": " + sqlite3_errmsg(m_db)));
     }
 
     sqlite3* m_db;
     const std::string& m_location;
+    std::chrono::milliseconds m_wait;
     sqlite3_stmt* m_statement = nullptr;
 };
 
@@ -140,18 +143,32 @@ const char* const CreateTables[] = {
      "hash TEXT NOT NULL)"),
 };
 
+// The database's own refusal to change or remove a signed record, so that a slip with a
+// database tool cannot do it either; the chain head row is only ever updated.
+const std::vector<const char*> Guards = {
+    ("CREATE TRIGGER IF NOT EXISTS records_never_updated BEFORE UPDATE ON records BEGIN SELECT "
+     "RAISE(ABORT, 'a signed record is never changed'); END"),
+    ("CREATE TRIGGER IF NOT EXISTS records_never_deleted BEFORE DELETE ON records BEGIN SELECT "
+     "RAISE(ABORT, 'a signed record is never removed'); END"),
+    ("CREATE TRIGGER IF NOT EXISTS chain_head_never_deleted BEFORE DELETE ON chain_head BEGIN "
+     "SELECT RAISE(ABORT, 'the chain head is never removed'); END"),
+};
+
 // Each entry brings the tables from version (its index + 1) to the next, in the transaction
 // that sets the new version, so that an archive is at one version or the other.
 const std::vector<std::vector<const char*>> Migrations = {
     // 1 to 2: each record names the program that graded it; one signed before has none. Added
     // last, where a new archive has it too.
     {"ALTER TABLE records ADD COLUMN program TEXT NOT NULL DEFAULT ''"},
+    // 2 to 3: the database refuses to change or remove a signed record.
+    Guards,
 };
 
 class SqliteArchive : public Archive
 {
 public:
-    SqliteArchive(const std::string& path, bool create) : m_location(path)
+    SqliteArchive(const std::string& path, bool create, std::chrono::milliseconds wait)
+        : m_location(path), m_wait(wait)
     {
         std::error_code error;
         const bool exists = std::filesystem::exists(path, error);
@@ -175,7 +192,7 @@ public:
         try {
             // A damaged file must not be able to widen what SQL does to it.
             sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-            sqlite3_busy_timeout(m_db, BusyMilliseconds);
+            sqlite3_busy_timeout(m_db, static_cast<int>(wait.count()));
             Prepare(create);
         } catch (...) {
             sqlite3_close(m_db);
@@ -186,6 +203,7 @@ public:
 
     StoredRecord Append(const Signing& signing) override
     {
+        CheckSigning(signing);
         Exec("BEGIN IMMEDIATE");
         try {
             const ChainHead head = Head();
@@ -305,6 +323,9 @@ private:
     void Exec(const char* sql)
     {
         if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+            if (sqlite3_errcode(m_db) == SQLITE_BUSY) {
+                throw ArchiveError(LockedMessage(m_location, m_wait));
+            }
             throw ArchiveError(OneLine(m_location + ": " + sqlite3_errmsg(m_db)));
         }
     }
@@ -346,6 +367,9 @@ private:
                     for (const char* sql : CreateTables) {
                         Exec(sql);
                     }
+                    for (const char* sql : Guards) {
+                        Exec(sql);
+                    }
                     Statement version(m_db, m_location,
                                       "INSERT INTO velmora_schema (version) VALUES (?1)");
                     version.Bind(1, std::int64_t{SchemaVersion});
@@ -361,8 +385,9 @@ private:
                 throw;
             }
         }
-        // Writes wait for the disk only at checkpoints; a crash loses no committed record.
-        Exec("PRAGMA synchronous = NORMAL");
+        // Each commit waits for the disk: a chain head printed once a record is signed must
+        // survive a power cut, or the noted head would later read as tampering.
+        Exec("PRAGMA synchronous = FULL");
         if (!HasSchemaTable()) {
             throw ArchiveError(m_location +
                                " is not a records archive: it holds another program's tables");
@@ -428,15 +453,17 @@ private:
     }
 
     std::string m_location;
+    std::chrono::milliseconds m_wait;
     sqlite3* m_db = nullptr;
     bool m_made = false;
 };
 
 } // namespace
 
-std::unique_ptr<Archive> OpenSqliteArchive(const std::string& path, bool create)
+std::unique_ptr<Archive> OpenSqliteArchive(const std::string& path, bool create,
+                                           std::chrono::milliseconds wait)
 {
-    return std::make_unique<SqliteArchive>(path, create);
+    return std::make_unique<SqliteArchive>(path, create, wait);
 }
 
 } // namespace records

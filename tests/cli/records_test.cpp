@@ -196,6 +196,12 @@ TEST_F(RecordsCommand, WhatCannotBeSignedOrReadIsRefusedAndNothingStored)
         {"nothing to supersede",
          {"add", complete, "--technician", "J. Smith", "--supersedes", "7", "--reason", "typo"},
          "there is no record 7 to supersede"},
+        {"empty reason",
+         {"add", complete, "--technician", "J. Smith", "--supersedes", "1", "--reason", ""},
+         "give the reason for the correction"},
+        {"control codes in the technician",
+         {"add", complete, "--technician", "J.\x1b[2K Smith"},
+         "the technician holds a control character"},
         {"not a record number", {"show", "0"}, "is not a record number"},
         {"no such record", {"show", "9"}, "there is no record 9"},
     };
@@ -225,6 +231,16 @@ TEST_F(RecordsCommand, WhatCannotBeSignedOrReadIsRefusedAndNothingStored)
     const CliRun added = Cli({"records", "add", complete, "--technician", "J. Smith"});
     ::unsetenv("VELMORA_ARCHIVE");
     EXPECT_EQ(added.status, 0) << added.err;
+    // The record stored but the output not written: said, with the head, so that it is not
+    // signed again.
+    const CliRun unwritten = Records(
+        {"add", complete, "--technician", "J. Smith", "-o", Path("no-such-folder/out.txt")});
+    EXPECT_EQ(unwritten.status, cli::WriteFailureStatus);
+    EXPECT_NE(unwritten.err.find("the record is stored all the same, as record 2 with chain head " +
+                                 records::OpenArchive(m_archive, false)->Head().hash),
+              std::string::npos)
+        << unwritten.err;
+
     // The stored sheet names its signer; another may not sign it.
     std::ofstream(Path("signed.velmora-sheet")) << Records({"show", "1", "--format", "sheet"}).out;
     ExpectRefused({"records", "add", Path("signed.velmora-sheet"), "--technician", "A. Jones",

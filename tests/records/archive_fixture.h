@@ -62,11 +62,33 @@ protected:
     }
 
     // sql run with the database's own command-line tool, as someone with the file or the
-    // password could.
+    // owner's password could: the database's guards on the signed records dropped first.
     void Tamper(const std::string& sql) const
     {
-        const std::string command = ToolCommand(sql);
+        const std::string command = ToolCommand(Unguarded() + sql);
         ASSERT_EQ(Shell(command + " >/dev/null"), 0) << command;
+    }
+
+    // sql run with the tool as it is; true when the database refused it.
+    bool Refused(const std::string& sql) const
+    {
+        return Shell(ToolCommand(sql) + " >/dev/null 2>&1") != 0;
+    }
+
+    // The archive as the signing program leaves it: a chain head held by a writer, who is
+    // stopped after holding it for seconds. Returns once the head is held.
+    void HoldTheChain(int seconds) const
+    {
+        const std::string hold =
+            GetParam() == Backend::Sqlite
+                ? "sqlite3 " + Quoted(m_location) +
+                      " 'BEGIN IMMEDIATE' 'UPDATE chain_head SET hash = hash' '.shell sleep " +
+                      std::to_string(seconds) + "' 'COMMIT'"
+                : "psql -X -q " + Quoted(m_location) +
+                      " -c BEGIN -c 'SELECT 1 FROM chain_head FOR UPDATE' -c 'SELECT pg_sleep(" +
+                      std::to_string(seconds) + ")' -c COMMIT";
+        ASSERT_EQ(Shell("(" + hold + ") >/dev/null 2>&1 &"), 0);
+        ::sleep(1);
     }
 
     // What the tool prints for a query: one line per row, its columns separated by '|'.
@@ -96,6 +118,16 @@ protected:
     std::string m_location;
 
 private:
+    std::string Unguarded() const
+    {
+        return GetParam() == Backend::Sqlite
+                   ? "DROP TRIGGER IF EXISTS records_never_updated; DROP TRIGGER IF EXISTS "
+                     "records_never_deleted; DROP TRIGGER IF EXISTS chain_head_never_deleted; "
+                   : "DROP TRIGGER IF EXISTS records_stay ON records; DROP TRIGGER IF EXISTS "
+                     "records_stay_whole ON records; DROP TRIGGER IF EXISTS chain_head_stays ON "
+                     "chain_head; ";
+    }
+
     std::string ToolCommand(const std::string& sql) const
     {
         return GetParam() == Backend::Sqlite ? "sqlite3 " + Quoted(m_location) + " " + Quoted(sql)

@@ -248,7 +248,7 @@ TEST_P(ArchiveTest, AVersion1ArchiveIsBroughtUpToDateWithItsRecordsAsSigned)
     ASSERT_EQ(Tool("SELECT version FROM velmora_schema"), "1\n");
 
     const auto archive = Open();
-    EXPECT_EQ(Tool("SELECT version FROM velmora_schema"), "2\n");
+    EXPECT_EQ(Tool("SELECT version FROM velmora_schema"), "3\n");
     for (std::size_t i = 0; i < old.size(); ++i) {
         SCOPED_TRACE(i + 1);
         const std::optional<records::StoredRecord> found =
@@ -275,7 +275,7 @@ TEST_P(ArchiveTest, AVersion1ArchiveIsBroughtUpToDateWithItsRecordsAsSigned)
 
     // Opened again, it is up to date already.
     EXPECT_EQ(Open()->Find(4)->program, ThisProgram);
-    EXPECT_EQ(Tool("SELECT version FROM velmora_schema"), "2\n");
+    EXPECT_EQ(Tool("SELECT version FROM velmora_schema"), "3\n");
 
     Tamper("UPDATE records SET program = '" + ThisProgram + "' WHERE id = 1");
     EXPECT_EQ(records::Verify(*archive).findings,
@@ -335,7 +335,7 @@ TEST_P(ArchiveTest, TwoProcessesOpeningAVersion1ArchiveAtOnceBothSign)
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    EXPECT_EQ(Tool("SELECT version FROM velmora_schema"), "2\n");
+    EXPECT_EQ(Tool("SELECT version FROM velmora_schema"), "3\n");
     const auto archive = Open();
     const records::VerifyReport report = records::Verify(*archive);
     EXPECT_EQ(report.records, 3);

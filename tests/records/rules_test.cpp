@@ -1,0 +1,166 @@
+// The database's own rules on both back ends: a signed record cannot be changed or removed even
+// with the database's tool, a text a record cannot keep whole is refused before signing, a
+// writer held up by another's lock gives up with a message, and a bench set to another
+// encoding stores the very bytes signed.
+#include "archive_fixture.h"
+#include "records/chain.h"
+#include "records/signing.h"
+#include "sheets/sheet_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+using records_test::ArchiveTest;
+using records_test::Backend;
+using records_test::BackendName;
+using records_test::LeakSigning;
+
+class RulesTest : public ArchiveTest
+{
+};
+
+TEST_P(RulesTest, TheDatabaseRefusesToChangeOrRemoveASignedRecord)
+{
+    const auto archive = Open();
+    archive->Append(LeakSigning("N123AB", "4471", "2024-05-02", 150));
+    archive->Append(LeakSigning("N123AB", "4471", "2024-05-03"));
+    for (const char* sql : {"UPDATE records SET verdict = 'PASS' WHERE id = 1",
+                            "DELETE FROM records WHERE id = 2", "DELETE FROM chain_head"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_TRUE(Refused(sql));
+    }
+    EXPECT_EQ(archive->Find(1)->key.verdict, "FAIL");
+    EXPECT_EQ(archive->Head().lastId, 2);
+    // The head row moves on as records are signed.
+    archive->Append(LeakSigning("N123AB", "4471", "2024-05-04"));
+    EXPECT_TRUE(records::Verify(*archive).findings.empty());
+
+    // An archive of the schema before the guards gets them when it is opened.
+    Tamper("UPDATE velmora_schema SET version = 2");
+    EXPECT_FALSE(Refused("UPDATE records SET verdict = 'PASS' WHERE id = 1"));
+    Open();
+    EXPECT_EQ(Tool("SELECT version FROM velmora_schema"), "3\n");
+    EXPECT_TRUE(Refused("UPDATE records SET verdict = 'FAIL' WHERE id = 1"));
+    EXPECT_TRUE(Refused("DELETE FROM records WHERE id = 3"));
+}
+
+TEST_P(RulesTest, ATextARecordCannotKeepWholeIsRefusedBeforeSigning)
+{
+    const auto archive = Open();
+    const struct
+    {
+        const char* name;
+        std::string aircraft;
+        std::string technician;
+        std::string said;
+    } rows[] = {
+        {"NUL in the aircraft", std::string("N1\0X", 4), "J. Smith", "aircraft holds a control"},
+        {"escape in the aircraft", "N1\x1b[2K", "J. Smith", "aircraft holds a control"},
+        {"line break", "N1\nN2", "J. Smith", "control character"},
+        {"over the limit", std::string(1001, 'N'), "J. Smith", "longer than 1000 bytes"},
+        {"escape in the technician", "N1", "J.\x1b[2K Smith", "technician holds a control"},
+        {"technician over the limit", "N1", std::string(1001, 'J'), "longer than 1000 bytes"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string said;
+        try {
+            archive->Append(records::SigningOf(sheets::WriteSheetFile(records_test::LeakDocument(
+                                                   row.aircraft, "4471", "2024-05-02")),
+                                               row.technician));
+        } catch (const sheets::InputError& e) { // the sheet reader's, or the signing's
+            said = e.what();
+        }
+        EXPECT_NE(said.find(row.said), std::string::npos) << said;
+        EXPECT_EQ(said.find('\x1b'), std::string::npos);
+    }
+    // A signing made without SigningOf is held to the same rules by the archive itself.
+    records::Signing direct = LeakSigning("N1", "4471", "2024-05-02");
+    direct.key.certificate = std::string("A&P\0 1", 6);
+    EXPECT_THROW(archive->Append(direct), records::NotSignable);
+    direct.key.certificate = "A&P \xff";
+    EXPECT_THROW(archive->Append(direct), records::NotSignable);
+    direct = LeakSigning("N1", "4471", "2024-05-02");
+    archive->Append(direct);
+    direct.supersedes = 1;
+    direct.reason = "  ";
+    EXPECT_THROW(archive->Append(direct), records::NotSignable);
+    EXPECT_EQ(archive->Head().lastId, 1);
+
+    // What is kept is kept whole: a name in any script.
+    const records::StoredRecord stored =
+        archive->Append(LeakSigning("\u00d6E-ABC \u65e5\u672c", "4471", "2024-05-02"));
+    EXPECT_EQ(archive->Find(stored.id)->key.aircraft, "\u00d6E-ABC \u65e5\u672c");
+    EXPECT_TRUE(records::Verify(*archive).findings.empty());
+}
+
+TEST_P(RulesTest, AWriterHeldUpByAnothersLockGivesUpWithAMessage)
+{
+    Open()->Append(LeakSigning("N1", "4471", "2024-05-02"));
+    HoldTheChain(4);
+    std::string said;
+    try {
+        records::OpenArchive(m_location, false, std::chrono::milliseconds(300))
+            ->Append(LeakSigning("N1", "4471", "2024-05-03"));
+    } catch (const records::ArchiveError& e) {
+        said = e.what();
+    }
+    EXPECT_NE(said.find("another bench held the archive's lock for 300 ms; nothing was stored"),
+              std::string::npos)
+        << said;
+    ::sleep(4);
+    const auto archive = Open();
+    EXPECT_EQ(archive->Head().lastId, 1);
+    EXPECT_TRUE(records::Verify(*archive).findings.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RulesTest, ::testing::Values(Backend::Sqlite, Backend::Postgres),
+                         BackendName);
+
+// A bench whose client encoding is LATIN1 stores and reads the same UTF-8 bytes as any other.
+TEST(PostgresArchive, AnotherClientEncodingStoresTheBytesSigned)
+{
+    const std::string url = records_test::PostgresCluster::Shared().NewDatabase("another_encoding");
+    const std::string name = "\u00d6E-M\u00dcLLER";
+    ::setenv("PGCLIENTENCODING", "LATIN1", 1);
+    {
+        const auto archive = records::OpenArchive(url, true);
+        archive->Append(LeakSigning(name, "4471", "2024-05-02"));
+    }
+    ::unsetenv("PGCLIENTENCODING");
+    const auto archive = records::OpenArchive(url, false);
+    EXPECT_EQ(archive->Find(1)->key.aircraft, name);
+    EXPECT_TRUE(records::Verify(*archive).findings.empty());
+}
+
+// The connection lost as the record is committed: the caller learns that it may be stored, with
+// the record and head it would be, not that nothing was.
+TEST(PostgresArchive, ACommitWhoseAnswerIsLostSaysTheRecordMayBeStored)
+{
+    const std::string url = records_test::PostgresCluster::Shared().NewDatabase("lost_commit");
+    const auto archive = records::OpenArchive(url, true);
+    archive->Append(LeakSigning("N1", "4471", "2024-05-02"));
+    // A deferred trigger ends the session at the commit itself.
+    ASSERT_EQ(records_test::Shell(
+                  "psql -X -q " + records_test::Quoted(url) +
+                  " -c 'CREATE FUNCTION cut() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                  "PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NULL; END $$' -c "
+                  "'CREATE CONSTRAINT TRIGGER cut AFTER INSERT ON records DEFERRABLE INITIALLY "
+                  "DEFERRED FOR EACH ROW EXECUTE FUNCTION cut()' >/dev/null"),
+              0);
+    try {
+        archive->Append(LeakSigning("N1", "4471", "2024-05-03"));
+        FAIL() << "stored";
+    } catch (const records::CommitUnknown& e) {
+        const std::string said = e.what();
+        EXPECT_NE(said.find("it may be stored, as record 2 with chain head " + e.record.chainHash),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find("check with records list"), std::string::npos) << said;
+    }
+}
+
+} // namespace
