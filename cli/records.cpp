@@ -2,6 +2,7 @@
 // SQLite file of this bench or a shop's PostgreSQL database.
 #include "cli/command.h"
 #include "cli/records_parts.h"
+#include "records/altered.h"
 #include "records/archive.h"
 #include "records/chain.h"
 #include "records/due.h"
@@ -11,6 +12,7 @@
 #include "sheets/sheet_file.h"
 
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <ctime>
@@ -22,6 +24,10 @@
 namespace cli {
 
 namespace {
+
+// The fewest digits of a noted chain head that verify takes: the first 8 of a head, written on
+// paper, tell it from any other head of a shop's archive.
+constexpr std::size_t MinimumHeadDigits = 8;
 
 std::int64_t RecordId(const std::string& text, const std::string& what)
 {
@@ -96,15 +102,29 @@ Outcome Show(records::Archive& archive, const RecordsOptions& options)
         throw UsageError("there is no record " + options.id + " in " + archive.Location());
     }
     Outcome outcome;
-    if (records::Sha256Hex(record->sheetFile) != record->contentHash) {
-        outcome.warnings.push_back("record " + options.id +
-                                   "'s sheet no longer matches its hash: run records verify");
+    // Not part of what was signed, so said beside it, in every format: an inspector must know
+    // a record that no longer matches, and one that no longer stands.
+    std::vector<std::string> banners;
+    const std::vector<std::string> faults = records::RecordFaults(archive, *record);
+    if (!faults.empty()) {
+        std::string said;
+        for (const std::string& fault : faults) {
+            said += (said.empty() ? "" : "; ") + fault;
+        }
+        banners.push_back("ALTERED: record " + options.id + " no longer matches: " + said +
+                          " (records verify names every change)");
+        outcome.warnings.push_back("record " + options.id + " is ALTERED: " + said);
+        outcome.status = BrokenChainStatus;
     }
-    // Not part of what was signed, so said beside it: an inspector must know it is not the
-    // standing record.
     if (const std::optional<std::int64_t> later = archive.SupersededBy(id)) {
+        banners.push_back("SUPERSEDED BY RECORD " + std::to_string(*later) +
+                          ": this record no longer stands");
         outcome.warnings.push_back("record " + options.id + " is superseded by record " +
                                    std::to_string(*later));
+    }
+    std::string bannerText;
+    for (const std::string& banner : banners) {
+        bannerText += banner + "\n";
     }
     if (options.format == "sheet") {
         outcome.text = record->sheetFile;
@@ -127,22 +147,40 @@ Outcome Show(records::Archive& archive, const RecordsOptions& options)
         outcome.text = laid;
         const std::size_t body = outcome.text.rfind("</body>");
         outcome.text.insert(body == std::string::npos ? outcome.text.size() : body, block);
+        std::string top;
+        for (const std::string& banner : banners) {
+            top += "<div style=\"border: 3pt solid #b00000; color: #b00000; font-weight: bold; "
+                   "font-size: 14pt; padding: 6pt; margin-bottom: 8pt\">" +
+                   sheets::Escaped(banner) + "</div>\n";
+        }
+        const std::size_t open = outcome.text.find("<body");
+        const std::size_t opened = open == std::string::npos ? open : outcome.text.find('>', open);
+        outcome.text.insert(opened == std::string::npos ? 0 : opened + 1, "\n" + top);
         return outcome;
     }
     switch (FormatNamed(options.format)) {
-    case Format::Json:
-        outcome.text =
-            "{\n  \"signed\": " + SigningJson(*record) + ",\n  \"sheet\": " + laid + "}\n";
+    case Format::Json: {
+        std::string marks;
+        for (const std::string& banner : banners) {
+            marks += (marks.empty() ? "" : ", ") + JsonString(banner);
+        }
+        outcome.text = "{\n  \"altered\": " + std::string(faults.empty() ? "false" : "true") +
+                       ",\n  \"banners\": [" + marks + "],\n  \"signed\": " + SigningJson(*record) +
+                       ",\n  \"sheet\": " + laid + "}\n";
         break;
+    }
     case Format::Csv:
-        outcome.text = Render(SigningTable(*record), Format::Csv) + "\n" + laid;
+        outcome.text = bannerText + Render(SigningTable(*record), Format::Csv) + "\n" + laid;
         break;
     case Format::Markdown:
         outcome.text =
+            (bannerText.empty() ? ""
+                                : "**" + bannerText.substr(0, bannerText.size() - 1) + "**\n\n") +
             "## Signed record\n\n" + Render(SigningTable(*record), Format::Markdown) + "\n" + laid;
         break;
     case Format::Text:
-        outcome.text = SigningText(*record) + "\n" + laid;
+        outcome.text =
+            bannerText + (bannerText.empty() ? "" : "\n") + SigningText(*record) + "\n" + laid;
         break;
     }
     return outcome;
@@ -195,13 +233,40 @@ Outcome Due(records::Archive& archive, const RecordsOptions& options)
         }
         within = days;
     }
-    const std::vector<records::DueItem> items = records::DueList(archive.List({}), on, within);
-    return Delivered(Render(TableOf(records::DueListing(items)), FormatNamed(options.format)));
+    const std::vector<records::StoredRecord> all = archive.List({});
+    const std::vector<records::DueItem> items = records::DueList(all, on, within);
+    const std::set<std::int64_t> alteredAll = records::AlteredAmong(all);
+    std::set<std::int64_t> altered;
+    for (const records::DueItem& item : items) {
+        if (alteredAll.count(item.record.id) != 0) {
+            altered.insert(item.record.id);
+        }
+    }
+    Outcome outcome = Delivered(
+        Render(TableOf(records::DueListing(items, altered)), FormatNamed(options.format)));
+    MarkAltered(outcome, altered);
+    return outcome;
 }
 
 Outcome VerifyArchive(records::Archive& archive, const RecordsOptions& options)
 {
-    const records::VerifyReport report = records::Verify(archive, options.head);
+    std::string head = options.head;
+    for (char& c : head) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (head.find_first_not_of("0123456789abcdef") != std::string::npos || head.size() > 64) {
+        throw UsageError("--head \"" + records::OneLine(options.head) +
+                         "\" is not a chain head: a chain head is 64 hex digits (0-9, a-f)");
+    }
+    if (!head.empty() && head.size() < MinimumHeadDigits) {
+        throw UsageError("--head \"" + head + "\" is too short to tell one record from another: " +
+                         "give at least " + std::to_string(MinimumHeadDigits) + " of its digits");
+    }
+    const records::VerifyReport report = records::Verify(archive, head);
+    if (report.notedMatches > 1) {
+        throw UsageError("--head " + head + " begins the chain hash of " +
+                         std::to_string(report.notedMatches) + " records: give more of its digits");
+    }
     Outcome outcome;
     outcome.status = report.findings.empty() ? 0 : BrokenChainStatus;
     if (options.format == "json") {
@@ -328,7 +393,9 @@ void AddRecordsSub(CLI::App& records, Invocation& invocation, const std::string&
         AddArchiveOption(*sub, *options);
         sub->footer(
             Wrapped(help + "\n\n" + ArchiveHelp +
-                    (name == "verify" ? "; 1 also when a record no longer matches." : ".")));
+                    (name == "add" ? "."
+                                   : "; 1 also when a record shown no longer matches its hashes "
+                                     "(marked ALTERED).")));
         const std::string command = "records " + name;
         sub->callback([options, &invocation, command, create, work] {
             invocation.command = command;
@@ -415,9 +482,13 @@ void AddRecordsCommand(CLI::App& app, Invocation& invocation)
                                    "2024-01-01");
             },
             [](records::Archive& archive, const RecordsOptions& options) {
-                return Delivered(
-                    Render(TableOf(records::RecordsListing(archive.List(options.filter), false)),
-                           FormatNamed(options.format)));
+                const std::vector<records::StoredRecord> listed = archive.List(options.filter);
+                const std::set<std::int64_t> altered = records::AlteredAmong(listed);
+                Outcome outcome =
+                    Delivered(Render(TableOf(records::RecordsListing(listed, false, altered)),
+                                     FormatNamed(options.format)));
+                MarkAltered(outcome, altered);
+                return outcome;
             });
         AddRecordsSub(
             *group, invocation, "show", "One record as it was signed, with its hashes", false,
@@ -494,8 +565,9 @@ void AddRecordsCommand(CLI::App& app, Invocation& invocation)
             false,
             [](CLI::App& sub, RecordsOptions& options) {
                 sub.add_option("--head", options.head,
-                               "A chain head noted elsewhere (printed by records add): it must "
-                               "be the hash of one of the records")
+                               "A chain head noted elsewhere (printed by records add), whole or "
+                               "its first 8 or more hex digits, in any case: it must begin the "
+                               "chain hash of one of the records")
                     ->type_name("HASH");
                 AddFormatOption(sub, options.format, {"text", "json"});
                 AddOutputFileOption(sub, options.file, "the whole command succeeded");
@@ -503,11 +575,13 @@ void AddRecordsCommand(CLI::App& app, Invocation& invocation)
                     "Walks the chain from the first record: each record's sheet against its "
                     "SHA-256, its key fields, program, time and place against its chain hash, and "
                     "its link to the record before; names every record that no longer matches "
-                    "and every one missing. Whoever can write the database could rewrite the whole "
-                    "chain, so --head checks it against a head noted elsewhere.\n"
+                    "and every one missing before the last. Alone it cannot find the newest "
+                    "records removed with the chain head's row set back, nor a chain rewritten "
+                    "whole: whoever can write the database could do either, so --head checks "
+                    "the archive against a head noted elsewhere, which finds both.\n"
                     "\n"
                     "Example:\n"
-                    "  velmora-cli records verify --head 3f5a...");
+                    "  velmora-cli records verify --head 9df2f22c");
             },
             VerifyArchive);
         AddRecordsSub(
@@ -527,8 +601,12 @@ void AddRecordsCommand(CLI::App& app, Invocation& invocation)
                 std::vector<records::StoredRecord> all;
                 archive.ForEach(
                     [&](const records::StoredRecord& record) { all.push_back(record); });
-                return Delivered(Render(TableOf(records::RecordsListing(all, true)),
-                                        FormatNamed(options.format)));
+                const std::set<std::int64_t> altered = records::AlteredAmong(all);
+                Outcome outcome =
+                    Delivered(Render(TableOf(records::RecordsListing(all, true, altered)),
+                                     FormatNamed(options.format)));
+                MarkAltered(outcome, altered);
+                return outcome;
             });
         group->footer(Wrapped("Run 'velmora-cli records COMMAND --help' for a command's options.\n"
                               "\n" +

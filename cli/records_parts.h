@@ -6,6 +6,7 @@
 #include "records/archive.h"
 #include "records/listing.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,10 @@ inline Outcome Delivered(std::string text)
     outcome.text = std::move(text);
     return outcome;
 }
+
+// Marks outcome as showing the records altered, when there are any: status 1 and a warning
+// naming them.
+void MarkAltered(Outcome& outcome, const std::set<std::int64_t>& altered);
 
 // A listing of records/ as a table of the output formats.
 Table TableOf(const records::Listing& listing);

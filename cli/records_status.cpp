@@ -36,6 +36,11 @@ std::vector<std::string> Notices(const records::StatusPage& page)
                               entry.testSetDue + ").");
         }
     }
+    for (const std::int64_t id : page.altered) {
+        notices.push_back("ALTERED: record " + std::to_string(id) +
+                          " no longer matches its hashes or its place in the chain; what it "
+                          "says cannot be trusted (records verify names every change).");
+    }
     if (page.entries.empty()) {
         notices.push_back("The archive holds no record of " + records::SubjectName(page.subject) +
                           ".");
@@ -59,9 +64,14 @@ std::string Html(const records::StatusPage& page, const std::string& location)
         "tr.failed td, tr.overdue td { font-weight: bold; }\n"
         "tr.failed td.status, tr.overdue td.status { color: #b00000; }\n"
         "@page { size: landscape; margin: 12mm; }\n"
-        "</style>\n</head>\n<body>\n<h1>" +
-        sheets::Escaped(Heading(page)) + "</h1>\n<p>Archive: " + sheets::Escaped(location) +
-        "</p>\n<table>\n<thead><tr>";
+        "div.altered { border: 3pt solid #b00000; color: #b00000; font-weight: bold; "
+        "font-size: 14pt; padding: 6pt; }\n"
+        "</style>\n</head>\n<body>\n" +
+        (page.altered.empty() ? std::string()
+                              : "<div class=\"altered\">ALTERED: records of this page no longer "
+                                "match their hashes; see below</div>\n") +
+        "<h1>" + sheets::Escaped(Heading(page)) +
+        "</h1>\n<p>Archive: " + sheets::Escaped(location) + "</p>\n<table>\n<thead><tr>";
     for (const records::ListingColumn& column : listing.columns) {
         html += "<th>" + sheets::Escaped(column.name) + "</th>";
     }
@@ -95,6 +105,7 @@ Outcome Status(records::Archive& archive, const RecordsOptions& options)
         records::StandingStatus(archive, options.filter, options.on.empty() ? Today() : options.on);
     const Table table = TableOf(records::StatusListing(page));
     Outcome outcome;
+    MarkAltered(outcome, page.altered);
     if (options.format == "html") {
         outcome.text = Html(page, archive.Location());
         return outcome;
@@ -124,6 +135,23 @@ Outcome Status(records::Archive& archive, const RecordsOptions& options)
         break;
     }
     return outcome;
+}
+
+void MarkAltered(Outcome& outcome, const std::set<std::int64_t>& altered)
+{
+    if (altered.empty()) {
+        return;
+    }
+    std::string ids;
+    for (const std::int64_t id : altered) {
+        ids += (ids.empty() ? "" : ", ") + std::to_string(id);
+    }
+    outcome.status = BrokenChainStatus;
+    outcome.warnings.push_back(
+        std::string(altered.size() == 1 ? "record " : "records ") + ids +
+        (altered.size() == 1 ? " no longer matches its" : " no longer match their") +
+        " hashes or place in the chain, and " + (altered.size() == 1 ? "is" : "are") +
+        " marked ALTERED: records verify names every change");
 }
 
 Table TableOf(const records::Listing& listing)

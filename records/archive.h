@@ -100,7 +100,7 @@ public:
     virtual std::optional<StoredRecord> Find(std::int64_t id) = 0;
     // The record that corrects record id, if any.
     virtual std::optional<std::int64_t> SupersededBy(std::int64_t id) = 0;
-    // In order of signing, without the sheet files and the hashes.
+    // In order of signing, with the hashes but without the sheet files.
     virtual std::vector<StoredRecord> List(const Filter& filter) = 0;
     // Every record with its sheet file, in order of signing, one at a time, and the chain
     // head, all as they stood at one moment.

@@ -123,8 +123,9 @@ VerifyReport Verify(Archive& archive, const std::string& noted)
         for (std::size_t i = 0; i < faults.size(); ++i) {
             report.findings.push_back(name + ": " + faults[i]);
         }
-        if (!notedFound && record.chainHash == noted) {
+        if (!noted.empty() && record.chainHash.starts_with(noted)) {
             notedFound = true;
+            ++report.notedMatches;
         }
         previous = record.chainHash;
         expectedId = record.id + 1;

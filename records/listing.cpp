@@ -1,5 +1,6 @@
 #include "records/listing.h"
 
+#include "records/altered.h"
 #include "sheets/set_points.h"
 
 namespace records {
@@ -18,7 +19,8 @@ std::string Altitude(const std::optional<double>& feet)
 
 } // namespace
 
-Listing RecordsListing(const std::vector<StoredRecord>& stored, bool whole)
+Listing RecordsListing(const std::vector<StoredRecord>& stored, bool whole,
+                       const std::set<std::int64_t>& altered)
 {
     Listing listing;
     listing.columns = {
@@ -43,7 +45,8 @@ Listing RecordsListing(const std::vector<StoredRecord>& stored, bool whole)
                                         key.instrumentPart,
                                         key.instrumentSerial,
                                         key.testDate,
-                                        key.verdict,
+                                        altered.count(record.id) != 0 ? AlteredCell(key.verdict)
+                                                                      : key.verdict,
                                         Altitude(key.maxAltitudeFeet),
                                         key.technician,
                                         key.certificate,
@@ -58,7 +61,7 @@ Listing RecordsListing(const std::vector<StoredRecord>& stored, bool whole)
     return listing;
 }
 
-Listing DueListing(const std::vector<DueItem>& items)
+Listing DueListing(const std::vector<DueItem>& items, const std::set<std::int64_t>& altered)
 {
     Listing listing;
     listing.columns = {{"Aircraft", "", true}, {"Serial", "", true},     {"Part", "", true},
@@ -66,10 +69,11 @@ Listing DueListing(const std::vector<DueItem>& items)
                        {"Due by", "", true},   {"Days left", "", false}, {"Status", "", true}};
     for (const DueItem& item : items) {
         const KeyFields& key = item.record.key;
-        listing.rows.push_back({key.aircraft, key.instrumentSerial, key.instrumentPart, key.kind,
-                                key.testDate, std::to_string(item.record.id), item.dueDate,
-                                item.failed ? std::string() : std::to_string(item.daysLeft),
-                                DueStatus(item)});
+        listing.rows.push_back(
+            {key.aircraft, key.instrumentSerial, key.instrumentPart, key.kind, key.testDate,
+             std::to_string(item.record.id), item.dueDate,
+             item.failed ? std::string() : std::to_string(item.daysLeft),
+             altered.count(item.record.id) != 0 ? AlteredCell(DueStatus(item)) : DueStatus(item)});
     }
     return listing;
 }
@@ -105,10 +109,12 @@ Listing StatusListing(const StatusPage& page)
         const DueItem& item = entry.item;
         const KeyFields& key = item.record.key;
         listing.rows.push_back({key.kind, key.aircraft, key.instrumentSerial, key.instrumentPart,
-                                std::to_string(item.record.id), key.verdict, key.testDate,
-                                item.dueDate,
+                                std::to_string(item.record.id),
+                                entry.altered ? AlteredCell(key.verdict) : key.verdict,
+                                key.testDate, item.dueDate,
                                 item.failed ? std::string() : std::to_string(item.daysLeft),
-                                DueStatus(item), TestSetDueText(entry), CorrectionsText(entry)});
+                                entry.altered ? AlteredCell(DueStatus(item)) : DueStatus(item),
+                                TestSetDueText(entry), CorrectionsText(entry)});
     }
     return listing;
 }

@@ -7,6 +7,7 @@
 #include "records/due.h"
 #include "records/status.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,13 @@ struct Listing
 // One row per record. The program comes last, so that the columns of earlier listings keep
 // their places; a record signed before it was kept has an empty one. whole adds what proves
 // each record: the reason of a correction, the hashes and the sheet file.
-Listing RecordsListing(const std::vector<StoredRecord>& stored, bool whole);
+// A record of altered is marked ALTERED in its verdict.
+Listing RecordsListing(const std::vector<StoredRecord>& stored, bool whole,
+                       const std::set<std::int64_t>& altered = {});
 
-// One row per aircraft, instrument serial and kind, the failed first.
-Listing DueListing(const std::vector<DueItem>& items);
+// One row per aircraft, instrument serial and kind, the failed first; a standing record of
+// altered is marked ALTERED in its status.
+Listing DueListing(const std::vector<DueItem>& items, const std::set<std::int64_t>& altered = {});
 
 // The status page's rows.
 Listing StatusListing(const StatusPage& page);

@@ -22,16 +22,22 @@ constexpr const char* SchemaLock = "SELECT pg_advisory_xact_lock(7325012024)";
 // Rows fetched at a time when every sheet is read.
 constexpr int FetchRows = 500;
 
-// The listed columns beside the ids, so that a listing reads this index alone: the table's rows
-// hold the sheet files, ten times what a listing needs, and reading them all was most of its time.
+// The listed columns and the hashes beside the ids, so that a listing reads this index alone:
+// the table's rows hold the sheet files, ten times what a listing needs, and reading them all
+// was most of its time.
 constexpr const char* ListedIndex =
     "CREATE INDEX records_listed ON records (id) INCLUDE (signed_at, aircraft, instrument_part, "
     "instrument_serial, kind, test_date, technician, certificate, verdict, max_altitude_feet, "
-    "supersedes, reason, program)";
+    "supersedes, reason, program, content_hash, previous_hash, chain_hash)";
 static_assert(std::string_view(ListedIndex)
-                      .find(std::string_view(tables::ListedColumns)
+                      .find(std::string_view(tables::RecordColumns)
                                 .substr(std::string_view("id, ").size())) != std::string_view::npos,
               "the listing's index must hold every listed column");
+// The index as version 2 made it, before listings read the hashes.
+constexpr const char* ListedIndexVersion2 =
+    "CREATE INDEX records_listed ON records (id) INCLUDE (signed_at, aircraft, instrument_part, "
+    "instrument_serial, kind, test_date, technician, certificate, verdict, max_altitude_feet, "
+    "supersedes, reason, program)";
 
 const char* const CreateTables[] = {
     "CREATE TABLE velmora_schema (version INTEGER NOT NULL)",
@@ -66,15 +72,23 @@ const std::vector<const char*> Guards = {
      "EXECUTE FUNCTION velmora_signed_records_stay()"),
 };
 
+const std::vector<const char*> Version3 = [] {
+    std::vector<const char*> steps = Guards;
+    steps.push_back("DROP INDEX IF EXISTS records_listed");
+    steps.push_back(ListedIndex);
+    return steps;
+}();
+
 // Each entry brings the tables from version (its index + 1) to the next, under the schema lock
 // and in the transaction that sets the new version, so that two benches opening an old archive
 // at once bring it up once, and an archive is at one version or the other.
 const std::vector<std::vector<const char*>> Migrations = {
     // 1 to 2: each record names the program that graded it; one signed before has none. Added
     // last, where a new archive has it too; the listing's index holds it.
-    {"ALTER TABLE records ADD COLUMN program TEXT NOT NULL DEFAULT ''", ListedIndex},
-    // 2 to 3: the database refuses to change or remove a signed record.
-    Guards,
+    {"ALTER TABLE records ADD COLUMN program TEXT NOT NULL DEFAULT ''", ListedIndexVersion2},
+    // 2 to 3: the database refuses to change or remove a signed record, and a listing reads
+    // the hashes to check what it shows.
+    Version3,
 };
 
 // libpq's messages run over several lines; the first says what happened.
@@ -115,7 +129,7 @@ public:
         std::from_chars(text.data(), text.data() + text.size(), value);
         return value;
     }
-    // Listed: the key fields only; else the hashes and the sheet file too.
+    // Listed: the key fields and the hashes; else the sheet file too.
     StoredRecord Record(int row, bool listed) const
     {
         StoredRecord record;
@@ -142,10 +156,10 @@ public:
         }
         record.reason = Text(row, 12);
         record.program = Text(row, 13);
+        record.contentHash = Text(row, 14);
+        record.previousHash = Text(row, 15);
+        record.chainHash = Text(row, 16);
         if (!listed) {
-            record.contentHash = Text(row, 14);
-            record.previousHash = Text(row, 15);
-            record.chainHash = Text(row, 16);
             record.sheetFile = Text(row, tables::SheetFileColumn);
         }
         return record;
@@ -282,8 +296,8 @@ public:
         std::vector<std::string> values;
         const std::string where = tables::Where(
             filter, [](int n) { return "$" + std::to_string(n); }, values);
-        // The listed columns only: the hashes would be a third of what the server sends.
-        const Result listed = Query(std::string("SELECT ") + tables::ListedColumns +
+        // With the hashes, so that what is listed can be checked against them.
+        const Result listed = Query(std::string("SELECT ") + tables::RecordColumns +
                                         " FROM records" + where + " ORDER BY id",
                                     std::vector<Parameter>(values.begin(), values.end()));
         std::vector<StoredRecord> records;

@@ -74,7 +74,7 @@ public:
         return std::string(reinterpret_cast<const char*>(text),
                            static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)));
     }
-    // Listed: the key fields only; else the hashes and the sheet file too.
+    // Listed: the key fields and the hashes; else the sheet file too.
     StoredRecord Record(bool listed) const
     {
         StoredRecord record;
@@ -97,10 +97,10 @@ public:
         }
         record.reason = Text(12);
         record.program = Text(13);
+        record.contentHash = Text(14);
+        record.previousHash = Text(15);
+        record.chainHash = Text(16);
         if (!listed) {
-            record.contentHash = Text(14);
-            record.previousHash = Text(15);
-            record.chainHash = Text(16);
             record.sheetFile = Text(tables::SheetFileColumn);
         }
         return record;
@@ -275,7 +275,7 @@ public:
         const std::string where = tables::Where(
             filter, [](int n) { return "?" + std::to_string(n); }, values);
         Statement select(m_db, m_location,
-                         std::string("SELECT ") + tables::ListedColumns + " FROM records" + where +
+                         std::string("SELECT ") + tables::RecordColumns + " FROM records" + where +
                              " ORDER BY id");
         for (std::size_t i = 0; i < values.size(); ++i) {
             select.Bind(static_cast<int>(i + 1), values[i]);

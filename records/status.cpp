@@ -1,5 +1,6 @@
 #include "records/status.h"
 
+#include "records/altered.h"
 #include "sheets/sheet.h"
 #include "sheets/sheet_file.h"
 
@@ -21,16 +22,27 @@ bool TestSetPastDue(const StatusEntry& entry)
            entry.testSetDue < entry.item.record.key.testDate;
 }
 
+bool StatusPage::AnyAltered() const
+{
+    return !altered.empty();
+}
+
 StatusPage StandingStatus(Archive& archive, const Filter& subject, const std::string& on)
 {
     StatusPage page;
     page.subject.aircraft = subject.aircraft;
     page.subject.serial = subject.serial;
     page.on = on;
-    for (DueItem& item : DueList(archive.List(page.subject), on, std::nullopt)) {
+    const std::vector<StoredRecord> listed = archive.List(page.subject);
+    const std::set<std::int64_t> altered = AlteredAmong(listed);
+    for (DueItem& item : DueList(listed, on, std::nullopt)) {
         StatusEntry entry;
         entry.item = std::move(item);
         if (const std::optional<StoredRecord> whole = archive.Find(entry.item.record.id)) {
+            entry.altered = altered.count(whole->id) != 0 || !RecordFaults(archive, *whole).empty();
+            if (entry.altered) {
+                page.altered.insert(whole->id);
+            }
             try {
                 entry.testSetDue = sheets::ReadSheetFile(whole->sheetFile).record.testSetDue;
             } catch (const sheets::InputError& e) {
@@ -48,6 +60,9 @@ StatusPage StandingStatus(Archive& archive, const Filter& subject, const std::st
             }
             below = older->id;
             next = older->supersedes;
+            if (!RecordFaults(archive, *older).empty()) {
+                page.altered.insert(older->id);
+            }
             entry.corrected.push_back(*older);
             entry.corrected.back().sheetFile.clear();
         }

@@ -6,6 +6,7 @@
 #include "records/archive.h"
 #include "records/due.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ struct StatusEntry
     // The records it corrects, the one it supersedes first, then the one that one superseded.
     std::vector<StoredRecord> corrected;
     std::string sheetFault; // why the standing record's sheet could not be read, if it could not
+    bool altered = false;   // it no longer matches its hashes or its place in the chain
 };
 
 struct StatusPage
@@ -25,6 +27,9 @@ struct StatusPage
     Filter subject; // its aircraft or its serial
     std::string on;
     std::vector<StatusEntry> entries; // in the due list's order: the failed first
+    // Whether any record shown (a standing one or a correction) no longer matches.
+    bool AnyAltered() const;
+    std::set<std::int64_t> altered; // the ids of those
 };
 
 // The standing status of subject's aircraft or serial (the other fields are ignored) on the

@@ -1,5 +1,6 @@
 #include "ui/sheet_archive.h"
 
+#include "records/altered.h"
 #include "records/signing.h"
 #include "sheets/sheet_file.h"
 #include "ui/sheet_store.h"
@@ -85,6 +86,10 @@ ArchivedSheet SheetArchive::Find(std::int64_t id)
             found.error = QStringLiteral("the archive holds no record ") + QString::number(id);
             return;
         }
+        for (const std::string& fault : records::RecordFaults(archive, *found.record)) {
+            found.altered +=
+                (found.altered.isEmpty() ? QString() : QStringLiteral("; ")) + Text(fault);
+        }
         found.document = sheets::ReadSheetFile(found.record->sheetFile);
     });
     if (!found.error.isEmpty()) {
@@ -96,8 +101,10 @@ ArchivedSheet SheetArchive::Find(std::int64_t id)
 ListedRecords SheetArchive::History(const records::Filter& filter)
 {
     ListedRecords listed;
-    WithArchive(Location(), listed.error,
-                [&](records::Archive& archive) { listed.records = archive.List(filter); });
+    WithArchive(Location(), listed.error, [&](records::Archive& archive) {
+        listed.records = archive.List(filter);
+        listed.altered = records::AlteredAmong(listed.records);
+    });
     return listed;
 }
 
@@ -105,7 +112,9 @@ ListedDue SheetArchive::DueSoon(const QString& date)
 {
     ListedDue listed;
     WithArchive(Location(), listed.error, [&](records::Archive& archive) {
-        listed.items = records::DueList(archive.List({}), date.toStdString(), DueSoonDays);
+        const std::vector<records::StoredRecord> all = archive.List({});
+        listed.items = records::DueList(all, date.toStdString(), DueSoonDays);
+        listed.altered = records::AlteredAmong(all);
     });
     return listed;
 }

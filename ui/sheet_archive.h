@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace ui {
@@ -35,18 +36,21 @@ struct ArchivedSheet
 {
     std::optional<records::StoredRecord> record;
     sheets::SheetDocument document;
+    QString altered; // what no longer matches its hashes, when anything does
     QString error;
 };
 
 struct ListedRecords
 {
     std::vector<records::StoredRecord> records;
+    std::set<std::int64_t> altered; // those that no longer match their hashes
     QString error;
 };
 
 struct ListedDue
 {
     std::vector<records::DueItem> items;
+    std::set<std::int64_t> altered;
     QString error;
 };
 

@@ -1,5 +1,6 @@
 #include "ui/sheet_records_view.h"
 
+#include "records/altered.h"
 #include "records/listing.h"
 #include "ui/sheet_looks.h"
 #include "ui/sheet_text.h"
@@ -52,7 +53,8 @@ SheetRecordsView::SheetRecordsView(QWidget* parent) : QDialog(parent)
 }
 
 void SheetRecordsView::ShowHistory(const QString& title,
-                                   const std::vector<records::StoredRecord>& records)
+                                   const std::vector<records::StoredRecord>& records,
+                                   const std::set<std::int64_t>& altered)
 {
     std::map<std::int64_t, std::int64_t> correctedBy;
     for (const records::StoredRecord& record : records) {
@@ -81,11 +83,13 @@ void SheetRecordsView::ShowHistory(const QString& title,
         if (const auto stands = standing.find(record.id); stands != standing.end()) {
             notes << stands->second;
         }
-        rows.push_back({record.id,
-                        {Id(record.id), Text(key.testDate), Text(key.kind), Text(key.aircraft),
-                         Text(key.instrumentPart), Text(key.instrumentSerial), Text(key.verdict),
-                         Text(key.technician), Text(record.signedAt), Text(record.program),
-                         notes.join(QStringLiteral("; "))}});
+        rows.push_back(
+            {record.id,
+             {Id(record.id), Text(key.testDate), Text(key.kind), Text(key.aircraft),
+              Text(key.instrumentPart), Text(key.instrumentSerial),
+              Text(altered.count(record.id) != 0 ? records::AlteredCell(key.verdict) : key.verdict),
+              Text(key.technician), Text(record.signedAt), Text(record.program),
+              notes.join(QStringLiteral("; "))}});
     }
     Fill(title,
          {QStringLiteral("Record"), QStringLiteral("Tested"), QStringLiteral("Kind"),
@@ -95,9 +99,10 @@ void SheetRecordsView::ShowHistory(const QString& title,
          rows);
 }
 
-void SheetRecordsView::ShowDue(const QString& title, const std::vector<records::DueItem>& items)
+void SheetRecordsView::ShowDue(const QString& title, const std::vector<records::DueItem>& items,
+                               const std::set<std::int64_t>& altered)
 {
-    ShowListing(title, records::DueListing(items), items);
+    ShowListing(title, records::DueListing(items, altered), items, altered);
 }
 
 void SheetRecordsView::ShowStatus(const QString& title, const records::StatusPage& page)
@@ -106,11 +111,12 @@ void SheetRecordsView::ShowStatus(const QString& title, const records::StatusPag
     for (const records::StatusEntry& entry : page.entries) {
         items.push_back(entry.item);
     }
-    ShowListing(title, records::StatusListing(page), items);
+    ShowListing(title, records::StatusListing(page), items, page.altered);
 }
 
 void SheetRecordsView::ShowListing(const QString& title, const records::Listing& listing,
-                                   const std::vector<records::DueItem>& items)
+                                   const std::vector<records::DueItem>& items,
+                                   const std::set<std::int64_t>& altered)
 {
     QStringList headers;
     int status = -1;
@@ -132,7 +138,7 @@ void SheetRecordsView::ShowListing(const QString& title, const records::Listing&
     // What stops an aircraft flying stands out.
     for (int row = 0; row < m_table->rowCount() && status >= 0; ++row) {
         const records::DueItem& item = items[static_cast<std::size_t>(row)];
-        if (item.failed || item.daysLeft < 0) {
+        if (item.failed || item.daysLeft < 0 || altered.count(item.record.id) != 0) {
             m_table->item(row, status)->setForeground(FailText);
         }
     }

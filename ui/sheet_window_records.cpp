@@ -147,6 +147,13 @@ bool SheetWindow::OpenRecord(std::int64_t id)
     m_files.StartNew();
     LoadDocument(archived.document, {});
     SetSigned(id);
+    if (!archived.altered.isEmpty()) {
+        // Shown, but never as if it could be trusted.
+        m_dialogs.ShowError(QStringLiteral("ALTERED: ") + RecordName(id) +
+                            QStringLiteral(" no longer matches what was signed: ") +
+                            archived.altered +
+                            QStringLiteral(". \"velmora-cli records verify\" names every change."));
+    }
     return true;
 }
 
@@ -168,7 +175,7 @@ void SheetWindow::ShowHistory(const QString& title, const records::Filter& filte
         return;
     }
     SheetRecordsView* view = MadeRecordsView();
-    view->ShowHistory(title, listed.records);
+    view->ShowHistory(title, listed.records, listed.altered);
     view->show();
     view->raise();
 }
@@ -209,7 +216,7 @@ void SheetWindow::ShowDueSoon()
     SheetRecordsView* view = MadeRecordsView();
     view->ShowDue(QStringLiteral("Tests failed, overdue or due within ") +
                       QString::number(DueSoonDays) + QStringLiteral(" days of ") + today,
-                  listed.items);
+                  listed.items, listed.altered);
     view->show();
     view->raise();
 }

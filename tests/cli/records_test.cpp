@@ -304,6 +304,63 @@ TEST_F(RecordsCommand, AnArchiveTextIsAFileAPostgresDatabaseOrRefused)
     EXPECT_EQ(again.err.find("made a new archive"), std::string::npos) << again.err;
 }
 
+// A record changed in the database is marked ALTERED by every command that shows it, which
+// then gives status 1.
+TEST_F(RecordsCommand, AnAlteredRecordIsMarkedWhereverItIsShown)
+{
+    ASSERT_EQ(Records({"add", Sheet("a", "N1", 150), "--technician", "J. Smith"}).status, 0);
+    const std::string head =
+        Line(Records({"add", Sheet("b", "N2", 40), "--technician", "J. Smith"}).out,
+             "Chain head at signing");
+    ASSERT_EQ(std::system(("sqlite3 '" + m_archive +
+                           "' 'DROP TRIGGER records_never_updated; UPDATE records SET verdict = "
+                           "\"PASS\" WHERE id = 1'")
+                              .c_str()),
+              0);
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string marked;
+    } rows[] = {
+        {{"show", "1"}, "ALTERED: record 1 no longer matches"},
+        {{"show", "1", "--format", "html"}, "ALTERED: record 1 no longer matches"},
+        {{"show", "1", "--format", "json"}, "\"altered\": true"},
+        {{"list"}, "ALTERED (reads PASS)"},
+        {{"list", "--format", "csv"}, "ALTERED (reads PASS)"},
+        {{"due", "--on", "2025-02-01"}, "ALTERED (reads due)"},
+        {{"status", "--aircraft", "N1"}, "ALTERED (reads PASS)"},
+        {{"status", "--aircraft", "N1", "--format", "html"}, "<div class=\"altered\">"},
+        {{"export", "--format", "json"}, "ALTERED (reads PASS)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.args[0] + " " + row.args.back());
+        const CliRun run = Records(row.args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.out.find(row.marked), std::string::npos) << run.out;
+        EXPECT_NE(run.err.find("ALTERED"), std::string::npos) << run.err;
+    }
+    const CliRun whole = Records({"show", "2"});
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(whole.out.find("ALTERED"), std::string::npos);
+
+    // A noted head in capitals or its first 8 digits; a text that is no head is refused.
+    std::string upper = head;
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](char c) { return static_cast<char>(std::toupper(c)); });
+    for (const std::string& noted : {upper, head.substr(0, 8), upper.substr(0, 12)}) {
+        SCOPED_TRACE(noted);
+        const CliRun verified = Records({"verify", "--head", noted});
+        EXPECT_EQ(verified.status, 1); // record 1 is altered
+        EXPECT_EQ(verified.out.find("chain was rewritten"), std::string::npos) << verified.out;
+    }
+    EXPECT_NE(Records({"verify", "--head", "00000000"}).out.find("chain was rewritten"),
+              std::string::npos);
+    ExpectRefused({"records", "verify", "--head", "not-a-hash", "--archive", m_archive},
+                  "is not a chain head");
+    ExpectRefused({"records", "verify", "--head", head.substr(0, 7), "--archive", m_archive},
+                  "give at least 8");
+}
+
 TEST_F(RecordsCommand, DueListsTheFailedAndTheOverdueFirstAndExportCarriesTheSheets)
 {
     ASSERT_EQ(Records({"add", Sheet("a", "N1", 40), "--technician", "J. Smith"}).status, 0);

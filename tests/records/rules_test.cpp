@@ -3,8 +3,11 @@
 // writer held up by another's lock gives up with a message, and a bench set to another
 // encoding stores the very bytes signed.
 #include "archive_fixture.h"
+#include "records/altered.h"
 #include "records/chain.h"
+#include "records/listing.h"
 #include "records/signing.h"
+#include "records/status.h"
 #include "sheets/sheet_file.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +118,50 @@ TEST_P(RulesTest, AWriterHeldUpByAnothersLockGivesUpWithAMessage)
     const auto archive = Open();
     EXPECT_EQ(archive->Head().lastId, 1);
     EXPECT_TRUE(records::Verify(*archive).findings.empty());
+}
+
+// A record changed in the database is found by every view of it, not only by verify; the
+// newest removed with the head set back is found by the head noted at signing.
+TEST_P(RulesTest, AnAlteredRecordIsFoundWhereverItIsShown)
+{
+    const auto archive = Open();
+    archive->Append(LeakSigning("N123AB", "4471", "2024-05-02"));
+    archive->Append(LeakSigning("N123AB", "4471", "2024-05-03", 150));
+    const std::string noted =
+        archive->Append(LeakSigning("N123AB", "5001", "2024-05-04")).chainHash;
+    EXPECT_TRUE(records::AlteredAmong(archive->List({})).empty());
+    EXPECT_TRUE(records::RecordFaults(*archive, *archive->Find(3)).empty());
+
+    Tamper("UPDATE records SET verdict = 'PASS' WHERE id = 2");
+    EXPECT_EQ(records::AlteredAmong(archive->List({})), (std::set<std::int64_t>{2}));
+    EXPECT_EQ(records::RecordFaults(*archive, *archive->Find(2)),
+              std::vector<std::string>{
+                  "its key fields, program, time or place no longer match its hash"});
+    EXPECT_TRUE(records::RecordFaults(*archive, *archive->Find(1)).empty());
+    records::Filter aircraft;
+    aircraft.aircraft = "N123AB";
+    const records::StatusPage page = records::StandingStatus(*archive, aircraft, "2025-01-01");
+    EXPECT_EQ(page.altered, (std::set<std::int64_t>{2}));
+    const records::Listing listing = records::StatusListing(page);
+    EXPECT_EQ(listing.rows[0][4], "2");
+    EXPECT_EQ(listing.rows[0][5], "ALTERED (reads PASS)");
+
+    Tamper("UPDATE records SET sheet_file = sheet_file || ' ' WHERE id = 1");
+    EXPECT_EQ(records::RecordFaults(*archive, *archive->Find(1)),
+              std::vector<std::string>{"its sheet no longer matches its hash"});
+    std::vector<records::StoredRecord> whole;
+    archive->ForEach([&](const records::StoredRecord& record) { whole.push_back(record); });
+    EXPECT_EQ(records::AlteredAmong(whole), (std::set<std::int64_t>{1, 2}));
+
+    // The newest removed and the head set back to the one before: a chain consistent in itself,
+    // which only the noted head finds.
+    Tamper("DELETE FROM records WHERE id = 3; UPDATE chain_head SET last_id = 2, hash = (SELECT "
+           "chain_hash FROM records WHERE id = 2)");
+    EXPECT_EQ(records::Verify(*archive).findings.size(), 2u); // records 1 and 2 only
+    const records::VerifyReport withHead = records::Verify(*archive, noted.substr(0, 8));
+    EXPECT_EQ(withHead.findings.back(),
+              "no record's chain hash is the head " + noted.substr(0, 8) +
+                  ": the chain was rewritten, or the head is another archive's");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RulesTest, ::testing::Values(Backend::Sqlite, Backend::Postgres),

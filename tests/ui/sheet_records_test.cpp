@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -251,6 +252,26 @@ private Q_SLOTS:
         QCOMPARE(window.SignedRecord(), std::optional<std::int64_t>(4));
         QCOMPARE(window.Document().record.instrumentSerial, std::string("5001"));
         QVERIFY(!window.IsModified());
+    }
+
+    void anAlteredRecordIsMarkedInTheWindow()
+    {
+        const QDate today = QDate::currentDate();
+        Archive()->Append(Signed("N123AB", "4471", today.addMonths(-23), false));
+        QVERIFY(QProcess::execute(
+                    QStringLiteral("sqlite3"),
+                    {ArchivePath(), QStringLiteral("DROP TRIGGER records_never_updated; UPDATE "
+                                                   "records SET verdict = 'PASS'")}) == 0);
+        const std::unique_ptr<Bench> bench = Open(FinishedLeak("N123AB", "4471"));
+        ui::SheetWindow& window = bench->window;
+        window.ShowDueSoon();
+        QCOMPARE(Column(window.RecordsView()->Table(), 8), QStringLiteral("ALTERED (reads due)"));
+        window.ShowAircraftHistory();
+        QCOMPARE(Column(window.RecordsView()->Table(), 6), QStringLiteral("ALTERED (reads PASS)"));
+        window.ShowAircraftStatus();
+        QCOMPARE(Column(window.RecordsView()->Table(), 5), QStringLiteral("ALTERED (reads PASS)"));
+        QVERIFY(window.OpenRecord(1));
+        QVERIFY(bench->dialogs.asked.last().contains(QStringLiteral("ALTERED: record 1")));
     }
 
     void anArchiveThatCannotBeUsedIsAMessage()
