@@ -450,7 +450,11 @@ void AddRecordsCommand(CLI::App& app, Invocation& invocation)
                     "with records verify --head.\n"
                     "\n"
                     "Refused (status 2): a file that is not a sheet file, a sheet whose verdict "
-                    "is INCOMPLETE, one without a test date, one naming another technician.\n"
+                    "is INCOMPLETE, one without a test date or dated after today, one naming "
+                    "another technician, an altimeter-system or leak test naming no aircraft, an "
+                    "altimeter or airspeed test naming no instrument serial, one naming no "
+                    "certificate, a sheet signed already whose record stands, a correction of "
+                    "another aircraft, serial or kind, or without a reason.\n"
                     "\n"
                     "Example:\n"
                     "  velmora-cli records add n123ab.velmora-sheet --technician \"J. Smith\"");

@@ -70,6 +70,8 @@ const std::vector<const char*> Guards = {
     "DROP TRIGGER IF EXISTS chain_head_stays ON chain_head",
     ("CREATE TRIGGER chain_head_stays BEFORE DELETE OR TRUNCATE ON chain_head FOR EACH STATEMENT "
      "EXECUTE FUNCTION velmora_signed_records_stay()"),
+    // Not a guard, but of the same version: a sheet signed already is found at once.
+    "CREATE INDEX IF NOT EXISTS records_content_hash ON records (content_hash)",
 };
 
 const std::vector<const char*> Version3 = [] {
@@ -233,10 +235,11 @@ public:
                 throw ArchiveError(m_location + ": the archive has lost its chain head");
             }
             if (signing.supersedes) {
-                RefuseSuperseding(*signing.supersedes);
+                RefuseSuperseding(signing);
             }
             const StoredRecord record =
                 Sealed(signing, locked.Int(0, 0) + 1, locked.Text(0, 1), SigningTime());
+            RefuseDuplicate(signing, record.contentHash);
             const KeyFields& key = record.key;
             Query(std::string("INSERT INTO records (") + tables::RecordColumns +
                       ", sheet_file) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, "
@@ -443,16 +446,31 @@ private:
         }
     }
 
-    void RefuseSuperseding(std::int64_t id)
+    void RefuseSuperseding(const Signing& signing)
     {
-        const std::string text = std::to_string(id);
-        if (Query("SELECT 1 FROM records WHERE id = $1", {text}).Rows() == 0) {
+        const std::string text = std::to_string(*signing.supersedes);
+        const Result corrected = Query(
+            std::string("SELECT ") + tables::RecordColumns + " FROM records WHERE id = $1", {text});
+        if (corrected.Rows() == 0) {
             throw SigningRefused("there is no record " + text + " to supersede");
         }
+        CheckCorrection(corrected.Record(0, true), signing);
         const Result later = Query("SELECT id FROM records WHERE supersedes = $1", {text});
         if (later.Rows() != 0) {
             throw SigningRefused("record " + text + " is already superseded by record " +
                                  later.Text(0, 0) + "; correct that one");
+        }
+    }
+
+    // The same sheet signed twice would stand twice.
+    void RefuseDuplicate(const Signing& signing, const std::string& contentHash)
+    {
+        const Result same =
+            Query("SELECT id FROM records r WHERE content_hash = $1 AND NOT EXISTS (SELECT 1 FROM "
+                  "records s WHERE s.supersedes = r.id) ORDER BY id LIMIT 1",
+                  {contentHash});
+        if (same.Rows() != 0 && signing.supersedes != same.Int(0, 0)) {
+            throw SigningRefused(AlreadySigned(same.Int(0, 0)));
         }
     }
 

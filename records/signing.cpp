@@ -3,6 +3,9 @@
 #include "core/version.h"
 #include "sheets/sheet_file.h"
 
+#include <algorithm>
+#include <ctime>
+
 namespace records {
 
 namespace {
@@ -69,8 +72,28 @@ void CheckRecordText(const std::string& label, std::string_view text)
     }
 }
 
+std::string SigningDay()
+{
+    // The later of the local and the UTC day, so that a test dated today anywhere is never
+    // taken for one in the future.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    std::tm utc{};
+    localtime_r(&now, &local);
+    gmtime_r(&now, &utc);
+    char localText[16];
+    char utcText[16];
+    std::strftime(localText, sizeof localText, "%Y-%m-%d", &local);
+    std::strftime(utcText, sizeof utcText, "%Y-%m-%d", &utc);
+    return std::max(std::string(localText), std::string(utcText));
+}
+
 void CheckSigning(const Signing& signing)
 {
+    if (signing.key.testDate > SigningDay()) {
+        throw NotSignable("the test date " + signing.key.testDate +
+                          " is after the day of signing: only a test already made is signed");
+    }
     const KeyFields& key = signing.key;
     CheckRecordText("aircraft", key.aircraft);
     CheckRecordText("instrument part", key.instrumentPart);
@@ -121,6 +144,22 @@ Signing SigningOf(std::string_view sheetFileText, const std::string& technician)
     if (!sheets::IsCalendarDate(document.record.date)) {
         throw NotSignable("the sheet has no test date; a record needs the day of the test");
     }
+    // What an inspector rejects a record without: whose aircraft, which instrument, and the
+    // certificate of whoever returns it to service.
+    if (document.kind != sheets::SheetKind::Airspeed && document.record.aircraft.empty()) {
+        throw NotSignable("the sheet names no aircraft: the record of an " +
+                          std::string(sheets::KindName(document.kind)) +
+                          " test names the aircraft's registration");
+    }
+    if (document.kind != sheets::SheetKind::Leak && document.record.instrumentSerial.empty()) {
+        throw NotSignable("the sheet names no instrument serial: the record of an " +
+                          std::string(sheets::KindName(document.kind)) +
+                          " test names the instrument tested");
+    }
+    if (document.record.certificate.empty()) {
+        throw NotSignable("the sheet names no certificate: a record names the certificate of the "
+                          "technician who signs it");
+    }
     const sheets::Sheet sheet = sheets::GradedSheet(document);
     if (sheet.overall == sheets::Overall::Incomplete) {
         throw NotSignable("the sheet's verdict is INCOMPLETE: only a finished test is signed");
@@ -142,6 +181,32 @@ Signing SigningOf(std::string_view sheetFileText, const std::string& technician)
     signing.program = std::string("velmora ") + core::VersionText;
     CheckSigning(signing);
     return signing;
+}
+
+void CheckCorrection(const StoredRecord& corrected, const Signing& signing)
+{
+    std::string differs;
+    const auto compare = [&](const char* what, const std::string& was, const std::string& is) {
+        if (was != is) {
+            differs += std::string(differs.empty() ? "" : ", ") + what + " \"" + is +
+                       "\" (record " + std::to_string(corrected.id) + ": \"" + was + "\")";
+        }
+    };
+    compare("aircraft", corrected.key.aircraft, signing.key.aircraft);
+    compare("instrument serial", corrected.key.instrumentSerial, signing.key.instrumentSerial);
+    compare("kind", corrected.key.kind, signing.key.kind);
+    if (!differs.empty()) {
+        throw SigningRefused("a correction is of the same aircraft, instrument serial and kind as "
+                             "the record it replaces; this one differs in its " +
+                             differs);
+    }
+}
+
+std::string AlreadySigned(std::int64_t id)
+{
+    return "this sheet is signed already, as record " + std::to_string(id) +
+           ", which stands: a sheet is signed once (a correction names the record it replaces "
+           "with --supersedes)";
 }
 
 } // namespace records

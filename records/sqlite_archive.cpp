@@ -152,6 +152,8 @@ const std::vector<const char*> Guards = {
      "RAISE(ABORT, 'a signed record is never removed'); END"),
     ("CREATE TRIGGER IF NOT EXISTS chain_head_never_deleted BEFORE DELETE ON chain_head BEGIN "
      "SELECT RAISE(ABORT, 'the chain head is never removed'); END"),
+    // Not a guard, but of the same version: a sheet signed already is found at once.
+    "CREATE INDEX IF NOT EXISTS records_content_hash ON records (content_hash)",
 };
 
 // Each entry brings the tables from version (its index + 1) to the next, in the transaction
@@ -208,9 +210,10 @@ public:
         try {
             const ChainHead head = Head();
             if (signing.supersedes) {
-                RefuseSuperseding(*signing.supersedes);
+                RefuseSuperseding(signing);
             }
             const StoredRecord record = Sealed(signing, head.lastId + 1, head.hash, SigningTime());
+            RefuseDuplicate(signing, record.contentHash);
             Statement insert(m_db, m_location,
                              std::string("INSERT INTO records (") + tables::RecordColumns +
                                  ", sheet_file) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
@@ -435,20 +438,35 @@ private:
         }
     }
 
-    void RefuseSuperseding(std::int64_t id)
+    void RefuseSuperseding(const Signing& signing)
     {
-        Statement exists(m_db, m_location, "SELECT count(*) FROM records WHERE id = ?1");
-        exists.Bind(1, id);
-        exists.Step();
-        if (exists.Int(0) == 0) {
+        const std::int64_t id = *signing.supersedes;
+        Statement select(m_db, m_location,
+                         std::string("SELECT ") + tables::RecordColumns +
+                             " FROM records WHERE id = ?1");
+        select.Bind(1, id);
+        if (!select.Step()) {
             throw SigningRefused("there is no record " + std::to_string(id) + " to supersede");
         }
+        CheckCorrection(select.Record(true), signing);
         Statement later(m_db, m_location, "SELECT id FROM records WHERE supersedes = ?1");
         later.Bind(1, id);
         if (later.Step()) {
             throw SigningRefused("record " + std::to_string(id) +
                                  " is already superseded by record " +
                                  std::to_string(later.Int(0)) + "; correct that one");
+        }
+    }
+
+    // The same sheet signed twice would stand twice.
+    void RefuseDuplicate(const Signing& signing, const std::string& contentHash)
+    {
+        Statement same(m_db, m_location,
+                       "SELECT id FROM records r WHERE content_hash = ?1 AND NOT EXISTS (SELECT 1 "
+                       "FROM records s WHERE s.supersedes = r.id) ORDER BY id LIMIT 1");
+        same.Bind(1, contentHash);
+        if (same.Step() && signing.supersedes != same.Int(0)) {
+            throw SigningRefused(AlreadySigned(same.Int(0)));
         }
     }
 

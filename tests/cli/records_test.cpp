@@ -44,6 +44,7 @@ protected:
         document.record.aircraft = aircraft;
         document.record.instrumentSerial = "4471";
         document.record.date = date;
+        document.record.certificate = "A&P 3456789";
         document.leak.lossFeet = lossFeet;
         document.applied = applied;
         std::ofstream(Path(name), std::ios::binary) << sheets::WriteSheetFile(document);
@@ -233,8 +234,8 @@ TEST_F(RecordsCommand, WhatCannotBeSignedOrReadIsRefusedAndNothingStored)
     EXPECT_EQ(added.status, 0) << added.err;
     // The record stored but the output not written: said, with the head, so that it is not
     // signed again.
-    const CliRun unwritten = Records(
-        {"add", complete, "--technician", "J. Smith", "-o", Path("no-such-folder/out.txt")});
+    const CliRun unwritten = Records({"add", Sheet("other.velmora-sheet", "N2", 40), "--technician",
+                                      "J. Smith", "-o", Path("no-such-folder/out.txt")});
     EXPECT_EQ(unwritten.status, cli::WriteFailureStatus);
     EXPECT_NE(unwritten.err.find("the record is stored all the same, as record 2 with chain head " +
                                  records::OpenArchive(m_archive, false)->Head().hash),

@@ -121,9 +121,9 @@ TEST_P(ArchiveTest, TwoProcessesSigningAtOnceKeepTheChainWhole)
 {
     constexpr int each = 200;
     Open(); // the tables
-    const records::Signing signing = LeakSigning("N123AB", "4471", "2024-05-02");
     pid_t children[2];
-    for (pid_t& child : children) {
+    for (int n = 0; n < 2; ++n) {
+        pid_t& child = children[n];
         child = ::fork();
         ASSERT_NE(child, -1);
         if (child == 0) {
@@ -131,7 +131,9 @@ TEST_P(ArchiveTest, TwoProcessesSigningAtOnceKeepTheChainWhole)
             try {
                 const auto archive = records::OpenArchive(m_location, false);
                 for (int i = 0; i < each; ++i) {
-                    archive->Append(signing);
+                    // Each a sheet of its own: an archive holds no sheet twice.
+                    archive->Append(
+                        LeakSigning("N123AB", std::to_string(n * 1000 + i), "2024-05-02"));
                 }
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "%s\n", e.what());
@@ -309,7 +311,8 @@ TEST_P(ArchiveTest, TwoProcessesOpeningAVersion1ArchiveAtOnceBothSign)
     int start[2];
     ASSERT_EQ(::pipe(start), 0);
     pid_t children[2];
-    for (pid_t& child : children) {
+    for (int n = 0; n < 2; ++n) {
+        pid_t& child = children[n];
         child = ::fork();
         ASSERT_NE(child, -1);
         if (child == 0) {
@@ -320,7 +323,7 @@ TEST_P(ArchiveTest, TwoProcessesOpeningAVersion1ArchiveAtOnceBothSign)
             int status = released ? 0 : 1;
             try {
                 records::OpenArchive(m_location, false)
-                    ->Append(LeakSigning("N123AB", "4471", "2025-05-02"));
+                    ->Append(LeakSigning("N123AB", std::to_string(n), "2025-05-02"));
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "%s\n", e.what());
                 status = 1;
@@ -384,7 +387,7 @@ TEST(SqliteArchive, DamagedForeignOrMissingFilesAreOneClearError)
     {
         const auto archive = records::OpenArchive(whole, true);
         for (int i = 0; i < 50; ++i) {
-            archive->Append(LeakSigning("N123AB", "4471", "2024-05-02"));
+            archive->Append(LeakSigning("N123AB", std::to_string(i), "2024-05-02"));
         }
     }
     std::ifstream in(whole, std::ios::binary);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <tuple>
 
 namespace {
 
@@ -77,7 +78,7 @@ TEST_P(RulesTest, ATextARecordCannotKeepWholeIsRefusedBeforeSigning)
         } catch (const sheets::InputError& e) { // the sheet reader's, or the signing's
             said = e.what();
         }
-        EXPECT_NE(said.find(row.said), std::string::npos) << said;
+        EXPECT_NE(said.find(row.said), std::string::npos) << "[" << said << "]";
         EXPECT_EQ(said.find('\x1b'), std::string::npos);
     }
     // A signing made without SigningOf is held to the same rules by the archive itself.
@@ -162,6 +163,84 @@ TEST_P(RulesTest, AnAlteredRecordIsFoundWhereverItIsShown)
     EXPECT_EQ(withHead.findings.back(),
               "no record's chain hash is the head " + noted.substr(0, 8) +
                   ": the chain was rewritten, or the head is another archive's");
+}
+
+// What an inspector would reject is not signed: status 2 on the command line, naming the field.
+TEST_P(RulesTest, ASheetAnInspectorWouldRejectIsNotSigned)
+{
+    const auto archive = Open();
+    archive->Append(LeakSigning("N123AB", "4471", "2024-05-02"));
+    const auto document = [](sheets::SheetKind kind, const std::string& aircraft,
+                             const std::string& serial, const std::string& certificate) {
+        sheets::SheetDocument made = records_test::LeakDocument(aircraft, serial, "2024-05-02");
+        made.kind = kind;
+        made.record.certificate = certificate;
+        made.airspeed.pointsKnots = {100};
+        made.airspeed.tolerances = {{0, 3}};
+        return sheets::WriteSheetFile(made);
+    };
+    const struct
+    {
+        const char* name;
+        std::string sheet;
+        std::string said;
+    } rows[] = {
+        {"the same sheet again",
+         sheets::WriteSheetFile(records_test::LeakDocument("N123AB", "4471", "2024-05-02")),
+         "this sheet is signed already, as record 1"},
+        {"a test date after today",
+         sheets::WriteSheetFile(records_test::LeakDocument("N123AB", "4471", "2099-01-01")),
+         "the test date 2099-01-01 is after the day of signing"},
+        {"a leak test of no aircraft", document(sheets::SheetKind::Leak, "", "4471", "A&P 1"),
+         "the sheet names no aircraft"},
+        {"an altimeter of no aircraft", document(sheets::SheetKind::Altimeter, "", "4471", "A&P 1"),
+         "the sheet names no aircraft"},
+        {"an altimeter of no serial", document(sheets::SheetKind::Altimeter, "N1", "", "A&P 1"),
+         "the sheet names no instrument serial"},
+        {"an airspeed indicator of no serial",
+         document(sheets::SheetKind::Airspeed, "N1", "", "A&P 1"),
+         "the sheet names no instrument serial"},
+        {"no certificate", document(sheets::SheetKind::Leak, "N1", "4471", ""),
+         "the sheet names no certificate"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string said;
+        try {
+            archive->Append(records::SigningOf(row.sheet, "J. Smith"));
+        } catch (const sheets::InputError& e) {
+            said = e.what();
+        } catch (const records::ArchiveError& e) {
+            said = e.what();
+        }
+        EXPECT_NE(said.find(row.said), std::string::npos) << "[" << said << "]";
+    }
+    // A leak test names no instrument serial of its own.
+    archive->Append(LeakSigning("N123AB", "", "2024-05-03"));
+
+    // A correction is of the same aircraft, instrument serial and kind.
+    for (const auto& [aircraft, serial, said] :
+         std::vector<std::tuple<std::string, std::string, std::string>>{
+             {"N9", "4471", "differs in its aircraft \"N9\" (record 1: \"N123AB\")"},
+             {"N123AB", "5001", "instrument serial \"5001\" (record 1: \"4471\")"}}) {
+        records::Signing correction = LeakSigning(aircraft, serial, "2024-05-02");
+        correction.supersedes = 1;
+        correction.reason = "typo";
+        try {
+            archive->Append(correction);
+            ADD_FAILURE() << "stored";
+        } catch (const records::SigningRefused& e) {
+            EXPECT_NE(std::string(e.what()).find(said), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(archive->Head().lastId, 2);
+    // Once superseded, the sheet may be signed again: the record it replaces no longer stands.
+    records::Signing correction = LeakSigning("N123AB", "4471", "2024-05-02", 41);
+    correction.supersedes = 1;
+    correction.reason = "loss misread";
+    archive->Append(correction);
+    archive->Append(LeakSigning("N123AB", "4471", "2024-05-02"));
+    EXPECT_EQ(archive->Head().lastId, 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RulesTest, ::testing::Values(Backend::Sqlite, Backend::Postgres),

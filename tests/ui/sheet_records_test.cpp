@@ -30,6 +30,7 @@ sheets::SheetDocument FinishedLeak(const std::string& aircraft, const std::strin
     document.kind = sheets::SheetKind::Leak;
     document.record.aircraft = aircraft;
     document.record.instrumentSerial = serial;
+    document.record.certificate = "A&P 3456789";
     document.record.date = QDate::currentDate().toString(Qt::ISODate).toStdString();
     for (const sheets::Section& section : sheets::BuildSheet(document).sections) {
         for (const sheets::Row& row : section.rows) {
