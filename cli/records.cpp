@@ -215,7 +215,7 @@ Outcome Add(records::Archive& archive, const RecordsOptions& options)
     if (options.format == "text") {
         outcome.text = SigningText(record);
     } else {
-        outcome.text = Render(SigningTable(record), FormatNamed(options.format));
+        outcome.text = RenderListing(SigningTable(record), FormatNamed(options.format));
     }
     return outcome;
 }
@@ -243,7 +243,7 @@ Outcome Due(records::Archive& archive, const RecordsOptions& options)
         }
     }
     Outcome outcome = Delivered(
-        Render(TableOf(records::DueListing(items, altered)), FormatNamed(options.format)));
+        RenderListing(TableOf(records::DueListing(items, altered)), FormatNamed(options.format)));
     MarkAltered(outcome, altered);
     return outcome;
 }
@@ -488,9 +488,9 @@ void AddRecordsCommand(CLI::App& app, Invocation& invocation)
             [](records::Archive& archive, const RecordsOptions& options) {
                 const std::vector<records::StoredRecord> listed = archive.List(options.filter);
                 const std::set<std::int64_t> altered = records::AlteredAmong(listed);
-                Outcome outcome =
-                    Delivered(Render(TableOf(records::RecordsListing(listed, false, altered)),
-                                     FormatNamed(options.format)));
+                Outcome outcome = Delivered(
+                    RenderListing(TableOf(records::RecordsListing(listed, false, altered)),
+                                  FormatNamed(options.format)));
                 MarkAltered(outcome, altered);
                 return outcome;
             });
@@ -607,8 +607,8 @@ void AddRecordsCommand(CLI::App& app, Invocation& invocation)
                     [&](const records::StoredRecord& record) { all.push_back(record); });
                 const std::set<std::int64_t> altered = records::AlteredAmong(all);
                 Outcome outcome =
-                    Delivered(Render(TableOf(records::RecordsListing(all, true, altered)),
-                                     FormatNamed(options.format)));
+                    Delivered(RenderListing(TableOf(records::RecordsListing(all, true, altered)),
+                                            FormatNamed(options.format)));
                 MarkAltered(outcome, altered);
                 return outcome;
             });

@@ -55,6 +55,10 @@ inline Outcome Delivered(std::string text)
     return outcome;
 }
 
+// table in format; CSV as RFC 4180 has it (lines ending CR LF), with every text cell a
+// spreadsheet would take for a formula made inert by a leading apostrophe.
+std::string RenderListing(const Table& table, Format format);
+
 // Marks outcome as showing the records altered, when there are any: status 1 and a warning
 // naming them.
 void MarkAltered(Outcome& outcome, const std::set<std::int64_t>& altered);

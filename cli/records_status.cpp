@@ -123,7 +123,7 @@ Outcome Status(records::Archive& archive, const RecordsOptions& options)
                        ",\n\"status\": " + Render(table, Format::Json) + "}\n";
         break;
     case Format::Csv:
-        outcome.text = Render(table, Format::Csv);
+        outcome.text = RenderListing(table, Format::Csv);
         break;
     case Format::Markdown:
         outcome.text = "## " + Heading(page) + "\n\nArchive: " + archive.Location() + "\n\n" +
@@ -135,6 +135,40 @@ Outcome Status(records::Archive& archive, const RecordsOptions& options)
         break;
     }
     return outcome;
+}
+
+std::string RenderListing(const Table& table, Format format)
+{
+    if (format != Format::Csv) {
+        return Render(table, format);
+    }
+    // A spreadsheet takes a cell that begins with = + - or @ for a formula, which a text typed
+    // into a sheet must never become; a figure stays a figure.
+    Table inert = table;
+    for (std::vector<std::string>& row : inert.rows) {
+        for (std::string& cell : row) {
+            if (!cell.empty() &&
+                std::string_view("=+-@\t\r").find(cell[0]) != std::string_view::npos &&
+                !JsonNumber(cell)) {
+                cell.insert(0, 1, '\'');
+            }
+        }
+    }
+    // Lines end as RFC 4180 has them; a line break inside a quoted cell stays as typed.
+    const std::string text = Render(inert, Format::Csv);
+    std::string crlf;
+    crlf.reserve(text.size() + text.size() / 32);
+    bool quoted = false;
+    for (char c : text) {
+        if (c == '"') {
+            quoted = !quoted;
+        }
+        if (c == '\n' && !quoted) {
+            crlf += '\r';
+        }
+        crlf += c;
+    }
+    return crlf;
 }
 
 void MarkAltered(Outcome& outcome, const std::set<std::int64_t>& altered)

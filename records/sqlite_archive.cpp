@@ -6,15 +6,38 @@
 #include "records/signing.h"
 #include "records/tables.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace records {
 
 namespace {
 
 class SqliteArchive;
+
+// path as the path of an SQLite URI: the characters a URI gives a meaning to, escaped.
+std::string UriPath(const std::string& path)
+{
+    std::string uri;
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static constexpr char hex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += hex[static_cast<unsigned char>(c) >> 4];
+            uri += hex[static_cast<unsigned char>(c) & 0x0f];
+        } else {
+            uri += c;
+        }
+    }
+    // A relative path stays one; "file:" with a name that begins "//" would read as a host.
+    return uri.starts_with("//") ? "/" + uri.substr(uri.find_first_not_of('/') - 1) : uri;
+}
 
 class Statement
 {
@@ -179,14 +202,18 @@ public:
         }
         m_made = !exists;
         if (!exists) {
-            const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-            if (!folder.empty()) {
-                std::filesystem::create_directories(folder, error);
-            }
+            MakePrivately(path);
         }
-        const int flags =
-            SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
-        if (sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
+        // An inspector's copy may be one they cannot write: read, never changed.
+        m_readOnly = !create && ::access(path.c_str(), W_OK) != 0;
+        const int flags = (m_readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) |
+                          SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
+        // A copy without its write-ahead log, which its reader could not make beside it, is read
+        // as it stands: nothing can change it while it is read.
+        const bool immutable = m_readOnly && !std::filesystem::exists(path + "-wal", error);
+        const std::string name =
+            immutable ? "file:" + UriPath(path) + "?immutable=1" : "file:" + UriPath(path);
+        if (sqlite3_open_v2(name.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
             const std::string message = m_db != nullptr ? sqlite3_errmsg(m_db) : "out of memory";
             sqlite3_close(m_db);
             throw ArchiveError(OneLine("cannot open the archive " + path + ": " + message));
@@ -390,12 +417,19 @@ private:
         }
         // Each commit waits for the disk: a chain head printed once a record is signed must
         // survive a power cut, or the noted head would later read as tampering.
-        Exec("PRAGMA synchronous = FULL");
+        if (!m_readOnly) {
+            Exec("PRAGMA synchronous = FULL");
+        }
         if (!HasSchemaTable()) {
             throw ArchiveError(m_location +
                                " is not a records archive: it holds another program's tables");
         }
         const int version = Version();
+        if (m_readOnly && version >= 2 && version < SchemaVersion) {
+            // Read as it is: its records read the same; it is brought up to date when it is
+            // next opened by someone who may write it.
+            return;
+        }
         if (version > SchemaVersion) {
             throw ArchiveError(m_location + " was written by a newer velmora (records schema " +
                                std::to_string(version) + "; this one knows up to " +
@@ -470,10 +504,41 @@ private:
         }
     }
 
+    // The file made empty, readable by its owner alone (SQLite gives its log files the file's
+    // mode), in folders made for it alone: the records of a shop are not every local user's.
+    void MakePrivately(const std::string& path)
+    {
+        std::filesystem::path folder = std::filesystem::path(path).parent_path();
+        std::vector<std::filesystem::path> made;
+        std::error_code error;
+        for (std::filesystem::path at = folder; !at.empty() && !std::filesystem::exists(at, error);
+             at = at.parent_path()) {
+            made.push_back(at);
+            if (at == at.parent_path()) {
+                break;
+            }
+        }
+        for (auto at = made.rbegin(); at != made.rend(); ++at) {
+            if (::mkdir(at->c_str(), 0700) != 0 && errno != EEXIST) {
+                throw ArchiveError(OneLine("cannot make the folder " + at->string() +
+                                           " for the archive: " + std::strerror(errno)));
+            }
+        }
+        const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (file < 0 && errno != EEXIST) {
+            throw ArchiveError(
+                OneLine("cannot make the archive " + path + ": " + std::strerror(errno)));
+        }
+        if (file >= 0) {
+            ::close(file);
+        }
+    }
+
     std::string m_location;
     std::chrono::milliseconds m_wait;
     sqlite3* m_db = nullptr;
     bool m_made = false;
+    bool m_readOnly = false;
 };
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -362,13 +363,69 @@ TEST_F(RecordsCommand, AnAlteredRecordIsMarkedWhereverItIsShown)
                   "give at least 8");
 }
 
+// A new archive is its owner's alone; a copy that cannot be written is read and verified all the
+// same; a listing for a spreadsheet ends its lines as RFC 4180 has them and holds no formula.
+TEST_F(RecordsCommand, ArchiveFilesArePrivateAndAReadOnlyCopyIsRead)
+{
+    const std::string archive = Path("made/for/it/records.sqlite");
+    ASSERT_EQ(Cli({"records", "add", Sheet("a", "=HYPERLINK(\"x\")", 40), "--technician",
+                   "J. Smith", "--archive", archive})
+                  .status,
+              0);
+    const auto mode = [](const std::string& path) {
+        struct stat info
+        {
+        };
+        EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+        return info.st_mode & 0777;
+    };
+    {
+        // A reader and a writer at once: the log files are there, as private as the archive.
+        const auto open = records::OpenArchive(archive, false);
+        ASSERT_EQ(Cli({"records", "add", Sheet("b", "N2", 40), "--technician", "J. Smith",
+                       "--archive", archive})
+                      .status,
+                  0);
+        EXPECT_EQ(mode(archive), 0600u);
+        EXPECT_EQ(mode(archive + "-wal"), 0600u);
+        EXPECT_EQ(mode(archive + "-shm"), 0600u);
+    }
+    EXPECT_EQ(mode(Path("made")), 0700u);
+    EXPECT_EQ(mode(Path("made/for/it")), 0700u);
+
+    const std::string csv = Cli({"records", "list", "--format", "csv", "--archive", archive}).out;
+    EXPECT_NE(csv.find(",\"'=HYPERLINK(\"\"x\"\")\","), std::string::npos) << csv;
+    EXPECT_EQ(csv.find("\n"), csv.find("\r\n") + 1);
+
+    // An inspector's copy they cannot write, in a folder they cannot write either.
+    if (::geteuid() == 0) {
+        const std::string copy = Path("copy/records.sqlite");
+        std::filesystem::create_directories(Path("copy"));
+        std::filesystem::copy_file(archive, copy);
+        ASSERT_EQ(::chmod(copy.c_str(), 0644), 0);
+        ASSERT_EQ(::chmod(Path("").c_str(), 0755), 0);
+        for (const char* command : {"list", "verify", "export", "due"}) {
+            SCOPED_TRACE(command);
+            EXPECT_EQ(std::system(("runuser -u nobody -- " + std::string(VELMORA_CLI) +
+                                   " records " + command + " --archive '" + copy + "' >/dev/null")
+                                      .c_str()),
+                      0);
+        }
+        EXPECT_NE(std::system(("runuser -u nobody -- " + std::string(VELMORA_CLI) +
+                               " records add '" + Path("b") +
+                               "' --technician 'J. Smith' --archive '" + copy + "' 2>/dev/null")
+                                  .c_str()),
+                  0);
+    }
+}
+
 TEST_F(RecordsCommand, DueListsTheFailedAndTheOverdueFirstAndExportCarriesTheSheets)
 {
     ASSERT_EQ(Records({"add", Sheet("a", "N1", 40), "--technician", "J. Smith"}).status, 0);
     const std::string headings =
-        "Aircraft,Serial,Part,Kind,Tested,Record,Due by,Days left,Status\n";
+        "Aircraft,Serial,Part,Kind,Tested,Record,Due by,Days left,Status\r\n";
     const CliRun due = Records({"due", "--on", "2027-02-01", "--format", "csv"});
-    EXPECT_EQ(due.out, headings + "N1,4471,,leak,2025-01-10,1,2027-01-31,-1,OVERDUE\n");
+    EXPECT_EQ(due.out, headings + "N1,4471,,leak,2025-01-10,1,2027-01-31,-1,OVERDUE\r\n");
     // 61 days away: only the headings.
     EXPECT_EQ(Records({"due", "--on", "2026-12-01", "--within", "60", "--format", "csv"}).out,
               headings);
@@ -380,8 +437,8 @@ TEST_F(RecordsCommand, DueListsTheFailedAndTheOverdueFirstAndExportCarriesTheShe
               0);
     ASSERT_EQ(Records({"add", Sheet("c", "N2", 150), "--technician", "J. Smith"}).status, 0);
     EXPECT_EQ(Records({"due", "--on", "2026-12-02", "--within", "0", "--format", "csv"}).out,
-              headings + "N2,4471,,leak,2025-01-10,3,,,\"FAILED, not returned to service\"\n" +
-                  "N1,4471,,leak,2026-12-01,2,,,\"FAILED, not returned to service\"\n");
+              headings + "N2,4471,,leak,2025-01-10,3,,,\"FAILED, not returned to service\"\r\n" +
+                  "N1,4471,,leak,2026-12-01,2,,,\"FAILED, not returned to service\"\r\n");
 
     const nlohmann::json exported =
         nlohmann::json::parse(Records({"export", "--format", "json"}).out);
