@@ -136,7 +136,17 @@ Outcome Show(records::Archive& archive, const RecordsOptions& options)
     } catch (const sheets::InputError& e) {
         throw UsageError("record " + options.id + "'s sheet cannot be read: " + e.what());
     }
-    const std::string laid = RenderSheet(sheet, sheets::LayOut(sheet), options.format);
+    sheets::LaidSheet laidSheet = sheets::LayOut(sheet);
+    if (sheet.overall != sheets::Overall::Pass) {
+        // A record that failed is never printed with lines to approve it for service.
+        std::erase_if(laidSheet.signatures, [](const sheets::LaidSignature& signature) {
+            return signature.role.starts_with("Approved for return to service");
+        });
+        laidSheet.alerts.push_back("This record does not support return to service: its verdict "
+                                   "is " +
+                                   std::string(sheets::OverallWord(sheet.overall)) + ".");
+    }
+    const std::string laid = RenderSheet(sheet, laidSheet, options.format);
     if (options.format == "html") {
         std::string block = "<section class=\"signed\">\n<h2>Signed record</h2>\n<table>\n";
         for (const auto& [label, value] : SigningLines(*record)) {

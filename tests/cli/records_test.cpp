@@ -341,6 +341,13 @@ TEST_F(RecordsCommand, AnAlteredRecordIsMarkedWhereverItIsShown)
         EXPECT_NE(run.out.find(row.marked), std::string::npos) << run.out;
         EXPECT_NE(run.err.find("ALTERED"), std::string::npos) << run.err;
     }
+    // A failed record has no lines to approve it for service, and says why.
+    const CliRun failed = Records({"show", "1", "--format", "html"});
+    EXPECT_EQ(failed.out.find("Approved for return to service"), std::string::npos);
+    EXPECT_NE(failed.out.find("does not support return to service: its verdict is FAIL"),
+              std::string::npos);
+    EXPECT_NE(Records({"show", "2", "--format", "html"}).out.find("Approved for return to service"),
+              std::string::npos);
     const CliRun whole = Records({"show", "2"});
     EXPECT_EQ(whole.status, 0) << whole.err;
     EXPECT_EQ(whole.out.find("ALTERED"), std::string::npos);
