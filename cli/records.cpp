@@ -54,6 +54,9 @@ std::vector<std::pair<std::string, std::string>> SigningLines(const records::Sto
         {"Signed by", record.key.technician},  {"Certificate", record.key.certificate},
         {"Verdict", record.key.verdict},       {"Graded by", ProgramShown(record)},
     };
+    if (!record.testSetOverdueReason.empty()) {
+        lines.push_back({"Test set overdue", record.testSetOverdueReason});
+    }
     if (record.supersedes) {
         lines.push_back({"Supersedes", "record " + std::to_string(*record.supersedes)});
         lines.push_back({"Reason", record.reason});
@@ -207,7 +210,8 @@ Outcome Add(records::Archive& archive, const RecordsOptions& options)
     text.resize(sheets::LargestSheetFileBytes + 1);
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(in.gcount()));
-    records::Signing signing = records::SigningOf(text, options.technician);
+    records::Signing signing =
+        records::SigningOf(text, options.technician, options.overdueTestSetReason);
     if (!options.supersedes.empty()) {
         signing.supersedes = RecordId(options.supersedes, "--supersedes");
         signing.reason = options.reason;
@@ -446,6 +450,11 @@ void AddRecordsCommand(CLI::App& app, Invocation& invocation)
                         ->type_name("TEXT");
                 supersedes->needs(reason);
                 reason->needs(supersedes);
+                sub.add_option("--overdue-test-set-reason", options.overdueTestSetReason,
+                               "Why a test set past its calibration due date at the test was "
+                               "used: the record keeps it, and without it such a sheet is not "
+                               "signed")
+                    ->type_name("TEXT");
                 AddFormatOption(sub, options.format, FormatNames());
                 AddOutputFileOption(sub, options.file, "the whole command succeeded");
                 return std::string(

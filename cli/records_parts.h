@@ -25,6 +25,7 @@ struct RecordsOptions
     std::string technician;
     std::string supersedes;
     std::string reason;
+    std::string overdueTestSetReason;
     // list; status takes its aircraft or serial
     records::Filter filter;
     // show

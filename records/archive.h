@@ -51,6 +51,9 @@ struct Signing
     std::optional<std::int64_t> supersedes;
     std::string reason;  // why the superseded record was corrected
     std::string program; // the program and version that graded it: "velmora 1.10"
+    // Why a test made with a test set past its calibration due date is signed all the same;
+    // empty for a test set in date.
+    std::string testSetOverdueReason;
 };
 
 struct StoredRecord
@@ -62,10 +65,11 @@ struct StoredRecord
     std::string reason;
     // Empty for a record signed before archives kept it (records schema 1).
     std::string program;
-    std::string sheetFile;    // empty when listed without it
-    std::string contentHash;  // SHA-256 of sheetFile, hex
-    std::string previousHash; // the chain hash of the record before
-    std::string chainHash;    // the chain head once this record was signed
+    std::string sheetFile;            // empty when listed without it
+    std::string contentHash;          // SHA-256 of sheetFile, hex
+    std::string previousHash;         // the chain hash of the record before
+    std::string chainHash;            // the chain head once this record was signed
+    std::string testSetOverdueReason; // as Signing's; empty for any record signed before
 };
 
 // The record the chain ends with, as the archive keeps it beside the records.
@@ -86,7 +90,8 @@ struct Filter
 
 // The version of the tables this program writes; an archive of a newer one is refused, an
 // older one is brought up to it when it is opened. 2: each record names the program that
-// graded it. 3: the database refuses to change or remove a signed record.
+// graded it. 3: the database refuses to change or remove a signed record, and a record keeps
+// why it was signed with a test set past its calibration.
 inline constexpr int SchemaVersion = 3;
 
 class Archive

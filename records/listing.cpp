@@ -23,12 +23,20 @@ Listing RecordsListing(const std::vector<StoredRecord>& stored, bool whole,
                        const std::set<std::int64_t>& altered)
 {
     Listing listing;
-    listing.columns = {
-        {"ID", "", false},        {"Signed", "UTC", true},   {"Aircraft", "", true},
-        {"Kind", "", true},       {"Part", "", true},        {"Serial", "", true},
-        {"Test date", "", true},  {"Verdict", "", true},     {"Max altitude", "ft", false},
-        {"Technician", "", true}, {"Certificate", "", true}, {"Supersedes", "", false},
-        {"Program", "", true}};
+    listing.columns = {{"ID", "", false},
+                       {"Signed", "UTC", true},
+                       {"Aircraft", "", true},
+                       {"Kind", "", true},
+                       {"Part", "", true},
+                       {"Serial", "", true},
+                       {"Test date", "", true},
+                       {"Verdict", "", true},
+                       {"Max altitude", "ft", false},
+                       {"Technician", "", true},
+                       {"Certificate", "", true},
+                       {"Supersedes", "", false},
+                       {"Program", "", true},
+                       {"Test set overdue", "", true}};
     if (whole) {
         for (const char* name :
              {"Reason", "SHA-256", "Previous hash", "Chain hash", "Sheet file"}) {
@@ -51,7 +59,8 @@ Listing RecordsListing(const std::vector<StoredRecord>& stored, bool whole,
                                         key.technician,
                                         key.certificate,
                                         Id(record.supersedes),
-                                        record.program};
+                                        record.program,
+                                        record.testSetOverdueReason};
         if (whole) {
             row.insert(row.end(), {record.reason, record.contentHash, record.previousHash,
                                    record.chainHash, record.sheetFile});
@@ -95,7 +104,12 @@ std::string TestSetDueText(const StatusEntry& entry)
     if (!entry.sheetFault.empty()) {
         return "(the sheet cannot be read)";
     }
-    return TestSetPastDue(entry) ? entry.testSetDue + " (past due at the test)" : entry.testSetDue;
+    if (!TestSetPastDue(entry)) {
+        return entry.testSetDue;
+    }
+    const std::string& reason = entry.item.record.testSetOverdueReason;
+    return entry.testSetDue + " (past due at the test" + (reason.empty() ? "" : ": " + reason) +
+           ")";
 }
 
 Listing StatusListing(const StatusPage& page)

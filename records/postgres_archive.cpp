@@ -28,7 +28,8 @@ constexpr int FetchRows = 500;
 constexpr const char* ListedIndex =
     "CREATE INDEX records_listed ON records (id) INCLUDE (signed_at, aircraft, instrument_part, "
     "instrument_serial, kind, test_date, technician, certificate, verdict, max_altitude_feet, "
-    "supersedes, reason, program, content_hash, previous_hash, chain_hash)";
+    "supersedes, reason, program, content_hash, previous_hash, chain_hash, "
+    "test_set_overdue_reason)";
 static_assert(std::string_view(ListedIndex)
                       .find(std::string_view(tables::RecordColumns)
                                 .substr(std::string_view("id, ").size())) != std::string_view::npos,
@@ -46,7 +47,8 @@ const char* const CreateTables[] = {
      "test_date TEXT NOT NULL, technician TEXT NOT NULL, certificate TEXT NOT NULL, verdict TEXT "
      "NOT NULL, max_altitude_feet DOUBLE PRECISION, supersedes BIGINT, reason TEXT NOT NULL, "
      "content_hash TEXT NOT NULL, previous_hash TEXT NOT NULL, chain_hash TEXT NOT NULL, "
-     "sheet_file TEXT NOT NULL, program TEXT NOT NULL DEFAULT '')"),
+     "sheet_file TEXT NOT NULL, program TEXT NOT NULL DEFAULT '', test_set_overdue_reason TEXT NOT "
+     "NULL DEFAULT '')"),
     "CREATE INDEX records_aircraft ON records (aircraft)",
     "CREATE INDEX records_serial ON records (instrument_serial)",
     "CREATE INDEX records_test_date ON records (test_date)",
@@ -75,7 +77,9 @@ const std::vector<const char*> Guards = {
 };
 
 const std::vector<const char*> Version3 = [] {
-    std::vector<const char*> steps = Guards;
+    std::vector<const char*> steps = {
+        "ALTER TABLE records ADD COLUMN test_set_overdue_reason TEXT NOT NULL DEFAULT ''"};
+    steps.insert(steps.end(), Guards.begin(), Guards.end());
     steps.push_back("DROP INDEX IF EXISTS records_listed");
     steps.push_back(ListedIndex);
     return steps;
@@ -161,6 +165,7 @@ public:
         record.contentHash = Text(row, 14);
         record.previousHash = Text(row, 15);
         record.chainHash = Text(row, 16);
+        record.testSetOverdueReason = Text(row, 17);
         if (!listed) {
             record.sheetFile = Text(row, tables::SheetFileColumn);
         }
@@ -243,12 +248,12 @@ public:
             const KeyFields& key = record.key;
             Query(std::string("INSERT INTO records (") + tables::RecordColumns +
                       ", sheet_file) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, "
-                      "$13, $14, $15, $16, $17, $18)",
+                      "$13, $14, $15, $16, $17, $18, $19)",
                   {std::to_string(record.id), record.signedAt, key.aircraft, key.instrumentPart,
                    key.instrumentSerial, key.kind, key.testDate, key.technician, key.certificate,
                    key.verdict, Number(key.maxAltitudeFeet), Number(record.supersedes),
                    record.reason, record.program, record.contentHash, record.previousHash,
-                   record.chainHash, record.sheetFile});
+                   record.chainHash, record.testSetOverdueReason, record.sheetFile});
             Query("UPDATE chain_head SET last_id = $1, hash = $2 WHERE one = 1",
                   {std::to_string(record.id), record.chainHash});
             const Result committed(PQexec(m_connection, "COMMIT"));

@@ -105,6 +105,7 @@ void CheckSigning(const Signing& signing)
     CheckRecordText("verdict", key.verdict);
     CheckRecordText("program", signing.program);
     CheckRecordText("reason", signing.reason);
+    CheckRecordText("overdue test set's reason", signing.testSetOverdueReason);
     if (signing.supersedes) {
         bool blank = true;
         for (char c : signing.reason) {
@@ -116,7 +117,8 @@ void CheckSigning(const Signing& signing)
     }
 }
 
-Signing SigningOf(std::string_view sheetFileText, const std::string& technician)
+Signing SigningOf(std::string_view sheetFileText, const std::string& technician,
+                  const std::string& testSetOverdueReason)
 {
     sheets::SheetDocument document = sheets::ReadSheetFile(sheetFileText);
     if (technician.empty()) {
@@ -160,6 +162,20 @@ Signing SigningOf(std::string_view sheetFileText, const std::string& technician)
         throw NotSignable("the sheet names no certificate: a record names the certificate of the "
                           "technician who signs it");
     }
+    // A test set past its calibration may be all a shop had that day; the record then says so,
+    // and why, for the inspector.
+    if (!sheets::CalibrationWarning(document.record).empty()) {
+        if (testSetOverdueReason.find_first_not_of(' ') == std::string::npos) {
+            throw NotSignable("the test set was past its calibration due date (" +
+                              document.record.testSetDue +
+                              ") on the day of the test: give "
+                              "the reason it was used (--overdue-test-set-reason), which the "
+                              "record keeps");
+        }
+    } else if (!testSetOverdueReason.empty()) {
+        throw NotSignable("the test set was in its calibration on the day of the test: a reason "
+                          "for an overdue test set is not kept");
+    }
     const sheets::Sheet sheet = sheets::GradedSheet(document);
     if (sheet.overall == sheets::Overall::Incomplete) {
         throw NotSignable("the sheet's verdict is INCOMPLETE: only a finished test is signed");
@@ -179,6 +195,7 @@ Signing SigningOf(std::string_view sheetFileText, const std::string& technician)
     // The verdict was computed just above, by this build: its tolerance tables are the ones
     // an inspector has to look up.
     signing.program = std::string("velmora ") + core::VersionText;
+    signing.testSetOverdueReason = testSetOverdueReason;
     CheckSigning(signing);
     return signing;
 }

@@ -25,7 +25,10 @@ public:
 // INCOMPLETE, has no test date or one after today, names another technician, names no
 // certificate, or does not name what its kind's record must: the aircraft of an altimeter-system
 // or leak test, the instrument serial of an altimeter or airspeed test.
-Signing SigningOf(std::string_view sheetFileText, const std::string& technician);
+// A test set past its calibration due date at the test needs testSetOverdueReason, which the
+// record keeps; one in date takes none.
+Signing SigningOf(std::string_view sheetFileText, const std::string& technician,
+                  const std::string& testSetOverdueReason = {});
 
 // Throws NotSignable, naming label ("aircraft") but never quoting text, for a text a record
 // does not keep: longer than a sheet file's record texts may be, holding a control character,

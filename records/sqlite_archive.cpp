@@ -123,6 +123,7 @@ public:
         record.contentHash = Text(14);
         record.previousHash = Text(15);
         record.chainHash = Text(16);
+        record.testSetOverdueReason = Text(17);
         if (!listed) {
             record.sheetFile = Text(tables::SheetFileColumn);
         }
@@ -157,7 +158,7 @@ const char* const CreateTables[] = {
      "test_date TEXT NOT NULL, technician TEXT NOT NULL, certificate TEXT NOT NULL, verdict TEXT "
      "NOT NULL, max_altitude_feet REAL, supersedes INTEGER, reason TEXT NOT NULL, content_hash "
      "TEXT NOT NULL, previous_hash TEXT NOT NULL, chain_hash TEXT NOT NULL, sheet_file TEXT NOT "
-     "NULL, program TEXT NOT NULL DEFAULT '')"),
+     "NULL, program TEXT NOT NULL DEFAULT '', test_set_overdue_reason TEXT NOT NULL DEFAULT '')"),
     "CREATE INDEX records_aircraft ON records (aircraft)",
     "CREATE INDEX records_serial ON records (instrument_serial)",
     "CREATE INDEX records_test_date ON records (test_date)",
@@ -179,14 +180,22 @@ const std::vector<const char*> Guards = {
     "CREATE INDEX IF NOT EXISTS records_content_hash ON records (content_hash)",
 };
 
+const std::vector<const char*> Version3 = [] {
+    std::vector<const char*> steps = {
+        "ALTER TABLE records ADD COLUMN test_set_overdue_reason TEXT NOT NULL DEFAULT ''"};
+    steps.insert(steps.end(), Guards.begin(), Guards.end());
+    return steps;
+}();
+
 // Each entry brings the tables from version (its index + 1) to the next, in the transaction
 // that sets the new version, so that an archive is at one version or the other.
 const std::vector<std::vector<const char*>> Migrations = {
     // 1 to 2: each record names the program that graded it; one signed before has none. Added
     // last, where a new archive has it too.
     {"ALTER TABLE records ADD COLUMN program TEXT NOT NULL DEFAULT ''"},
-    // 2 to 3: the database refuses to change or remove a signed record.
-    Guards,
+    // 2 to 3: the database refuses to change or remove a signed record, and a record keeps why
+    // it was signed with a test set past its calibration.
+    Version3,
 };
 
 class SqliteArchive : public Archive
@@ -244,7 +253,7 @@ public:
             Statement insert(m_db, m_location,
                              std::string("INSERT INTO records (") + tables::RecordColumns +
                                  ", sheet_file) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
-                                 "?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18)");
+                                 "?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19)");
             insert.Bind(1, record.id);
             insert.Bind(2, record.signedAt);
             const KeyFields& key = record.key;
@@ -261,7 +270,8 @@ public:
             insert.Bind(15, record.contentHash);
             insert.Bind(16, record.previousHash);
             insert.Bind(17, record.chainHash);
-            insert.Bind(18, record.sheetFile);
+            insert.Bind(18, record.testSetOverdueReason);
+            insert.Bind(19, record.sheetFile);
             insert.Step();
             Statement update(m_db, m_location,
                              "UPDATE chain_head SET last_id = ?1, hash = ?2 WHERE one = 1");

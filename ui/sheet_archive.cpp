@@ -60,14 +60,16 @@ QString SheetArchive::SetLocation(const QString& location)
 }
 
 SignedSheet SheetArchive::Sign(const sheets::SheetDocument& document, const QString& technician,
-                               std::optional<std::int64_t> supersedes, const QString& reason)
+                               std::optional<std::int64_t> supersedes, const QString& reason,
+                               const QString& overdueReason)
 {
     SignedSheet signedSheet;
     WithArchive(
         Location(), signedSheet.error,
         [&](records::Archive& archive) {
             records::Signing signing =
-                records::SigningOf(sheets::WriteSheetFile(document), technician.toStdString());
+                records::SigningOf(sheets::WriteSheetFile(document), technician.toStdString(),
+                                   overdueReason.toStdString());
             signing.supersedes = supersedes;
             signing.reason = reason.toStdString();
             signedSheet.record = archive.Append(signing);

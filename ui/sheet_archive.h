@@ -77,9 +77,10 @@ public:
 
     // Signs document as technician and keeps it; supersedes names the record it corrects, and
     // reason why.
+    // overdueReason: why a test set past its calibration at the test was used.
     SignedSheet Sign(const sheets::SheetDocument& document, const QString& technician,
                      std::optional<std::int64_t> supersedes = std::nullopt,
-                     const QString& reason = {});
+                     const QString& reason = {}, const QString& overdueReason = {});
     ArchivedSheet Find(std::int64_t id);
     // The records of filter, in order of signing.
     ListedRecords History(const records::Filter& filter);

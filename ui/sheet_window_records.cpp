@@ -64,6 +64,18 @@ bool SheetWindow::SignAndArchive()
         }
         reason = typed->trimmed();
     }
+    QString overdueReason;
+    if (const std::string warning = sheets::CalibrationWarning(m_document.record);
+        !warning.empty()) {
+        const std::optional<QString> typed = m_dialogs.AskText(
+            Text(warning) + QStringLiteral(" Why was this test set used? The reason is kept with "
+                                           "the record, for the inspector."),
+            {});
+        if (!typed || typed->trimmed().isEmpty()) {
+            return false;
+        }
+        overdueReason = typed->trimmed();
+    }
     QString question = QStringLiteral("Sign the sheet as ") + technician +
                        QStringLiteral(" and keep it in the archive ") + m_archive.ShownLocation() +
                        QStringLiteral("?");
@@ -75,7 +87,8 @@ bool SheetWindow::SignAndArchive()
     if (!m_dialogs.AskSign(question)) {
         return false;
     }
-    const SignedSheet signedSheet = m_archive.Sign(m_document, technician, m_corrects, reason);
+    const SignedSheet signedSheet =
+        m_archive.Sign(m_document, technician, m_corrects, reason, overdueReason);
     if (!signedSheet.record) {
         m_dialogs.ShowError(QStringLiteral("The sheet is not signed: ") + signedSheet.error +
                             QLatin1Char('.'));

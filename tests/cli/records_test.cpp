@@ -153,11 +153,12 @@ TEST_F(RecordsCommand, ARecordSignedBeforeTheProgramWasKeptSaysSo)
         records::SigningOf(std::string(std::istreambuf_iterator<char>(in), {}), "J. Smith");
     old.program.clear();
     records::OpenArchive(m_archive, true)->Append(old);
-    ASSERT_EQ(std::system(("sqlite3 '" + m_archive +
-                           "' 'ALTER TABLE records DROP COLUMN program; UPDATE velmora_schema SET "
-                           "version = 1'")
-                              .c_str()),
-              0);
+    ASSERT_EQ(
+        std::system(("sqlite3 '" + m_archive +
+                     "' 'ALTER TABLE records DROP COLUMN test_set_overdue_reason; ALTER TABLE "
+                     "records DROP COLUMN program; UPDATE velmora_schema SET version = 1'")
+                        .c_str()),
+        0);
     ASSERT_EQ(
         Records({"add", Sheet("new.velmora-sheet", "N2", 40), "--technician", "J. Smith"}).status,
         0);

@@ -108,11 +108,19 @@ protected:
         return text;
     }
 
+    // The archive as version 2 of the tables kept it: no guards, no overdue test set's reason.
+    void MakeVersion2() const
+    {
+        Tamper("ALTER TABLE records DROP COLUMN test_set_overdue_reason; UPDATE velmora_schema SET "
+               "version = 2");
+    }
+
     // The archive as version 1 of the tables kept it: no program column. Its records must have
     // been signed without a program, as version 1 signed them.
     void MakeVersion1() const
     {
-        Tamper("ALTER TABLE records DROP COLUMN program; UPDATE velmora_schema SET version = 1");
+        Tamper("ALTER TABLE records DROP COLUMN test_set_overdue_reason; ALTER TABLE records DROP "
+               "COLUMN program; UPDATE velmora_schema SET version = 1");
     }
 
     std::string m_location;

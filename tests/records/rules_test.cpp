@@ -43,7 +43,7 @@ TEST_P(RulesTest, TheDatabaseRefusesToChangeOrRemoveASignedRecord)
     EXPECT_TRUE(records::Verify(*archive).findings.empty());
 
     // An archive of the schema before the guards gets them when it is opened.
-    Tamper("UPDATE velmora_schema SET version = 2");
+    MakeVersion2();
     EXPECT_FALSE(Refused("UPDATE records SET verdict = 'PASS' WHERE id = 1"));
     Open();
     EXPECT_EQ(Tool("SELECT version FROM velmora_schema"), "3\n");
@@ -241,6 +241,37 @@ TEST_P(RulesTest, ASheetAnInspectorWouldRejectIsNotSigned)
     archive->Append(correction);
     archive->Append(LeakSigning("N123AB", "4471", "2024-05-02"));
     EXPECT_EQ(archive->Head().lastId, 4);
+}
+
+// A test set past its calibration due date at the test is signed only with a reason, which the
+// record keeps and binds into its chain hash.
+TEST_P(RulesTest, ATestSetPastItsCalibrationIsSignedOnlyWithAReason)
+{
+    const auto archive = Open();
+    sheets::SheetDocument late = records_test::LeakDocument("N123AB", "4471", "2025-01-10");
+    late.record.testSetDue = "2024-11-30";
+    const std::string sheet = sheets::WriteSheetFile(late);
+    EXPECT_THROW(records::SigningOf(sheet, "J. Smith"), records::NotSignable);
+    EXPECT_THROW(records::SigningOf(
+                     sheets::WriteSheetFile(records_test::LeakDocument("N1", "4471", "2025-01-10")),
+                     "J. Smith", "no other set"),
+                 records::NotSignable);
+    const records::StoredRecord stored = archive->Append(
+        records::SigningOf(sheet, "J. Smith", "the shop's only set; sent 2025-01-11"));
+    EXPECT_EQ(archive->Find(stored.id)->testSetOverdueReason,
+              "the shop's only set; sent 2025-01-11");
+    EXPECT_EQ(archive->List({}).front().testSetOverdueReason,
+              "the shop's only set; sent 2025-01-11");
+    EXPECT_TRUE(records::Verify(*archive).findings.empty());
+    records::Filter aircraft;
+    aircraft.aircraft = "N123AB";
+    EXPECT_EQ(records::StatusListing(records::StandingStatus(*archive, aircraft, "2025-02-01"))
+                  .rows[0][10],
+              "2024-11-30 (past due at the test: the shop's only set; sent 2025-01-11)");
+    Tamper("UPDATE records SET test_set_overdue_reason = '' WHERE id = 1");
+    EXPECT_EQ(records::Verify(*archive).findings,
+              std::vector<std::string>{
+                  "record 1: its key fields, program, time or place no longer match its hash"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RulesTest, ::testing::Values(Backend::Sqlite, Backend::Postgres),

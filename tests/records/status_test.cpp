@@ -117,9 +117,9 @@ TEST_P(StandingTest, TheStatusPageGivesEachInstrumentsStandingRecord)
     sheets::SheetDocument late = records_test::LeakDocument("N123AB", "4471", "2025-01-10");
     late.record.testSet = "PS-7";
     late.record.testSetDue = "2024-11-30"; // past due at the test
-    archive->Append(records::SigningOf(sheets::WriteSheetFile(late), "J. Smith")); // 1
-    archive->Append(LeakSigning("N123AB", "5001", "2026-12-01", 150));             // 2
-    archive->Append(LeakSigning("N77", "4471", "2026-01-01"));                     // 3
+    archive->Append(records::SigningOf(sheets::WriteSheetFile(late), "J. Smith", "no other")); // 1
+    archive->Append(LeakSigning("N123AB", "5001", "2026-12-01", 150));                         // 2
+    archive->Append(LeakSigning("N77", "4471", "2026-01-01"));                                 // 3
     records::Signing correction = LeakSigning("N123AB", "5001", "2026-12-02", 150);
     correction.supersedes = 2;
     correction.reason = "wrong date";
@@ -143,7 +143,7 @@ TEST_P(StandingTest, TheStatusPageGivesEachInstrumentsStandingRecord)
     EXPECT_EQ(listing.rows[1],
               (std::vector<std::string>{"leak", "N123AB", "4471", "", "1", "PASS", "2025-01-10",
                                         "2027-01-31", "-1", "OVERDUE",
-                                        "2024-11-30 (past due at the test)", ""}));
+                                        "2024-11-30 (past due at the test: no other)", ""}));
 
     // By serial: the instrument in each aircraft it was tested in.
     records::Filter serial;

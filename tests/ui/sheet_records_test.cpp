@@ -255,6 +255,20 @@ private Q_SLOTS:
         QVERIFY(!window.IsModified());
     }
 
+    void aTestSetPastItsCalibrationIsSignedWithTheReasonAsked()
+    {
+        sheets::SheetDocument document = FinishedLeak("N123AB", "4471");
+        document.record.testSetDue = "2000-01-01";
+        const std::unique_ptr<Bench> bench = Open(document);
+        bench->dialogs.textAnswers << QStringLiteral("J. Smith") << QString();
+        QVERIFY(!bench->window.SignAndArchive()); // no reason given: not signed
+        QCOMPARE(Archive()->Head().lastId, std::int64_t{0});
+        bench->dialogs.textAnswers << QStringLiteral("J. Smith")
+                                   << QStringLiteral("the only set in the shop");
+        QVERIFY(bench->window.SignAndArchive());
+        QCOMPARE(Archive()->Find(1)->testSetOverdueReason, std::string("the only set in the shop"));
+    }
+
     void anAlteredRecordIsMarkedInTheWindow()
     {
         const QDate today = QDate::currentDate();
