@@ -21,12 +21,15 @@ namespace {
 
 constexpr std::int64_t ShopRecords = 100000;
 
-// A finished leak test of one of 2000 aircraft, dated over three years.
+// A finished leak test of one of 2000 aircraft, dated over three years; each a sheet of its own,
+// as an archive holds no sheet twice.
 records::Signing Signing(std::int64_t n)
 {
     sheets::SheetDocument document;
     document.kind = sheets::SheetKind::Leak;
     document.record.aircraft = "N" + std::to_string(n % 2000);
+    document.record.instrumentPart = "P" + std::to_string(n);
+    document.record.certificate = "A&P 3456789";
     document.record.instrumentSerial = "S" + std::to_string(n % 2000);
     document.record.date = "202" + std::to_string(3 + n % 3) + "-0" + std::to_string(1 + n % 9) +
                            "-1" + std::to_string(n % 10);
@@ -66,8 +69,11 @@ void Sign(benchmark::State& state, const std::string& location)
         return;
     }
     const std::unique_ptr<records::Archive> archive = records::OpenArchive(location, true);
-    const records::Signing signing = Signing(7);
+    std::int64_t next = 1000000 + archive->Head().lastId;
     for (auto _ : state) {
+        state.PauseTiming();
+        const records::Signing signing = Signing(next++);
+        state.ResumeTiming();
         benchmark::DoNotOptimize(archive->Append(signing));
     }
 }

@@ -1,6 +1,8 @@
 // records add / list / show / due / verify / export: the archive of signed sheets, on the
 // SQLite file of this bench or a shop's PostgreSQL database.
 #include "cli/command.h"
+#include "cli/records_parts.h"
+#include "records/altered.h"
 #include "records/archive.h"
 #include "records/chain.h"
 #include "records/due.h"
@@ -10,6 +12,7 @@
 #include "sheets/sheet_file.h"
 
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <ctime>
@@ -22,46 +25,9 @@ namespace cli {
 
 namespace {
 
-// verify found records that no longer match.
-constexpr int BrokenChainStatus = 1;
-
-struct RecordsOptions
-{
-    std::string archive;
-    std::string format = "text";
-    std::string file;
-    // add
-    std::string sheetFile;
-    std::string technician;
-    std::string supersedes;
-    std::string reason;
-    // list
-    records::Filter filter;
-    // show
-    std::string id;
-    // due
-    std::string on;
-    std::string within;
-    // verify
-    std::string head;
-};
-
-// What a command gives: the text to deliver and the status once it is delivered.
-struct Outcome
-{
-    std::string text;
-    int status = 0;
-    std::vector<std::string> warnings;
-};
-
-std::string ArchiveLocation(const RecordsOptions& options)
-{
-    if (!options.archive.empty()) {
-        return options.archive;
-    }
-    const std::string shared = FromEnvironment("VELMORA_ARCHIVE");
-    return shared.empty() ? records::DefaultLocation() : shared;
-}
+// The fewest digits of a noted chain head that verify takes: the first 8 of a head, written on
+// paper, tell it from any other head of a shop's archive.
+constexpr std::size_t MinimumHeadDigits = 8;
 
 std::int64_t RecordId(const std::string& text, const std::string& what)
 {
@@ -73,63 +39,10 @@ std::int64_t RecordId(const std::string& text, const std::string& what)
     return id;
 }
 
-std::string Altitude(const std::optional<double>& feet)
-{
-    return feet ? sheets::FigureText(*feet) : std::string();
-}
-
-std::string Id(const std::optional<std::int64_t>& id)
-{
-    return id ? std::to_string(*id) : std::string();
-}
-
 // A record signed before archives kept the program has none; said so where a person reads it.
 std::string ProgramShown(const records::StoredRecord& record)
 {
     return record.program.empty() ? std::string("(not recorded)") : record.program;
-}
-
-// The columns of a listing; export adds what proves each record. The program comes last, so
-// that the columns of earlier listings keep their places; a record signed before it was kept
-// has an empty one, as a value in a table should be.
-Table RecordsTable(const std::vector<records::StoredRecord>& stored, bool whole)
-{
-    Table table;
-    table.columns = {
-        {"ID", "", false},        {"Signed", "UTC", true},   {"Aircraft", "", true},
-        {"Kind", "", true},       {"Part", "", true},        {"Serial", "", true},
-        {"Test date", "", true},  {"Verdict", "", true},     {"Max altitude", "ft", false},
-        {"Technician", "", true}, {"Certificate", "", true}, {"Supersedes", "", false},
-        {"Program", "", true}};
-    if (whole) {
-        for (const char* name :
-             {"Reason", "SHA-256", "Previous hash", "Chain hash", "Sheet file"}) {
-            table.columns.push_back({name, "", true});
-        }
-    }
-    table.rows.reserve(stored.size());
-    for (const records::StoredRecord& record : stored) {
-        const records::KeyFields& key = record.key;
-        std::vector<std::string> row = {std::to_string(record.id),
-                                        record.signedAt,
-                                        key.aircraft,
-                                        key.kind,
-                                        key.instrumentPart,
-                                        key.instrumentSerial,
-                                        key.testDate,
-                                        key.verdict,
-                                        Altitude(key.maxAltitudeFeet),
-                                        key.technician,
-                                        key.certificate,
-                                        Id(record.supersedes),
-                                        record.program};
-        if (whole) {
-            row.insert(row.end(), {record.reason, record.contentHash, record.previousHash,
-                                   record.chainHash, record.sheetFile});
-        }
-        table.rows.push_back(std::move(row));
-    }
-    return table;
 }
 
 // What the signature adds to a sheet: who, when, which program's tolerances graded it, and
@@ -141,6 +54,9 @@ std::vector<std::pair<std::string, std::string>> SigningLines(const records::Sto
         {"Signed by", record.key.technician},  {"Certificate", record.key.certificate},
         {"Verdict", record.key.verdict},       {"Graded by", ProgramShown(record)},
     };
+    if (!record.testSetOverdueReason.empty()) {
+        lines.push_back({"Test set overdue", record.testSetOverdueReason});
+    }
     if (record.supersedes) {
         lines.push_back({"Supersedes", "record " + std::to_string(*record.supersedes)});
         lines.push_back({"Reason", record.reason});
@@ -189,15 +105,29 @@ Outcome Show(records::Archive& archive, const RecordsOptions& options)
         throw UsageError("there is no record " + options.id + " in " + archive.Location());
     }
     Outcome outcome;
-    if (records::Sha256Hex(record->sheetFile) != record->contentHash) {
-        outcome.warnings.push_back("record " + options.id +
-                                   "'s sheet no longer matches its hash: run records verify");
+    // Not part of what was signed, so said beside it, in every format: an inspector must know
+    // a record that no longer matches, and one that no longer stands.
+    std::vector<std::string> banners;
+    const std::vector<std::string> faults = records::RecordFaults(archive, *record);
+    if (!faults.empty()) {
+        std::string said;
+        for (const std::string& fault : faults) {
+            said += (said.empty() ? "" : "; ") + fault;
+        }
+        banners.push_back("ALTERED: record " + options.id + " no longer matches: " + said +
+                          " (records verify names every change)");
+        outcome.warnings.push_back("record " + options.id + " is ALTERED: " + said);
+        outcome.status = BrokenChainStatus;
     }
-    // Not part of what was signed, so said beside it: an inspector must know it is not the
-    // standing record.
     if (const std::optional<std::int64_t> later = archive.SupersededBy(id)) {
+        banners.push_back("SUPERSEDED BY RECORD " + std::to_string(*later) +
+                          ": this record no longer stands");
         outcome.warnings.push_back("record " + options.id + " is superseded by record " +
                                    std::to_string(*later));
+    }
+    std::string bannerText;
+    for (const std::string& banner : banners) {
+        bannerText += banner + "\n";
     }
     if (options.format == "sheet") {
         outcome.text = record->sheetFile;
@@ -209,7 +139,17 @@ Outcome Show(records::Archive& archive, const RecordsOptions& options)
     } catch (const sheets::InputError& e) {
         throw UsageError("record " + options.id + "'s sheet cannot be read: " + e.what());
     }
-    const std::string laid = RenderSheet(sheet, sheets::LayOut(sheet), options.format);
+    sheets::LaidSheet laidSheet = sheets::LayOut(sheet);
+    if (sheet.overall != sheets::Overall::Pass) {
+        // A record that failed is never printed with lines to approve it for service.
+        std::erase_if(laidSheet.signatures, [](const sheets::LaidSignature& signature) {
+            return signature.role.starts_with("Approved for return to service");
+        });
+        laidSheet.alerts.push_back("This record does not support return to service: its verdict "
+                                   "is " +
+                                   std::string(sheets::OverallWord(sheet.overall)) + ".");
+    }
+    const std::string laid = RenderSheet(sheet, laidSheet, options.format);
     if (options.format == "html") {
         std::string block = "<section class=\"signed\">\n<h2>Signed record</h2>\n<table>\n";
         for (const auto& [label, value] : SigningLines(*record)) {
@@ -220,22 +160,40 @@ Outcome Show(records::Archive& archive, const RecordsOptions& options)
         outcome.text = laid;
         const std::size_t body = outcome.text.rfind("</body>");
         outcome.text.insert(body == std::string::npos ? outcome.text.size() : body, block);
+        std::string top;
+        for (const std::string& banner : banners) {
+            top += "<div style=\"border: 3pt solid #b00000; color: #b00000; font-weight: bold; "
+                   "font-size: 14pt; padding: 6pt; margin-bottom: 8pt\">" +
+                   sheets::Escaped(banner) + "</div>\n";
+        }
+        const std::size_t open = outcome.text.find("<body");
+        const std::size_t opened = open == std::string::npos ? open : outcome.text.find('>', open);
+        outcome.text.insert(opened == std::string::npos ? 0 : opened + 1, "\n" + top);
         return outcome;
     }
     switch (FormatNamed(options.format)) {
-    case Format::Json:
-        outcome.text =
-            "{\n  \"signed\": " + SigningJson(*record) + ",\n  \"sheet\": " + laid + "}\n";
+    case Format::Json: {
+        std::string marks;
+        for (const std::string& banner : banners) {
+            marks += (marks.empty() ? "" : ", ") + JsonString(banner);
+        }
+        outcome.text = "{\n  \"altered\": " + std::string(faults.empty() ? "false" : "true") +
+                       ",\n  \"banners\": [" + marks + "],\n  \"signed\": " + SigningJson(*record) +
+                       ",\n  \"sheet\": " + laid + "}\n";
         break;
+    }
     case Format::Csv:
-        outcome.text = Render(SigningTable(*record), Format::Csv) + "\n" + laid;
+        outcome.text = bannerText + Render(SigningTable(*record), Format::Csv) + "\n" + laid;
         break;
     case Format::Markdown:
         outcome.text =
+            (bannerText.empty() ? ""
+                                : "**" + bannerText.substr(0, bannerText.size() - 1) + "**\n\n") +
             "## Signed record\n\n" + Render(SigningTable(*record), Format::Markdown) + "\n" + laid;
         break;
     case Format::Text:
-        outcome.text = SigningText(*record) + "\n" + laid;
+        outcome.text =
+            bannerText + (bannerText.empty() ? "" : "\n") + SigningText(*record) + "\n" + laid;
         break;
     }
     return outcome;
@@ -252,17 +210,26 @@ Outcome Add(records::Archive& archive, const RecordsOptions& options)
     text.resize(sheets::LargestSheetFileBytes + 1);
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(in.gcount()));
-    records::Signing signing = records::SigningOf(text, options.technician);
+    records::Signing signing =
+        records::SigningOf(text, options.technician, options.overdueTestSetReason);
     if (!options.supersedes.empty()) {
         signing.supersedes = RecordId(options.supersedes, "--supersedes");
         signing.reason = options.reason;
+        records::CheckSigning(signing);
     }
     const records::StoredRecord record = archive.Append(signing);
     Outcome outcome;
+    outcome.stored = "the record is stored all the same, as record " + std::to_string(record.id) +
+                     " with chain head " + record.chainHash +
+                     " (records list shows it): do not sign it again";
+    if (archive.Made()) {
+        // Said, so that a mistyped --archive is seen at once rather than at the next listing.
+        outcome.notes.push_back("made a new archive at " + archive.Location());
+    }
     if (options.format == "text") {
         outcome.text = SigningText(record);
     } else {
-        outcome.text = Render(SigningTable(record), FormatNamed(options.format));
+        outcome.text = RenderListing(SigningTable(record), FormatNamed(options.format));
     }
     return outcome;
 }
@@ -280,31 +247,40 @@ Outcome Due(records::Archive& archive, const RecordsOptions& options)
         }
         within = days;
     }
-    const std::vector<records::DueItem> items = records::DueList(archive.List({}), on, within);
-    Table table{{{"Aircraft", "", true},
-                 {"Serial", "", true},
-                 {"Part", "", true},
-                 {"Kind", "", true},
-                 {"Tested", "", true},
-                 {"Record", "", false},
-                 {"Due by", "", true},
-                 {"Days left", "", false},
-                 {"Status", "", true}},
-                {},
-                {}};
+    const std::vector<records::StoredRecord> all = archive.List({});
+    const std::vector<records::DueItem> items = records::DueList(all, on, within);
+    const std::set<std::int64_t> alteredAll = records::AlteredAmong(all);
+    std::set<std::int64_t> altered;
     for (const records::DueItem& item : items) {
-        const records::KeyFields& key = item.record.key;
-        table.rows.push_back({key.aircraft, key.instrumentSerial, key.instrumentPart, key.kind,
-                              key.testDate, std::to_string(item.record.id), item.dueDate,
-                              std::to_string(item.daysLeft),
-                              item.daysLeft < 0 ? "OVERDUE" : "due"});
+        if (alteredAll.count(item.record.id) != 0) {
+            altered.insert(item.record.id);
+        }
     }
-    return {Render(table, FormatNamed(options.format)), 0, {}};
+    Outcome outcome = Delivered(
+        RenderListing(TableOf(records::DueListing(items, altered)), FormatNamed(options.format)));
+    MarkAltered(outcome, altered);
+    return outcome;
 }
 
 Outcome VerifyArchive(records::Archive& archive, const RecordsOptions& options)
 {
-    const records::VerifyReport report = records::Verify(archive, options.head);
+    std::string head = options.head;
+    for (char& c : head) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (head.find_first_not_of("0123456789abcdef") != std::string::npos || head.size() > 64) {
+        throw UsageError("--head \"" + records::OneLine(options.head) +
+                         "\" is not a chain head: a chain head is 64 hex digits (0-9, a-f)");
+    }
+    if (!head.empty() && head.size() < MinimumHeadDigits) {
+        throw UsageError("--head \"" + head + "\" is too short to tell one record from another: " +
+                         "give at least " + std::to_string(MinimumHeadDigits) + " of its digits");
+    }
+    const records::VerifyReport report = records::Verify(archive, head);
+    if (report.notedMatches > 1) {
+        throw UsageError("--head " + head + " begins the chain hash of " +
+                         std::to_string(report.notedMatches) + " records: give more of its digits");
+    }
     Outcome outcome;
     outcome.status = report.findings.empty() ? 0 : BrokenChainStatus;
     if (options.format == "json") {
@@ -336,7 +312,7 @@ int RunRecords(const RecordsOptions& options, const std::string& command, bool c
 {
     Outcome outcome;
     try {
-        std::vector<InputFile> inputs = {{"--archive", ArchiveLocation(options)}};
+        std::vector<InputFile> inputs = {{"--archive", records::ChosenLocation(options.archive)}};
         if (!options.sheetFile.empty()) {
             inputs.push_back({"SHEET-FILE", options.sheetFile});
         }
@@ -352,6 +328,10 @@ int RunRecords(const RecordsOptions& options, const std::string& command, bool c
     } catch (const sheets::InputError& e) {
         err << "velmora-cli " << command << ": " << e.what() << '\n';
         return UsageStatus;
+    } catch (const records::CommitUnknown& e) {
+        // Not "nothing stored": the record may well be there, and a retry would keep it twice.
+        err << "velmora-cli " << command << ": " << e.what() << '\n';
+        return WriteFailureStatus;
     } catch (const records::ArchiveError& e) {
         err << "velmora-cli " << command << ": " << e.what() << '\n';
         return UsageStatus;
@@ -362,7 +342,13 @@ int RunRecords(const RecordsOptions& options, const std::string& command, bool c
     }
     const int status = Deliver(outcome.text, options.file, out, err);
     if (status != 0) {
+        if (!outcome.stored.empty()) {
+            err << "velmora-cli " << command << ": " << outcome.stored << '\n';
+        }
         return status;
+    }
+    for (const std::string& note : outcome.notes) {
+        err << "velmora-cli " << command << ": note: " << note << '\n';
     }
     for (const std::string& warning : outcome.warnings) {
         err << "velmora-cli " << command << ": warning: " << warning << '\n';
@@ -373,8 +359,9 @@ int RunRecords(const RecordsOptions& options, const std::string& command, bool c
 void AddArchiveOption(CLI::App& sub, RecordsOptions& options)
 {
     sub.add_option("--archive", options.archive,
-                   "The archive: an SQLite file's path or a postgresql:// URL (default "
-                   "$VELMORA_ARCHIVE, else the file records.sqlite in velmora's data folder)")
+                   "The archive: an SQLite file's path, a postgresql:// URL or a keyword=value "
+                   "connection string (default $VELMORA_ARCHIVE, else the file records.sqlite "
+                   "in velmora's data folder)")
         ->type_name("PATH|URL")
         ->check([](const std::string& text) {
             return text.empty() ? std::string("the archive is empty") : std::string();
@@ -391,17 +378,22 @@ std::vector<std::string> KindNames()
 }
 
 const std::string ArchiveHelp =
-    "Archive: --archive PATH names an SQLite file, --archive postgresql://USER@HOST/DATABASE a "
-    "shop's PostgreSQL database (its password from the URL, ~/.pgpass or PGPASSWORD; messages "
-    "never show it). Without --archive, VELMORA_ARCHIVE names it, else the file "
-    "velmora/records.sqlite in $XDG_DATA_HOME (~/.local/share). The tables are made on first "
-    "use; an archive of an earlier velmora is brought up to date when it is opened (its records "
-    "stay as they were signed), one of a later velmora is refused.\n"
+    "Archive: --archive PATH names an SQLite file, --archive postgresql://USER@HOST/DATABASE "
+    "(postgres://, in any case) or a connection string \"host=HOST dbname=DATABASE "
+    "user=USER\" a shop's PostgreSQL database (its password from ~/.pgpass, PGPASSWORD or the "
+    "text; messages never show it). Any other text beginning with a scheme (\"file:\", "
+    "\"postgresql:/\") is refused: give ./NAME for a file whose name holds ':'. Without "
+    "--archive, VELMORA_ARCHIVE names it, else the file velmora/records.sqlite in "
+    "$XDG_DATA_HOME (~/.local/share). Only records add makes a new SQLite archive, and says "
+    "so; the tables are made on first use; an archive of an earlier velmora is brought up to "
+    "date when it is opened (its records stay as they were signed), one of a later velmora is "
+    "refused.\n"
     "\n"
     "Exit status: 0 done; 2 bad arguments, or an archive that cannot be read or reached (a "
     "damaged or foreign file, a server out of reach, a refused password, a lost connection), "
     "with one message on standard error and nothing written or stored; 1 the output could not "
-    "be written";
+    "be written (a record signed is stored all the same, and said so), or the connection was "
+    "lost as a record was committed (it may be stored: records list tells)";
 
 // A command of records: its options filled by fill, its work done on the opened archive.
 void AddRecordsSub(CLI::App& records, Invocation& invocation, const std::string& name,
@@ -415,7 +407,9 @@ void AddRecordsSub(CLI::App& records, Invocation& invocation, const std::string&
         AddArchiveOption(*sub, *options);
         sub->footer(
             Wrapped(help + "\n\n" + ArchiveHelp +
-                    (name == "verify" ? "; 1 also when a record no longer matches." : ".")));
+                    (name == "add" ? "."
+                                   : "; 1 also when a record shown no longer matches its hashes "
+                                     "(marked ALTERED).")));
         const std::string command = "records " + name;
         sub->callback([options, &invocation, command, create, work] {
             invocation.command = command;
@@ -456,6 +450,11 @@ void AddRecordsCommand(CLI::App& app, Invocation& invocation)
                         ->type_name("TEXT");
                 supersedes->needs(reason);
                 reason->needs(supersedes);
+                sub.add_option("--overdue-test-set-reason", options.overdueTestSetReason,
+                               "Why a test set past its calibration due date at the test was "
+                               "used: the record keeps it, and without it such a sheet is not "
+                               "signed")
+                    ->type_name("TEXT");
                 AddFormatOption(sub, options.format, FormatNames());
                 AddOutputFileOption(sub, options.file, "the whole command succeeded");
                 return std::string(
@@ -470,7 +469,11 @@ void AddRecordsCommand(CLI::App& app, Invocation& invocation)
                     "with records verify --head.\n"
                     "\n"
                     "Refused (status 2): a file that is not a sheet file, a sheet whose verdict "
-                    "is INCOMPLETE, one without a test date, one naming another technician.\n"
+                    "is INCOMPLETE, one without a test date or dated after today, one naming "
+                    "another technician, an altimeter-system or leak test naming no aircraft, an "
+                    "altimeter or airspeed test naming no instrument serial, one naming no "
+                    "certificate, a sheet signed already whose record stands, a correction of "
+                    "another aircraft, serial or kind, or without a reason.\n"
                     "\n"
                     "Example:\n"
                     "  velmora-cli records add n123ab.velmora-sheet --technician \"J. Smith\"");
@@ -502,10 +505,13 @@ void AddRecordsCommand(CLI::App& app, Invocation& invocation)
                                    "2024-01-01");
             },
             [](records::Archive& archive, const RecordsOptions& options) {
-                return Outcome{Render(RecordsTable(archive.List(options.filter), false),
-                                      FormatNamed(options.format)),
-                               0,
-                               {}};
+                const std::vector<records::StoredRecord> listed = archive.List(options.filter);
+                const std::set<std::int64_t> altered = records::AlteredAmong(listed);
+                Outcome outcome = Delivered(
+                    RenderListing(TableOf(records::RecordsListing(listed, false, altered)),
+                                  FormatNamed(options.format)));
+                MarkAltered(outcome, altered);
+                return outcome;
             });
         AddRecordsSub(
             *group, invocation, "show", "One record as it was signed, with its hashes", false,
@@ -534,23 +540,57 @@ void AddRecordsCommand(CLI::App& app, Invocation& invocation)
                     ->type_name("DAYS");
                 AddFormatOption(sub, options.format, FormatNames());
                 AddOutputFileOption(sub, options.file, "the whole command succeeded");
-                return "For each aircraft, instrument serial and kind: the latest passing test "
-                       "not superseded, and the day it is due by, the last day of the " +
+                return "For each aircraft, instrument serial and kind, the standing record: the "
+                       "latest test that no record supersedes. A FAIL is listed first, as failed "
+                       "on its date and not returned to service; a PASS with the day the next "
+                       "test is due by, the last day of the " +
                        std::to_string(records::RecurrenceMonths) +
                        "th calendar month after it (a test on 2025-01-10 is due by "
-                       "2027-01-31). Overdue first, then the soonest due.\n"
+                       "2027-01-31), overdue first, then the soonest due. --within keeps every "
+                       "failed and overdue one.\n"
                        "\n"
                        "Example:\n"
                        "  velmora-cli records due --within 60";
             },
             Due);
         AddRecordsSub(
+            *group, invocation, "status",
+            "The standing status of an aircraft or an instrument, for an inspector", false,
+            [](CLI::App& sub, RecordsOptions& options) {
+                CLI::Option* aircraft =
+                    sub.add_option("--aircraft", options.filter.aircraft, "This aircraft's status")
+                        ->type_name("REGISTRATION");
+                CLI::Option* serial = sub.add_option("--serial", options.filter.serial,
+                                                     "This instrument serial number's status")
+                                          ->type_name("SERIAL");
+                aircraft->excludes(serial);
+                AddDateOption(sub, "--on", options.on, "The day to count from (default today)");
+                std::vector<std::string> formats = FormatNames();
+                formats.push_back("html");
+                AddFormatOption(sub, options.format, formats);
+                AddOutputFileOption(sub, options.file, "the whole command succeeded");
+                return std::string(
+                    "One row for each instrument serial and kind of the aircraft (or each "
+                    "aircraft and kind of the serial): the standing record, the latest test "
+                    "that no record supersedes, its verdict and test date, the day the next "
+                    "test is due by, the test set's calibration due date at the test (said "
+                    "when it was past due) and the corrections that led to it. A FAIL stands "
+                    "as failed on its date, not returned to service, until a later test passes, "
+                    "and is listed first. html is a printable page.\n"
+                    "\n"
+                    "Example:\n"
+                    "  velmora-cli records status --aircraft N123AB --format html -o "
+                    "n123ab-status.html");
+            },
+            Status);
+        AddRecordsSub(
             *group, invocation, "verify", "Check that no record was changed, moved or removed",
             false,
             [](CLI::App& sub, RecordsOptions& options) {
                 sub.add_option("--head", options.head,
-                               "A chain head noted elsewhere (printed by records add): it must "
-                               "be the hash of one of the records")
+                               "A chain head noted elsewhere (printed by records add), whole or "
+                               "its first 8 or more hex digits, in any case: it must begin the "
+                               "chain hash of one of the records")
                     ->type_name("HASH");
                 AddFormatOption(sub, options.format, {"text", "json"});
                 AddOutputFileOption(sub, options.file, "the whole command succeeded");
@@ -558,11 +598,13 @@ void AddRecordsCommand(CLI::App& app, Invocation& invocation)
                     "Walks the chain from the first record: each record's sheet against its "
                     "SHA-256, its key fields, program, time and place against its chain hash, and "
                     "its link to the record before; names every record that no longer matches "
-                    "and every one missing. Whoever can write the database could rewrite the whole "
-                    "chain, so --head checks it against a head noted elsewhere.\n"
+                    "and every one missing before the last. Alone it cannot find the newest "
+                    "records removed with the chain head's row set back, nor a chain rewritten "
+                    "whole: whoever can write the database could do either, so --head checks "
+                    "the archive against a head noted elsewhere, which finds both.\n"
                     "\n"
                     "Example:\n"
-                    "  velmora-cli records verify --head 3f5a...");
+                    "  velmora-cli records verify --head 9df2f22c");
             },
             VerifyArchive);
         AddRecordsSub(
@@ -582,14 +624,19 @@ void AddRecordsCommand(CLI::App& app, Invocation& invocation)
                 std::vector<records::StoredRecord> all;
                 archive.ForEach(
                     [&](const records::StoredRecord& record) { all.push_back(record); });
-                return Outcome{Render(RecordsTable(all, true), FormatNamed(options.format)), 0, {}};
+                const std::set<std::int64_t> altered = records::AlteredAmong(all);
+                Outcome outcome =
+                    Delivered(RenderListing(TableOf(records::RecordsListing(all, true, altered)),
+                                            FormatNamed(options.format)));
+                MarkAltered(outcome, altered);
+                return outcome;
             });
         group->footer(Wrapped("Run 'velmora-cli records COMMAND --help' for a command's options.\n"
                               "\n" +
                               ArchiveHelp + "."));
     };
-    AddCommand(app, "records", "The archive of signed sheets: add, list, show, due, verify, export",
-               fill);
+    AddCommand(app, "records",
+               "The archive of signed sheets: add, list, show, due, status, verify, export", fill);
 }
 
 } // namespace cli

@@ -454,7 +454,7 @@ std::string RenderSheet(const sheets::Sheet& sheet, const sheets::LaidSheet& lai
                         const std::string& format)
 {
     if (format == "html") {
-        return sheets::HtmlReport(sheet);
+        return sheets::HtmlReport(sheet, laid);
     }
     switch (FormatNamed(format)) {
     case Format::Csv:

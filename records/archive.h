@@ -5,6 +5,7 @@
 // ends: an SQLite file for one bench, a PostgreSQL database shared by a shop.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -50,6 +51,9 @@ struct Signing
     std::optional<std::int64_t> supersedes;
     std::string reason;  // why the superseded record was corrected
     std::string program; // the program and version that graded it: "velmora 1.10"
+    // Why a test made with a test set past its calibration due date is signed all the same;
+    // empty for a test set in date.
+    std::string testSetOverdueReason;
 };
 
 struct StoredRecord
@@ -61,10 +65,11 @@ struct StoredRecord
     std::string reason;
     // Empty for a record signed before archives kept it (records schema 1).
     std::string program;
-    std::string sheetFile;    // empty when listed without it
-    std::string contentHash;  // SHA-256 of sheetFile, hex
-    std::string previousHash; // the chain hash of the record before
-    std::string chainHash;    // the chain head once this record was signed
+    std::string sheetFile;            // empty when listed without it
+    std::string contentHash;          // SHA-256 of sheetFile, hex
+    std::string previousHash;         // the chain hash of the record before
+    std::string chainHash;            // the chain head once this record was signed
+    std::string testSetOverdueReason; // as Signing's; empty for any record signed before
 };
 
 // The record the chain ends with, as the archive keeps it beside the records.
@@ -85,8 +90,9 @@ struct Filter
 
 // The version of the tables this program writes; an archive of a newer one is refused, an
 // older one is brought up to it when it is opened. 2: each record names the program that
-// graded it.
-inline constexpr int SchemaVersion = 2;
+// graded it. 3: the database refuses to change or remove a signed record, and a record keeps
+// why it was signed with a test set past its calibration.
+inline constexpr int SchemaVersion = 3;
 
 class Archive
 {
@@ -99,7 +105,7 @@ public:
     virtual std::optional<StoredRecord> Find(std::int64_t id) = 0;
     // The record that corrects record id, if any.
     virtual std::optional<std::int64_t> SupersededBy(std::int64_t id) = 0;
-    // In order of signing, without the sheet files and the hashes.
+    // In order of signing, with the hashes but without the sheet files.
     virtual std::vector<StoredRecord> List(const Filter& filter) = 0;
     // Every record with its sheet file, in order of signing, one at a time, and the chain
     // head, all as they stood at one moment.
@@ -107,6 +113,9 @@ public:
     virtual ChainHead Head() = 0;
     // Where it is, for messages: a path, or the URL without its password.
     virtual const std::string& Location() const = 0;
+    // Whether opening it made a new archive: a new SQLite file, or the tables of an empty
+    // database.
+    virtual bool Made() const = 0;
 };
 
 // A refusal of what was asked of an archive that works: a superseded record that is not there.
@@ -116,24 +125,57 @@ public:
     using ArchiveError::ArchiveError;
 };
 
+// The connection was lost while the record was committed: the server may have stored it. what()
+// says how to find out; the record is the one that may be stored.
+class CommitUnknown : public ArchiveError
+{
+public:
+    CommitUnknown(const std::string& message, StoredRecord maybe)
+        : ArchiveError(message), record(std::move(maybe))
+    {}
+    StoredRecord record;
+};
+
 // A database library's message as one line: a damaged file's own text (its schema) may be
 // quoted in it, line breaks and all.
 std::string OneLine(std::string_view message);
 
+// A PostgreSQL database: a postgresql:// or postgres:// URL, the scheme in any case, or a
+// connection string of keyword=value pairs ("host=shop dbname=records"). Any other text is an
+// SQLite file's path, unless CheckLocation refuses it.
 bool IsPostgresLocation(std::string_view location);
-// location with any password replaced by "***", in the URL's user part or a password=
-// parameter.
+// Throws ArchiveError, with no password in it, for a text that names no archive: one that
+// starts with another scheme ("postgresql:/host", "file:"), where a typing slip would
+// otherwise sign into a stray local file, or a URL whose password a URL cannot carry as it is.
+void CheckLocation(std::string_view location);
+// location with any password replaced by "***": a URL's user part's (to its last '@') or a
+// password= parameter's, or a connection string's password value.
 std::string Redacted(std::string_view location);
-// message with every password location holds replaced by "***": a server's or the client
-// library's message may quote the URL.
+// message with every password location holds replaced by "***", as written and as the client
+// library reads it (percent-decoded, unquoted): a server's or the library's message may quote it.
 std::string WithoutPasswords(std::string message, std::string_view location);
+// location as the PostgreSQL client library reads it: the URL's scheme in small letters.
+std::string ClientLocation(std::string_view location);
 // $XDG_DATA_HOME/velmora/records.sqlite, or ~/.local/share/velmora/records.sqlite.
 std::string DefaultLocation();
+// The archive a command or a window uses: given when it names one, else $VELMORA_ARCHIVE, else
+// DefaultLocation().
+std::string ChosenLocation(const std::string& given);
 
-// A PostgreSQL URL or an SQLite file's path. create: an SQLite file that is not there is made
-// (with its folder); otherwise its absence is an ArchiveError. The schema is made on first use.
-std::unique_ptr<Archive> OpenArchive(const std::string& location, bool create);
-std::unique_ptr<Archive> OpenSqliteArchive(const std::string& path, bool create);
-std::unique_ptr<Archive> OpenPostgresArchive(const std::string& url);
+// A PostgreSQL database or an SQLite file's path, checked by CheckLocation. create: an SQLite
+// file that is not there is made (with its folder), which Made() then says; otherwise its
+// absence is an ArchiveError. The schema is made on first use.
+// wait: how long a writer waits for the chain's lock, held by another bench signing, before it
+// gives up with a message and stores nothing.
+inline constexpr std::chrono::milliseconds LockWait{60000};
+std::unique_ptr<Archive> OpenArchive(const std::string& location, bool create,
+                                     std::chrono::milliseconds wait = LockWait);
+std::unique_ptr<Archive> OpenSqliteArchive(const std::string& path, bool create,
+                                           std::chrono::milliseconds wait);
+std::unique_ptr<Archive> OpenPostgresArchive(const std::string& url,
+                                             std::chrono::milliseconds wait);
+
+// The message of a writer that gave up waiting for the chain's lock.
+std::string LockedMessage(const std::string& location, std::chrono::milliseconds wait);
 
 } // namespace records

@@ -72,8 +72,12 @@ std::string ChainHash(const StoredRecord& record)
     // signed, or every one of them would fail verify once its archive is brought up to date.
     // A record that names its program binds it as one more field: the field count tells the
     // two apart, so an empty program cannot pass for a named one.
-    if (!record.program.empty()) {
+    if (!record.program.empty() || !record.testSetOverdueReason.empty()) {
         Field(bytes, record.program);
+    }
+    // Likewise the reason a test set past its calibration was used, bound only when there is one.
+    if (!record.testSetOverdueReason.empty()) {
+        Field(bytes, record.testSetOverdueReason);
     }
     return Sha256Hex(bytes);
 }
@@ -88,6 +92,7 @@ StoredRecord Sealed(const Signing& signing, std::int64_t id, const std::string& 
     record.supersedes = signing.supersedes;
     record.reason = signing.reason;
     record.program = signing.program;
+    record.testSetOverdueReason = signing.testSetOverdueReason;
     record.sheetFile = signing.sheetFile;
     record.contentHash = Sha256Hex(signing.sheetFile);
     record.previousHash = previousHash;
@@ -123,8 +128,9 @@ VerifyReport Verify(Archive& archive, const std::string& noted)
         for (std::size_t i = 0; i < faults.size(); ++i) {
             report.findings.push_back(name + ": " + faults[i]);
         }
-        if (!notedFound && record.chainHash == noted) {
+        if (!noted.empty() && record.chainHash.starts_with(noted)) {
             notedFound = true;
+            ++report.notedMatches;
         }
         previous = record.chainHash;
         expectedId = record.id + 1;

@@ -32,9 +32,11 @@ struct VerifyReport
     std::int64_t records = 0;
     std::string head;                  // the chain hash of the last record
     std::vector<std::string> findings; // one line each; empty when the chain is whole
+    std::int64_t notedMatches = 0;     // the records whose chain hash begins with the noted head
 };
 
-// noted: a head written down elsewhere, which must be the chain hash of one of the records.
+// noted: a head written down elsewhere, in small letters, whole or its first digits, which must
+// begin the chain hash of one of the records.
 VerifyReport Verify(Archive& archive, const std::string& noted = {});
 
 // Now, UTC, as records keep it.

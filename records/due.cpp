@@ -78,13 +78,13 @@ std::vector<DueItem> DueList(const std::vector<StoredRecord>& records, const std
             superseded.insert(*record.supersedes);
         }
     }
-    // The latest passing test of each aircraft, serial and kind; a later signing of the same
-    // date wins, being the later word on it.
+    // The latest test of each aircraft, serial and kind, whatever its verdict: a later FAIL
+    // takes the instrument out of service whatever passed before it. A later signing of the
+    // same date wins, being the later word on it.
     std::map<std::tuple<std::string_view, std::string_view, std::string_view>, const StoredRecord*>
         latest;
     for (const StoredRecord& record : records) {
-        if (record.key.verdict != sheets::OverallWord(sheets::Overall::Pass) ||
-            superseded.count(record.id) != 0 || !sheets::IsCalendarDate(record.key.testDate)) {
+        if (superseded.count(record.id) != 0 || !sheets::IsCalendarDate(record.key.testDate)) {
             continue;
         }
         const StoredRecord*& held =
@@ -95,19 +95,40 @@ std::vector<DueItem> DueList(const std::vector<StoredRecord>& records, const std
     }
     std::vector<DueItem> items;
     for (const auto& [group, record] : latest) {
-        DueItem item{*record, DueDate(record->key.testDate), 0};
+        DueItem item{*record, {}, 0, false};
+        if (record->key.verdict != sheets::OverallWord(sheets::Overall::Pass)) {
+            item.failed = true;
+            items.push_back(std::move(item));
+            continue;
+        }
+        item.dueDate = DueDate(record->key.testDate);
         item.daysLeft = DaysBetween(on, item.dueDate);
         if (!withinDays || item.daysLeft <= *withinDays) {
             items.push_back(std::move(item));
         }
     }
     std::sort(items.begin(), items.end(), [](const DueItem& a, const DueItem& b) {
-        return std::tie(a.daysLeft, a.record.key.aircraft, a.record.key.instrumentSerial,
-                        a.record.key.kind) < std::tie(b.daysLeft, b.record.key.aircraft,
+        if (a.failed != b.failed) {
+            return a.failed;
+        }
+        // A failed one by its test date, the longest out of service first; the rest by the day
+        // they are due.
+        const std::string& whenA = a.failed ? a.record.key.testDate : a.dueDate;
+        const std::string& whenB = b.failed ? b.record.key.testDate : b.dueDate;
+        return std::tie(whenA, a.record.key.aircraft, a.record.key.instrumentSerial,
+                        a.record.key.kind) < std::tie(whenB, b.record.key.aircraft,
                                                       b.record.key.instrumentSerial,
                                                       b.record.key.kind);
     });
     return items;
+}
+
+std::string DueStatus(const DueItem& item)
+{
+    if (item.failed) {
+        return "FAILED, not returned to service";
+    }
+    return item.daysLeft < 0 ? "OVERDUE" : "due";
 }
 
 } // namespace records

@@ -1,5 +1,7 @@
-// The tests that recur every 24 calendar months: for each aircraft, instrument serial and kind,
-// the latest passing test still standing (not superseded) and the day it is due by.
+// The standing status of each aircraft, instrument serial and kind: the latest test that no
+// record supersedes decides it. A FAIL stands as failed on its date, not returned to service,
+// until a later test passes; a PASS stands until the day the next test is due, every 24
+// calendar months.
 #pragma once
 
 #include "records/archive.h"
@@ -19,15 +21,19 @@ std::string DueDate(const std::string& testDate);
 
 struct DueItem
 {
-    StoredRecord record; // the passing test it is due from, without the sheet file
-    std::string dueDate;
-    long daysLeft = 0; // negative: overdue
+    StoredRecord record; // the standing test, without the sheet file
+    std::string dueDate; // empty for a failed one: it is not returned to service at all
+    long daysLeft = 0;   // negative: overdue; 0 for a failed one
+    bool failed = false;
 };
 
-// Overdue first, then soonest due. within: only those due within that many days of on (the
-// overdue included).
+// The failed first (the longest failed first), then the overdue, then the soonest due. within:
+// only those due within that many days of on; the failed and the overdue are always listed.
 std::vector<DueItem> DueList(const std::vector<StoredRecord>& records, const std::string& on,
                              std::optional<long> withinDays);
+
+// What a due item's status says: "FAILED, not returned to service", "OVERDUE" or "due".
+std::string DueStatus(const DueItem& item);
 
 // Days from the civil date a to b (YYYY-MM-DD each, both calendar dates).
 long DaysBetween(const std::string& a, const std::string& b);

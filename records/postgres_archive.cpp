@@ -3,8 +3,10 @@
 // chain one after the other; readers never wait.
 #include "records/archive.h"
 #include "records/chain.h"
+#include "records/signing.h"
 #include "records/tables.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <libpq-fe.h>
@@ -20,16 +22,23 @@ constexpr const char* SchemaLock = "SELECT pg_advisory_xact_lock(7325012024)";
 // Rows fetched at a time when every sheet is read.
 constexpr int FetchRows = 500;
 
-// The listed columns beside the ids, so that a listing reads this index alone: the table's rows
-// hold the sheet files, ten times what a listing needs, and reading them all was most of its time.
+// The listed columns and the hashes beside the ids, so that a listing reads this index alone:
+// the table's rows hold the sheet files, ten times what a listing needs, and reading them all
+// was most of its time.
 constexpr const char* ListedIndex =
     "CREATE INDEX records_listed ON records (id) INCLUDE (signed_at, aircraft, instrument_part, "
     "instrument_serial, kind, test_date, technician, certificate, verdict, max_altitude_feet, "
-    "supersedes, reason, program)";
+    "supersedes, reason, program, content_hash, previous_hash, chain_hash, "
+    "test_set_overdue_reason)";
 static_assert(std::string_view(ListedIndex)
-                      .find(std::string_view(tables::ListedColumns)
+                      .find(std::string_view(tables::RecordColumns)
                                 .substr(std::string_view("id, ").size())) != std::string_view::npos,
               "the listing's index must hold every listed column");
+// The index as version 2 made it, before listings read the hashes.
+constexpr const char* ListedIndexVersion2 =
+    "CREATE INDEX records_listed ON records (id) INCLUDE (signed_at, aircraft, instrument_part, "
+    "instrument_serial, kind, test_date, technician, certificate, verdict, max_altitude_feet, "
+    "supersedes, reason, program)";
 
 const char* const CreateTables[] = {
     "CREATE TABLE velmora_schema (version INTEGER NOT NULL)",
@@ -38,7 +47,8 @@ const char* const CreateTables[] = {
      "test_date TEXT NOT NULL, technician TEXT NOT NULL, certificate TEXT NOT NULL, verdict TEXT "
      "NOT NULL, max_altitude_feet DOUBLE PRECISION, supersedes BIGINT, reason TEXT NOT NULL, "
      "content_hash TEXT NOT NULL, previous_hash TEXT NOT NULL, chain_hash TEXT NOT NULL, "
-     "sheet_file TEXT NOT NULL, program TEXT NOT NULL DEFAULT '')"),
+     "sheet_file TEXT NOT NULL, program TEXT NOT NULL DEFAULT '', test_set_overdue_reason TEXT NOT "
+     "NULL DEFAULT '')"),
     "CREATE INDEX records_aircraft ON records (aircraft)",
     "CREATE INDEX records_serial ON records (instrument_serial)",
     "CREATE INDEX records_test_date ON records (test_date)",
@@ -48,13 +58,43 @@ const char* const CreateTables[] = {
      "hash TEXT NOT NULL)"),
 };
 
+// The database's own refusal to change or remove a signed record, or the chain head's row, so
+// that a slip with a database tool cannot do it either; the head row is only ever updated.
+const std::vector<const char*> Guards = {
+    ("CREATE OR REPLACE FUNCTION velmora_signed_records_stay() RETURNS trigger LANGUAGE plpgsql "
+     "AS $$ BEGIN RAISE EXCEPTION 'a signed record is never changed or removed'; END $$"),
+    "DROP TRIGGER IF EXISTS records_stay ON records",
+    ("CREATE TRIGGER records_stay BEFORE UPDATE OR DELETE ON records FOR EACH ROW EXECUTE "
+     "FUNCTION velmora_signed_records_stay()"),
+    "DROP TRIGGER IF EXISTS records_stay_whole ON records",
+    ("CREATE TRIGGER records_stay_whole BEFORE TRUNCATE ON records FOR EACH STATEMENT EXECUTE "
+     "FUNCTION velmora_signed_records_stay()"),
+    "DROP TRIGGER IF EXISTS chain_head_stays ON chain_head",
+    ("CREATE TRIGGER chain_head_stays BEFORE DELETE OR TRUNCATE ON chain_head FOR EACH STATEMENT "
+     "EXECUTE FUNCTION velmora_signed_records_stay()"),
+    // Not a guard, but of the same version: a sheet signed already is found at once.
+    "CREATE INDEX IF NOT EXISTS records_content_hash ON records (content_hash)",
+};
+
+const std::vector<const char*> Version3 = [] {
+    std::vector<const char*> steps = {
+        "ALTER TABLE records ADD COLUMN test_set_overdue_reason TEXT NOT NULL DEFAULT ''"};
+    steps.insert(steps.end(), Guards.begin(), Guards.end());
+    steps.push_back("DROP INDEX IF EXISTS records_listed");
+    steps.push_back(ListedIndex);
+    return steps;
+}();
+
 // Each entry brings the tables from version (its index + 1) to the next, under the schema lock
 // and in the transaction that sets the new version, so that two benches opening an old archive
 // at once bring it up once, and an archive is at one version or the other.
 const std::vector<std::vector<const char*>> Migrations = {
     // 1 to 2: each record names the program that graded it; one signed before has none. Added
     // last, where a new archive has it too; the listing's index holds it.
-    {"ALTER TABLE records ADD COLUMN program TEXT NOT NULL DEFAULT ''", ListedIndex},
+    {"ALTER TABLE records ADD COLUMN program TEXT NOT NULL DEFAULT ''", ListedIndexVersion2},
+    // 2 to 3: the database refuses to change or remove a signed record, and a listing reads
+    // the hashes to check what it shows.
+    Version3,
 };
 
 // libpq's messages run over several lines; the first says what happened.
@@ -79,6 +119,7 @@ public:
     Result& operator=(Result&&) = delete;
 
     ExecStatusType Status() const { return PQresultStatus(m_result); }
+    const PGresult* Get() const { return m_result; }
     int Rows() const { return PQntuples(m_result); }
     bool Null(int row, int column) const { return PQgetisnull(m_result, row, column) != 0; }
     std::string_view View(int row, int column) const
@@ -94,7 +135,7 @@ public:
         std::from_chars(text.data(), text.data() + text.size(), value);
         return value;
     }
-    // Listed: the key fields only; else the hashes and the sheet file too.
+    // Listed: the key fields and the hashes; else the sheet file too.
     StoredRecord Record(int row, bool listed) const
     {
         StoredRecord record;
@@ -121,10 +162,11 @@ public:
         }
         record.reason = Text(row, 12);
         record.program = Text(row, 13);
+        record.contentHash = Text(row, 14);
+        record.previousHash = Text(row, 15);
+        record.chainHash = Text(row, 16);
+        record.testSetOverdueReason = Text(row, 17);
         if (!listed) {
-            record.contentHash = Text(row, 14);
-            record.previousHash = Text(row, 15);
-            record.chainHash = Text(row, 16);
             record.sheetFile = Text(row, tables::SheetFileColumn);
         }
         return record;
@@ -155,9 +197,10 @@ Parameter Number(std::optional<double> value)
 class PostgresArchive : public Archive
 {
 public:
-    explicit PostgresArchive(const std::string& url) : m_location(Redacted(url))
+    PostgresArchive(const std::string& url, std::chrono::milliseconds wait)
+        : m_location(Redacted(url)), m_wait(wait)
     {
-        m_connection = PQconnectdb(url.c_str());
+        m_connection = PQconnectdb(ClientLocation(url).c_str());
         if (m_connection == nullptr) {
             throw ArchiveError("cannot reach the archive " + m_location + ": out of memory");
         }
@@ -171,7 +214,13 @@ public:
         PQsetNoticeProcessor(
             m_connection, [](void*, const char*) {}, nullptr);
         try {
+            // Every bench reads and writes UTF-8 whatever its own settings, or a name typed on
+            // a bench set to LATIN1 would be stored mangled and read as tampered by all others.
+            if (PQsetClientEncoding(m_connection, "UTF8") != 0) {
+                Fail();
+            }
             Exec("SET client_min_messages = warning");
+            Exec("SET lock_timeout = " + std::to_string(std::max<long long>(1, wait.count())));
             Prepare();
         } catch (...) {
             PQfinish(m_connection);
@@ -182,6 +231,7 @@ public:
 
     StoredRecord Append(const Signing& signing) override
     {
+        CheckSigning(signing);
         Exec("BEGIN");
         try {
             const Result locked =
@@ -190,22 +240,36 @@ public:
                 throw ArchiveError(m_location + ": the archive has lost its chain head");
             }
             if (signing.supersedes) {
-                RefuseSuperseding(*signing.supersedes);
+                RefuseSuperseding(signing);
             }
             const StoredRecord record =
                 Sealed(signing, locked.Int(0, 0) + 1, locked.Text(0, 1), SigningTime());
+            RefuseDuplicate(signing, record.contentHash);
             const KeyFields& key = record.key;
             Query(std::string("INSERT INTO records (") + tables::RecordColumns +
                       ", sheet_file) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, "
-                      "$13, $14, $15, $16, $17, $18)",
+                      "$13, $14, $15, $16, $17, $18, $19)",
                   {std::to_string(record.id), record.signedAt, key.aircraft, key.instrumentPart,
                    key.instrumentSerial, key.kind, key.testDate, key.technician, key.certificate,
                    key.verdict, Number(key.maxAltitudeFeet), Number(record.supersedes),
                    record.reason, record.program, record.contentHash, record.previousHash,
-                   record.chainHash, record.sheetFile});
+                   record.chainHash, record.testSetOverdueReason, record.sheetFile});
             Query("UPDATE chain_head SET last_id = $1, hash = $2 WHERE one = 1",
                   {std::to_string(record.id), record.chainHash});
-            Exec("COMMIT");
+            const Result committed(PQexec(m_connection, "COMMIT"));
+            if (committed.Status() != PGRES_COMMAND_OK) {
+                if (PQstatus(m_connection) != CONNECTION_OK) {
+                    // The server may have stored it before the answer was lost: signing again
+                    // at once could keep the same sheet twice.
+                    throw CommitUnknown(
+                        "lost the connection to the archive " + m_location +
+                            " while the record was committed: it may be stored, as record " +
+                            std::to_string(record.id) + " with chain head " + record.chainHash +
+                            "; check with records list before signing it again",
+                        record);
+                }
+                Fail(committed.Get());
+            }
             return record;
         } catch (...) {
             Rollback();
@@ -240,8 +304,8 @@ public:
         std::vector<std::string> values;
         const std::string where = tables::Where(
             filter, [](int n) { return "$" + std::to_string(n); }, values);
-        // The listed columns only: the hashes would be a third of what the server sends.
-        const Result listed = Query(std::string("SELECT ") + tables::ListedColumns +
+        // With the hashes, so that what is listed can be checked against them.
+        const Result listed = Query(std::string("SELECT ") + tables::RecordColumns +
                                         " FROM records" + where + " ORDER BY id",
                                     std::vector<Parameter>(values.begin(), values.end()));
         std::vector<StoredRecord> records;
@@ -289,10 +353,16 @@ public:
     }
 
     const std::string& Location() const override { return m_location; }
+    bool Made() const override { return m_made; }
 
 private:
-    [[noreturn]] void Fail()
+    [[noreturn]] void Fail(const PGresult* result = nullptr)
     {
+        const char* state =
+            result != nullptr ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+        if (state != nullptr && std::string_view(state) == "55P03") { // lock_not_available
+            throw ArchiveError(LockedMessage(m_location, m_wait));
+        }
         const std::string message = FirstLine(PQerrorMessage(m_connection));
         if (PQstatus(m_connection) != CONNECTION_OK) {
             throw ArchiveError("lost the connection to the archive " + m_location + ": " + message);
@@ -312,7 +382,7 @@ private:
                                    nullptr, values.data(), nullptr, nullptr, 0));
         const ExecStatusType status = result.Status();
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-            Fail();
+            Fail(result.Get());
         }
         return result;
     }
@@ -345,6 +415,10 @@ private:
                 for (const char* sql : CreateTables) {
                     Exec(sql);
                 }
+                for (const char* sql : Guards) {
+                    Exec(sql);
+                }
+                m_made = true;
                 Query("INSERT INTO velmora_schema (version) VALUES ($1)",
                       {std::to_string(SchemaVersion)});
                 Query("INSERT INTO chain_head (one, last_id, hash) VALUES (1, 0, $1)",
@@ -377,12 +451,15 @@ private:
         }
     }
 
-    void RefuseSuperseding(std::int64_t id)
+    void RefuseSuperseding(const Signing& signing)
     {
-        const std::string text = std::to_string(id);
-        if (Query("SELECT 1 FROM records WHERE id = $1", {text}).Rows() == 0) {
+        const std::string text = std::to_string(*signing.supersedes);
+        const Result corrected = Query(
+            std::string("SELECT ") + tables::RecordColumns + " FROM records WHERE id = $1", {text});
+        if (corrected.Rows() == 0) {
             throw SigningRefused("there is no record " + text + " to supersede");
         }
+        CheckCorrection(corrected.Record(0, true), signing);
         const Result later = Query("SELECT id FROM records WHERE supersedes = $1", {text});
         if (later.Rows() != 0) {
             throw SigningRefused("record " + text + " is already superseded by record " +
@@ -390,15 +467,29 @@ private:
         }
     }
 
+    // The same sheet signed twice would stand twice.
+    void RefuseDuplicate(const Signing& signing, const std::string& contentHash)
+    {
+        const Result same =
+            Query("SELECT id FROM records r WHERE content_hash = $1 AND NOT EXISTS (SELECT 1 FROM "
+                  "records s WHERE s.supersedes = r.id) ORDER BY id LIMIT 1",
+                  {contentHash});
+        if (same.Rows() != 0 && signing.supersedes != same.Int(0, 0)) {
+            throw SigningRefused(AlreadySigned(same.Int(0, 0)));
+        }
+    }
+
     std::string m_location;
+    std::chrono::milliseconds m_wait;
     PGconn* m_connection = nullptr;
+    bool m_made = false;
 };
 
 } // namespace
 
-std::unique_ptr<Archive> OpenPostgresArchive(const std::string& url)
+std::unique_ptr<Archive> OpenPostgresArchive(const std::string& url, std::chrono::milliseconds wait)
 {
-    return std::make_unique<PostgresArchive>(url);
+    return std::make_unique<PostgresArchive>(url, wait);
 }
 
 } // namespace records

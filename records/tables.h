@@ -16,8 +16,8 @@ inline constexpr const char* ListedColumns =
 inline constexpr const char* RecordColumns =
     "id, signed_at, aircraft, instrument_part, instrument_serial, kind, test_date, technician, "
     "certificate, verdict, max_altitude_feet, supersedes, reason, program, content_hash, "
-    "previous_hash, chain_hash";
-inline constexpr int SheetFileColumn = 17;
+    "previous_hash, chain_hash, test_set_overdue_reason";
+inline constexpr int SheetFileColumn = 18;
 
 // The WHERE clause of a listing: one condition per filter given, its value the next parameter
 // (placeholder(n) spells the nth); values returns the texts to bind, in order.

@@ -235,7 +235,11 @@ std::string Escaped(std::string_view text)
 
 std::string HtmlReport(const Sheet& sheet)
 {
-    const LaidSheet laid = LayOut(sheet);
+    return HtmlReport(sheet, LayOut(sheet));
+}
+
+std::string HtmlReport(const Sheet& sheet, const LaidSheet& laid)
+{
     const std::string chart = ErrorChart(sheet);
     const Test charted = ChartedTest(sheet.kind);
     Html html;

@@ -4,6 +4,7 @@
 // A4 and on Letter alike.
 #pragma once
 
+#include "sheets/layout.h"
 #include "sheets/sheet.h"
 
 #include <string>
@@ -12,6 +13,8 @@
 namespace sheets {
 
 std::string HtmlReport(const Sheet& sheet);
+// As laid, LayOut(sheet) with what its caller adds (an alert) or leaves out.
+std::string HtmlReport(const Sheet& sheet, const LaidSheet& laid);
 
 // text with &, <, >, " and ' written as references, so that it reads as typed in any place of
 // an XHTML document.

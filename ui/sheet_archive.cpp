@@ -1,23 +1,23 @@
 #include "ui/sheet_archive.h"
 
+#include "records/altered.h"
 #include "records/signing.h"
 #include "sheets/sheet_file.h"
 #include "ui/sheet_store.h"
 #include "ui/sheet_text.h"
-
-#include <cstdlib>
 
 namespace ui {
 
 namespace {
 
 // runs with the archive open, and turns every fault of the archive or of the sheet into the
-// text of error.
-template <typename Work> void WithArchive(const QString& location, QString& error, Work&& work)
+// text of error. Only signing makes a new archive.
+template <typename Work>
+void WithArchive(const QString& location, QString& error, Work&& work, bool create = false)
 {
     try {
         const std::unique_ptr<records::Archive> archive =
-            records::OpenArchive(location.toStdString(), true);
+            records::OpenArchive(location.toStdString(), create);
         work(*archive);
     } catch (const records::ArchiveError& e) {
         error = Text(records::WithoutPasswords(e.what(), location.toStdString()));
@@ -30,15 +30,7 @@ template <typename Work> void WithArchive(const QString& location, QString& erro
 
 QString SheetArchive::Location() const
 {
-    const QString set = m_store.ArchiveSetting();
-    if (!set.isEmpty()) {
-        return set;
-    }
-    const char* shared = std::getenv("VELMORA_ARCHIVE");
-    if (shared != nullptr && shared[0] != '\0') {
-        return QString::fromLocal8Bit(shared);
-    }
-    return Text(records::DefaultLocation());
+    return Text(records::ChosenLocation(m_store.ArchiveSetting().toStdString()));
 }
 
 QString SheetArchive::Setting() const
@@ -56,22 +48,34 @@ QString SheetArchive::SetLocation(const QString& location)
     const std::string typed = location.trimmed().toStdString();
     if (records::Redacted(typed) != typed) {
         return QStringLiteral("the setting would keep the password in a plain file: give the "
-                              "URL without it, and keep the password in ~/.pgpass");
+                              "URL or connection string without it, and keep the password in "
+                              "~/.pgpass");
+    }
+    try {
+        records::CheckLocation(typed);
+    } catch (const records::ArchiveError& e) {
+        return Text(e.what());
     }
     return m_store.SetArchiveSetting(location);
 }
 
 SignedSheet SheetArchive::Sign(const sheets::SheetDocument& document, const QString& technician,
-                               std::optional<std::int64_t> supersedes, const QString& reason)
+                               std::optional<std::int64_t> supersedes, const QString& reason,
+                               const QString& overdueReason)
 {
     SignedSheet signedSheet;
-    WithArchive(Location(), signedSheet.error, [&](records::Archive& archive) {
-        records::Signing signing =
-            records::SigningOf(sheets::WriteSheetFile(document), technician.toStdString());
-        signing.supersedes = supersedes;
-        signing.reason = reason.toStdString();
-        signedSheet.record = archive.Append(signing);
-    });
+    WithArchive(
+        Location(), signedSheet.error,
+        [&](records::Archive& archive) {
+            records::Signing signing =
+                records::SigningOf(sheets::WriteSheetFile(document), technician.toStdString(),
+                                   overdueReason.toStdString());
+            signing.supersedes = supersedes;
+            signing.reason = reason.toStdString();
+            signedSheet.record = archive.Append(signing);
+            signedSheet.madeArchive = archive.Made();
+        },
+        true);
     return signedSheet;
 }
 
@@ -84,6 +88,10 @@ ArchivedSheet SheetArchive::Find(std::int64_t id)
             found.error = QStringLiteral("the archive holds no record ") + QString::number(id);
             return;
         }
+        for (const std::string& fault : records::RecordFaults(archive, *found.record)) {
+            found.altered +=
+                (found.altered.isEmpty() ? QString() : QStringLiteral("; ")) + Text(fault);
+        }
         found.document = sheets::ReadSheetFile(found.record->sheetFile);
     });
     if (!found.error.isEmpty()) {
@@ -95,8 +103,10 @@ ArchivedSheet SheetArchive::Find(std::int64_t id)
 ListedRecords SheetArchive::History(const records::Filter& filter)
 {
     ListedRecords listed;
-    WithArchive(Location(), listed.error,
-                [&](records::Archive& archive) { listed.records = archive.List(filter); });
+    WithArchive(Location(), listed.error, [&](records::Archive& archive) {
+        listed.records = archive.List(filter);
+        listed.altered = records::AlteredAmong(listed.records);
+    });
     return listed;
 }
 
@@ -104,7 +114,18 @@ ListedDue SheetArchive::DueSoon(const QString& date)
 {
     ListedDue listed;
     WithArchive(Location(), listed.error, [&](records::Archive& archive) {
-        listed.items = records::DueList(archive.List({}), date.toStdString(), DueSoonDays);
+        const std::vector<records::StoredRecord> all = archive.List({});
+        listed.items = records::DueList(all, date.toStdString(), DueSoonDays);
+        listed.altered = records::AlteredAmong(all);
+    });
+    return listed;
+}
+
+ListedStatus SheetArchive::Status(const records::Filter& subject, const QString& date)
+{
+    ListedStatus listed;
+    WithArchive(Location(), listed.error, [&](records::Archive& archive) {
+        listed.page = records::StandingStatus(archive, subject, date.toStdString());
     });
     return listed;
 }

@@ -8,11 +8,13 @@
 
 #include "records/archive.h"
 #include "records/due.h"
+#include "records/status.h"
 #include "sheets/document.h"
 
 #include <QString>
 
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace ui {
@@ -26,6 +28,7 @@ inline constexpr long DueSoonDays = 60;
 struct SignedSheet
 {
     std::optional<records::StoredRecord> record; // without it, error says why
+    bool madeArchive = false;                    // the archive was made new for it
     QString error;
 };
 
@@ -33,18 +36,27 @@ struct ArchivedSheet
 {
     std::optional<records::StoredRecord> record;
     sheets::SheetDocument document;
+    QString altered; // what no longer matches its hashes, when anything does
     QString error;
 };
 
 struct ListedRecords
 {
     std::vector<records::StoredRecord> records;
+    std::set<std::int64_t> altered; // those that no longer match their hashes
     QString error;
 };
 
 struct ListedDue
 {
     std::vector<records::DueItem> items;
+    std::set<std::int64_t> altered;
+    QString error;
+};
+
+struct ListedStatus
+{
+    records::StatusPage page;
     QString error;
 };
 
@@ -65,14 +77,18 @@ public:
 
     // Signs document as technician and keeps it; supersedes names the record it corrects, and
     // reason why.
+    // overdueReason: why a test set past its calibration at the test was used.
     SignedSheet Sign(const sheets::SheetDocument& document, const QString& technician,
                      std::optional<std::int64_t> supersedes = std::nullopt,
-                     const QString& reason = {});
+                     const QString& reason = {}, const QString& overdueReason = {});
     ArchivedSheet Find(std::int64_t id);
     // The records of filter, in order of signing.
     ListedRecords History(const records::Filter& filter);
-    // The tests due on date (YYYY-MM-DD) or within DueSoonDays of it, overdue first.
+    // The tests failed, overdue on date (YYYY-MM-DD) or due within DueSoonDays of it, the
+    // failed first.
     ListedDue DueSoon(const QString& date);
+    // The standing status of subject's aircraft or serial on date.
+    ListedStatus Status(const records::Filter& subject, const QString& date);
 
 private:
     SheetStore& m_store;

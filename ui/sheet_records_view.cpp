@@ -1,5 +1,7 @@
 #include "ui/sheet_records_view.h"
 
+#include "records/altered.h"
+#include "records/listing.h"
 #include "ui/sheet_looks.h"
 #include "ui/sheet_text.h"
 
@@ -51,13 +53,21 @@ SheetRecordsView::SheetRecordsView(QWidget* parent) : QDialog(parent)
 }
 
 void SheetRecordsView::ShowHistory(const QString& title,
-                                   const std::vector<records::StoredRecord>& records)
+                                   const std::vector<records::StoredRecord>& records,
+                                   const std::set<std::int64_t>& altered)
 {
     std::map<std::int64_t, std::int64_t> correctedBy;
     for (const records::StoredRecord& record : records) {
         if (record.supersedes) {
             correctedBy[*record.supersedes] = record.id;
         }
+    }
+    // The record that stands for each instrument and kind, as the due list decides it.
+    std::map<std::int64_t, QString> standing;
+    for (const records::DueItem& item : records::DueList(records, "0000-01-01", std::nullopt)) {
+        standing[item.record.id] = item.failed ? QStringLiteral("standing: FAILED, not returned "
+                                                                "to service")
+                                               : QStringLiteral("standing");
     }
     std::vector<std::pair<std::int64_t, QStringList>> rows;
     for (const records::StoredRecord& record : records) {
@@ -70,11 +80,16 @@ void SheetRecordsView::ShowHistory(const QString& title,
         if (const auto later = correctedBy.find(record.id); later != correctedBy.end()) {
             notes << QStringLiteral("superseded by record ") + Id(later->second);
         }
-        rows.push_back({record.id,
-                        {Id(record.id), Text(key.testDate), Text(key.kind), Text(key.aircraft),
-                         Text(key.instrumentPart), Text(key.instrumentSerial), Text(key.verdict),
-                         Text(key.technician), Text(record.signedAt), Text(record.program),
-                         notes.join(QStringLiteral("; "))}});
+        if (const auto stands = standing.find(record.id); stands != standing.end()) {
+            notes << stands->second;
+        }
+        rows.push_back(
+            {record.id,
+             {Id(record.id), Text(key.testDate), Text(key.kind), Text(key.aircraft),
+              Text(key.instrumentPart), Text(key.instrumentSerial),
+              Text(altered.count(record.id) != 0 ? records::AlteredCell(key.verdict) : key.verdict),
+              Text(key.technician), Text(record.signedAt), Text(record.program),
+              notes.join(QStringLiteral("; "))}});
     }
     Fill(title,
          {QStringLiteral("Record"), QStringLiteral("Tested"), QStringLiteral("Kind"),
@@ -84,25 +99,47 @@ void SheetRecordsView::ShowHistory(const QString& title,
          rows);
 }
 
-void SheetRecordsView::ShowDue(const QString& title, const std::vector<records::DueItem>& items)
+void SheetRecordsView::ShowDue(const QString& title, const std::vector<records::DueItem>& items,
+                               const std::set<std::int64_t>& altered)
 {
-    std::vector<std::pair<std::int64_t, QStringList>> rows;
-    for (const records::DueItem& item : items) {
-        const records::KeyFields& key = item.record.key;
-        rows.push_back({item.record.id,
-                        {Text(key.aircraft), Text(key.instrumentSerial), Text(key.instrumentPart),
-                         Text(key.kind), Text(key.testDate), Id(item.record.id), Text(item.dueDate),
-                         QString::number(item.daysLeft),
-                         item.daysLeft < 0 ? QStringLiteral("OVERDUE") : QStringLiteral("due")}});
+    ShowListing(title, records::DueListing(items, altered), items, altered);
+}
+
+void SheetRecordsView::ShowStatus(const QString& title, const records::StatusPage& page)
+{
+    std::vector<records::DueItem> items;
+    for (const records::StatusEntry& entry : page.entries) {
+        items.push_back(entry.item);
     }
-    Fill(title,
-         {QStringLiteral("Aircraft"), QStringLiteral("Serial"), QStringLiteral("Part"),
-          QStringLiteral("Kind"), QStringLiteral("Tested"), QStringLiteral("Record"),
-          QStringLiteral("Due by"), QStringLiteral("Days left"), QStringLiteral("Status")},
-         rows);
-    for (int row = 0; row < m_table->rowCount(); ++row) {
-        if (items[static_cast<std::size_t>(row)].daysLeft < 0) {
-            m_table->item(row, m_table->columnCount() - 1)->setForeground(FailText);
+    ShowListing(title, records::StatusListing(page), items, page.altered);
+}
+
+void SheetRecordsView::ShowListing(const QString& title, const records::Listing& listing,
+                                   const std::vector<records::DueItem>& items,
+                                   const std::set<std::int64_t>& altered)
+{
+    QStringList headers;
+    int status = -1;
+    for (const records::ListingColumn& column : listing.columns) {
+        if (column.name == "Status") {
+            status = static_cast<int>(headers.size());
+        }
+        headers << Text(column.name);
+    }
+    std::vector<std::pair<std::int64_t, QStringList>> rows;
+    for (std::size_t row = 0; row < listing.rows.size(); ++row) {
+        QStringList cells;
+        for (const std::string& cell : listing.rows[row]) {
+            cells << Text(cell);
+        }
+        rows.push_back({items[row].record.id, cells});
+    }
+    Fill(title, headers, rows);
+    // What stops an aircraft flying stands out.
+    for (int row = 0; row < m_table->rowCount() && status >= 0; ++row) {
+        const records::DueItem& item = items[static_cast<std::size_t>(row)];
+        if (item.failed || item.daysLeft < 0 || altered.count(item.record.id) != 0) {
+            m_table->item(row, status)->setForeground(FailText);
         }
     }
 }

@@ -5,11 +5,14 @@
 
 #include "records/archive.h"
 #include "records/due.h"
+#include "records/listing.h"
+#include "records/status.h"
 
 #include <QDialog>
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <vector>
 
 class QLabel;
@@ -25,9 +28,14 @@ public:
     explicit SheetRecordsView(QWidget* parent = nullptr);
 
     // The records in order of signing, each with the record that corrects it, if listed.
-    void ShowHistory(const QString& title, const std::vector<records::StoredRecord>& records);
-    // Overdue first, as the list comes.
-    void ShowDue(const QString& title, const std::vector<records::DueItem>& items);
+    // A record of altered shows ALTERED in its verdict.
+    void ShowHistory(const QString& title, const std::vector<records::StoredRecord>& records,
+                     const std::set<std::int64_t>& altered = {});
+    // The failed and the overdue first, as the list comes.
+    void ShowDue(const QString& title, const std::vector<records::DueItem>& items,
+                 const std::set<std::int64_t>& altered = {});
+    // The standing status of an aircraft or an instrument: the command line's status page.
+    void ShowStatus(const QString& title, const records::StatusPage& page);
 
     QTableWidget* Table() const { return m_table; }
     // The record of the row selected, if any.
@@ -37,6 +45,10 @@ Q_SIGNALS:
     void OpenRecord(std::int64_t id);
 
 private:
+    // listing's rows, one per item, their status in red where an aircraft may not fly.
+    void ShowListing(const QString& title, const records::Listing& listing,
+                     const std::vector<records::DueItem>& items,
+                     const std::set<std::int64_t>& altered);
     void Fill(const QString& title, const QStringList& headers,
               const std::vector<std::pair<std::int64_t, QStringList>>& rows);
     void OpenSelected();

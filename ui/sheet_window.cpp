@@ -199,6 +199,7 @@ void SheetWindow::MakeMenus()
                        &SheetWindow::ShowAircraftHistory);
     archive->addAction(QStringLiteral("&Instrument History"), this,
                        &SheetWindow::ShowInstrumentHistory);
+    archive->addAction(QStringLiteral("Aircraft &Status"), this, &SheetWindow::ShowAircraftStatus);
     archive->addAction(QStringLiteral("&Due Soon"), this, &SheetWindow::ShowDueSoon);
     archive->addSeparator();
     archive->addAction(QStringLiteral("Archive &Location..."), this, &SheetWindow::ChooseArchive);

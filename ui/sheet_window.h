@@ -65,6 +65,8 @@ public:
     void ShowAircraftHistory();
     void ShowInstrumentHistory();
     void ShowDueSoon();
+    // The standing status of the sheet's aircraft, as records status gives it.
+    void ShowAircraftStatus();
     void ChooseArchive();
     // The record this window shows, signed, if any.
     std::optional<std::int64_t> SignedRecord() const { return m_signedRecord; }

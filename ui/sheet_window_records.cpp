@@ -64,6 +64,18 @@ bool SheetWindow::SignAndArchive()
         }
         reason = typed->trimmed();
     }
+    QString overdueReason;
+    if (const std::string warning = sheets::CalibrationWarning(m_document.record);
+        !warning.empty()) {
+        const std::optional<QString> typed = m_dialogs.AskText(
+            Text(warning) + QStringLiteral(" Why was this test set used? The reason is kept with "
+                                           "the record, for the inspector."),
+            {});
+        if (!typed || typed->trimmed().isEmpty()) {
+            return false;
+        }
+        overdueReason = typed->trimmed();
+    }
     QString question = QStringLiteral("Sign the sheet as ") + technician +
                        QStringLiteral(" and keep it in the archive ") + m_archive.ShownLocation() +
                        QStringLiteral("?");
@@ -75,7 +87,8 @@ bool SheetWindow::SignAndArchive()
     if (!m_dialogs.AskSign(question)) {
         return false;
     }
-    const SignedSheet signedSheet = m_archive.Sign(m_document, technician, m_corrects, reason);
+    const SignedSheet signedSheet =
+        m_archive.Sign(m_document, technician, m_corrects, reason, overdueReason);
     if (!signedSheet.record) {
         m_dialogs.ShowError(QStringLiteral("The sheet is not signed: ") + signedSheet.error +
                             QLatin1Char('.'));
@@ -93,8 +106,10 @@ bool SheetWindow::SignAndArchive()
     SetSigned(record.id);
     m_dialogs.ShowInformation(
         QStringLiteral("Signed and kept as ") + RecordName(record.id) + QStringLiteral(" in ") +
-        m_archive.ShownLocation() + QStringLiteral(".\n\nDocument hash: ") +
-        Text(record.contentHash) + QStringLiteral("\nChain head: ") + Text(record.chainHash) +
+        m_archive.ShownLocation() +
+        (signedSheet.madeArchive ? QStringLiteral(", a new archive made for it") : QString()) +
+        QStringLiteral(".\n\nDocument hash: ") + Text(record.contentHash) +
+        QStringLiteral("\nChain head: ") + Text(record.chainHash) +
         QStringLiteral("\n\nNote the chain head outside the archive: \"velmora-cli records "
                        "verify --head\" with it shows whether any record up to this one was "
                        "changed since."));
@@ -145,6 +160,13 @@ bool SheetWindow::OpenRecord(std::int64_t id)
     m_files.StartNew();
     LoadDocument(archived.document, {});
     SetSigned(id);
+    if (!archived.altered.isEmpty()) {
+        // Shown, but never as if it could be trusted.
+        m_dialogs.ShowError(QStringLiteral("ALTERED: ") + RecordName(id) +
+                            QStringLiteral(" no longer matches what was signed: ") +
+                            archived.altered +
+                            QStringLiteral(". \"velmora-cli records verify\" names every change."));
+    }
     return true;
 }
 
@@ -166,7 +188,7 @@ void SheetWindow::ShowHistory(const QString& title, const records::Filter& filte
         return;
     }
     SheetRecordsView* view = MadeRecordsView();
-    view->ShowHistory(title, listed.records);
+    view->ShowHistory(title, listed.records, listed.altered);
     view->show();
     view->raise();
 }
@@ -205,9 +227,33 @@ void SheetWindow::ShowDueSoon()
         return;
     }
     SheetRecordsView* view = MadeRecordsView();
-    view->ShowDue(QStringLiteral("Tests overdue or due within ") + QString::number(DueSoonDays) +
-                      QStringLiteral(" days of ") + today,
-                  listed.items);
+    view->ShowDue(QStringLiteral("Tests failed, overdue or due within ") +
+                      QString::number(DueSoonDays) + QStringLiteral(" days of ") + today,
+                  listed.items, listed.altered);
+    view->show();
+    view->raise();
+}
+
+void SheetWindow::ShowAircraftStatus()
+{
+    if (m_document.record.aircraft.empty()) {
+        m_dialogs.ShowError(QStringLiteral("The sheet names no aircraft: type its registration "
+                                           "in the form first."));
+        return;
+    }
+    records::Filter subject;
+    subject.aircraft = m_document.record.aircraft;
+    const QString today = Text(Today());
+    const ListedStatus listed = m_archive.Status(subject, today);
+    if (!listed.error.isEmpty()) {
+        m_dialogs.ShowError(QStringLiteral("The archive cannot be read: ") + listed.error +
+                            QLatin1Char('.'));
+        return;
+    }
+    SheetRecordsView* view = MadeRecordsView();
+    view->ShowStatus(QStringLiteral("Standing status of aircraft ") + Text(subject.aircraft) +
+                         QStringLiteral(" on ") + today,
+                     listed.page);
     view->show();
     view->raise();
 }
@@ -216,7 +262,8 @@ void SheetWindow::ChooseArchive()
 {
     const std::optional<QString> typed = m_dialogs.AskText(
         QStringLiteral("The archive to sign into: an SQLite file, or a shop's PostgreSQL "
-                       "database as postgresql://USER@HOST/DATABASE (its password in ~/.pgpass). "
+                       "database as postgresql://USER@HOST/DATABASE or \"host=HOST "
+                       "dbname=DATABASE user=USER\" (its password in ~/.pgpass). "
                        "Empty for the default: VELMORA_ARCHIVE when set, else this bench's own "
                        "file."),
         m_archive.Setting());

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -36,14 +37,15 @@ protected:
 
     // A leak sheet file; without a loss it is INCOMPLETE.
     std::string Sheet(const std::string& name, const std::string& aircraft,
-                      std::optional<double> lossFeet,
-                      const sheets::AppliedPressures& applied = {}) const
+                      std::optional<double> lossFeet, const sheets::AppliedPressures& applied = {},
+                      const std::string& date = "2025-01-10") const
     {
         sheets::SheetDocument document;
         document.kind = sheets::SheetKind::Leak;
         document.record.aircraft = aircraft;
         document.record.instrumentSerial = "4471";
-        document.record.date = "2025-01-10";
+        document.record.date = date;
+        document.record.certificate = "A&P 3456789";
         document.leak.lossFeet = lossFeet;
         document.applied = applied;
         std::ofstream(Path(name), std::ios::binary) << sheets::WriteSheetFile(document);
@@ -151,11 +153,12 @@ TEST_F(RecordsCommand, ARecordSignedBeforeTheProgramWasKeptSaysSo)
         records::SigningOf(std::string(std::istreambuf_iterator<char>(in), {}), "J. Smith");
     old.program.clear();
     records::OpenArchive(m_archive, true)->Append(old);
-    ASSERT_EQ(std::system(("sqlite3 '" + m_archive +
-                           "' 'ALTER TABLE records DROP COLUMN program; UPDATE velmora_schema SET "
-                           "version = 1'")
-                              .c_str()),
-              0);
+    ASSERT_EQ(
+        std::system(("sqlite3 '" + m_archive +
+                     "' 'ALTER TABLE records DROP COLUMN test_set_overdue_reason; ALTER TABLE "
+                     "records DROP COLUMN program; UPDATE velmora_schema SET version = 1'")
+                        .c_str()),
+        0);
     ASSERT_EQ(
         Records({"add", Sheet("new.velmora-sheet", "N2", 40), "--technician", "J. Smith"}).status,
         0);
@@ -196,6 +199,12 @@ TEST_F(RecordsCommand, WhatCannotBeSignedOrReadIsRefusedAndNothingStored)
         {"nothing to supersede",
          {"add", complete, "--technician", "J. Smith", "--supersedes", "7", "--reason", "typo"},
          "there is no record 7 to supersede"},
+        {"empty reason",
+         {"add", complete, "--technician", "J. Smith", "--supersedes", "1", "--reason", ""},
+         "give the reason for the correction"},
+        {"control codes in the technician",
+         {"add", complete, "--technician", "J.\x1b[2K Smith"},
+         "the technician holds a control character"},
         {"not a record number", {"show", "0"}, "is not a record number"},
         {"no such record", {"show", "9"}, "there is no record 9"},
     };
@@ -225,6 +234,16 @@ TEST_F(RecordsCommand, WhatCannotBeSignedOrReadIsRefusedAndNothingStored)
     const CliRun added = Cli({"records", "add", complete, "--technician", "J. Smith"});
     ::unsetenv("VELMORA_ARCHIVE");
     EXPECT_EQ(added.status, 0) << added.err;
+    // The record stored but the output not written: said, with the head, so that it is not
+    // signed again.
+    const CliRun unwritten = Records({"add", Sheet("other.velmora-sheet", "N2", 40), "--technician",
+                                      "J. Smith", "-o", Path("no-such-folder/out.txt")});
+    EXPECT_EQ(unwritten.status, cli::WriteFailureStatus);
+    EXPECT_NE(unwritten.err.find("the record is stored all the same, as record 2 with chain head " +
+                                 records::OpenArchive(m_archive, false)->Head().hash),
+              std::string::npos)
+        << unwritten.err;
+
     // The stored sheet names its signer; another may not sign it.
     std::ofstream(Path("signed.velmora-sheet")) << Records({"show", "1", "--format", "sheet"}).out;
     ExpectRefused({"records", "add", Path("signed.velmora-sheet"), "--technician", "A. Jones",
@@ -232,20 +251,244 @@ TEST_F(RecordsCommand, WhatCannotBeSignedOrReadIsRefusedAndNothingStored)
                   "the sheet names the technician \"J. Smith\"");
 }
 
-TEST_F(RecordsCommand, DueListsTheOverdueFirstAndExportCarriesTheSheets)
+// Only a file's path is an SQLite archive; what looks like a database's address and is not one
+// is refused, never signed into a stray local file, and no password is ever shown.
+TEST_F(RecordsCommand, AnArchiveTextIsAFileAPostgresDatabaseOrRefused)
+{
+    const std::string sheet = Sheet("leak.velmora-sheet", "N1", 40);
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(Path(""));
+    const struct
+    {
+        const char* name;
+        std::string archive;
+        std::string message;
+    } rows[] = {
+        {"scheme in capitals", "PostgreSQL://bench:s3cret-9@127.0.0.1:1/r",
+         "cannot reach the archive PostgreSQL://bench:***@127.0.0.1:1/r"},
+        {"one slash", "postgresql:/bench:s3cret-9@127.0.0.1:1/r", "\"postgresql:...\" is neither"},
+        {"another scheme", "file:records.sqlite", "\"file:...\" is neither"},
+        {"keyword=value", "host=127.0.0.1 port=1 user=bench password=s3cret-9 dbname=r",
+         "cannot reach the archive host=127.0.0.1 port=1 user=bench password=*** dbname=r"},
+        {"a password holding /", "postgresql://bench:s3cret-9/x@127.0.0.1:1/r", "percent-encoded"},
+        {"a password holding @", "postgresql://bench:s3cret-9@x@127.0.0.1:1/r", "percent-encoded"},
+        {"a password holding ?", "postgresql://bench:s3cret-9?x@127.0.0.1:1/r", "percent-encoded"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const char* command : {"add", "list"}) {
+            SCOPED_TRACE(command);
+            std::vector<std::string> args = {"records", command, "--archive", row.archive};
+            if (std::string(command) == "add") {
+                args.insert(args.begin() + 2, {sheet, "--technician", "J. Smith"});
+            }
+            ExpectRefused(args, row.message);
+            EXPECT_EQ(Cli(args).err.find("s3cret-9"), std::string::npos);
+        }
+    }
+    // Nothing made here: only the sheet.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("")), {}), 1);
+    std::filesystem::current_path(cwd);
+
+    // Only add makes a new SQLite archive, and says so; list refuses a file that is not there
+    // or is empty.
+    ExpectRefused({"records", "list", "--archive", Path("new.sqlite")}, "no archive at");
+    std::ofstream(Path("empty.sqlite")).close();
+    ExpectRefused({"records", "list", "--archive", Path("empty.sqlite")}, "it is empty");
+    EXPECT_EQ(std::filesystem::file_size(Path("empty.sqlite")), 0u);
+    const CliRun made = Cli(
+        {"records", "add", sheet, "--technician", "J. Smith", "--archive", Path("sub/new.sqlite")});
+    EXPECT_EQ(made.status, 0) << made.err;
+    EXPECT_NE(made.err.find("note: made a new archive at " + Path("sub/new.sqlite")),
+              std::string::npos)
+        << made.err;
+    const CliRun again = Cli(
+        {"records", "add", sheet, "--technician", "J. Smith", "--archive", Path("sub/new.sqlite")});
+    EXPECT_EQ(again.err.find("made a new archive"), std::string::npos) << again.err;
+}
+
+// A record changed in the database is marked ALTERED by every command that shows it, which
+// then gives status 1.
+TEST_F(RecordsCommand, AnAlteredRecordIsMarkedWhereverItIsShown)
+{
+    ASSERT_EQ(Records({"add", Sheet("a", "N1", 150), "--technician", "J. Smith"}).status, 0);
+    const std::string head =
+        Line(Records({"add", Sheet("b", "N2", 40), "--technician", "J. Smith"}).out,
+             "Chain head at signing");
+    ASSERT_EQ(std::system(("sqlite3 '" + m_archive +
+                           "' 'DROP TRIGGER records_never_updated; UPDATE records SET verdict = "
+                           "\"PASS\" WHERE id = 1'")
+                              .c_str()),
+              0);
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string marked;
+    } rows[] = {
+        {{"show", "1"}, "ALTERED: record 1 no longer matches"},
+        {{"show", "1", "--format", "html"}, "ALTERED: record 1 no longer matches"},
+        {{"show", "1", "--format", "json"}, "\"altered\": true"},
+        {{"list"}, "ALTERED (reads PASS)"},
+        {{"list", "--format", "csv"}, "ALTERED (reads PASS)"},
+        {{"due", "--on", "2025-02-01"}, "ALTERED (reads due)"},
+        {{"status", "--aircraft", "N1"}, "ALTERED (reads PASS)"},
+        {{"status", "--aircraft", "N1", "--format", "html"}, "<div class=\"altered\">"},
+        {{"export", "--format", "json"}, "ALTERED (reads PASS)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.args[0] + " " + row.args.back());
+        const CliRun run = Records(row.args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.out.find(row.marked), std::string::npos) << run.out;
+        EXPECT_NE(run.err.find("ALTERED"), std::string::npos) << run.err;
+    }
+    // A failed record has no lines to approve it for service, and says why.
+    const CliRun failed = Records({"show", "1", "--format", "html"});
+    EXPECT_EQ(failed.out.find("Approved for return to service"), std::string::npos);
+    EXPECT_NE(failed.out.find("does not support return to service: its verdict is FAIL"),
+              std::string::npos);
+    EXPECT_NE(Records({"show", "2", "--format", "html"}).out.find("Approved for return to service"),
+              std::string::npos);
+    const CliRun whole = Records({"show", "2"});
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(whole.out.find("ALTERED"), std::string::npos);
+
+    // A noted head in capitals or its first 8 digits; a text that is no head is refused.
+    std::string upper = head;
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](char c) { return static_cast<char>(std::toupper(c)); });
+    for (const std::string& noted : {upper, head.substr(0, 8), upper.substr(0, 12)}) {
+        SCOPED_TRACE(noted);
+        const CliRun verified = Records({"verify", "--head", noted});
+        EXPECT_EQ(verified.status, 1); // record 1 is altered
+        EXPECT_EQ(verified.out.find("chain was rewritten"), std::string::npos) << verified.out;
+    }
+    EXPECT_NE(Records({"verify", "--head", "00000000"}).out.find("chain was rewritten"),
+              std::string::npos);
+    ExpectRefused({"records", "verify", "--head", "not-a-hash", "--archive", m_archive},
+                  "is not a chain head");
+    ExpectRefused({"records", "verify", "--head", head.substr(0, 7), "--archive", m_archive},
+                  "give at least 8");
+}
+
+// A new archive is its owner's alone; a copy that cannot be written is read and verified all the
+// same; a listing for a spreadsheet ends its lines as RFC 4180 has them and holds no formula.
+TEST_F(RecordsCommand, ArchiveFilesArePrivateAndAReadOnlyCopyIsRead)
+{
+    const std::string archive = Path("made/for/it/records.sqlite");
+    ASSERT_EQ(Cli({"records", "add", Sheet("a", "=HYPERLINK(\"x\")", 40), "--technician",
+                   "J. Smith", "--archive", archive})
+                  .status,
+              0);
+    const auto mode = [](const std::string& path) {
+        struct stat info
+        {
+        };
+        EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+        return info.st_mode & 0777;
+    };
+    {
+        // A reader and a writer at once: the log files are there, as private as the archive.
+        const auto open = records::OpenArchive(archive, false);
+        ASSERT_EQ(Cli({"records", "add", Sheet("b", "N2", 40), "--technician", "J. Smith",
+                       "--archive", archive})
+                      .status,
+                  0);
+        EXPECT_EQ(mode(archive), 0600u);
+        EXPECT_EQ(mode(archive + "-wal"), 0600u);
+        EXPECT_EQ(mode(archive + "-shm"), 0600u);
+    }
+    EXPECT_EQ(mode(Path("made")), 0700u);
+    EXPECT_EQ(mode(Path("made/for/it")), 0700u);
+
+    const std::string csv = Cli({"records", "list", "--format", "csv", "--archive", archive}).out;
+    EXPECT_NE(csv.find(",\"'=HYPERLINK(\"\"x\"\")\","), std::string::npos) << csv;
+    EXPECT_EQ(csv.find("\n"), csv.find("\r\n") + 1);
+
+    // An inspector's copy they cannot write, in a folder they cannot write either.
+    if (::geteuid() == 0) {
+        const std::string copy = Path("copy/records.sqlite");
+        std::filesystem::create_directories(Path("copy"));
+        std::filesystem::copy_file(archive, copy);
+        ASSERT_EQ(::chmod(copy.c_str(), 0644), 0);
+        ASSERT_EQ(::chmod(Path("").c_str(), 0755), 0);
+        for (const char* command : {"list", "verify", "export", "due"}) {
+            SCOPED_TRACE(command);
+            EXPECT_EQ(std::system(("runuser -u nobody -- " + std::string(VELMORA_CLI) +
+                                   " records " + command + " --archive '" + copy + "' >/dev/null")
+                                      .c_str()),
+                      0);
+        }
+        EXPECT_NE(std::system(("runuser -u nobody -- " + std::string(VELMORA_CLI) +
+                               " records add '" + Path("b") +
+                               "' --technician 'J. Smith' --archive '" + copy + "' 2>/dev/null")
+                                  .c_str()),
+                  0);
+    }
+}
+
+TEST_F(RecordsCommand, DueListsTheFailedAndTheOverdueFirstAndExportCarriesTheSheets)
 {
     ASSERT_EQ(Records({"add", Sheet("a", "N1", 40), "--technician", "J. Smith"}).status, 0);
+    const std::string headings =
+        "Aircraft,Serial,Part,Kind,Tested,Record,Due by,Days left,Status\r\n";
     const CliRun due = Records({"due", "--on", "2027-02-01", "--format", "csv"});
-    EXPECT_EQ(due.out, "Aircraft,Serial,Part,Kind,Tested,Record,Due by,Days left,Status\n"
-                       "N1,4471,,leak,2025-01-10,1,2027-01-31,-1,OVERDUE\n");
+    EXPECT_EQ(due.out, headings + "N1,4471,,leak,2025-01-10,1,2027-01-31,-1,OVERDUE\r\n");
     // 61 days away: only the headings.
     EXPECT_EQ(Records({"due", "--on", "2026-12-01", "--within", "60", "--format", "csv"}).out,
-              "Aircraft,Serial,Part,Kind,Tested,Record,Due by,Days left,Status\n");
+              headings);
+
+    // Its next test fails, and an aircraft whose only test failed: both stand as failed, first,
+    // within any number of days.
+    ASSERT_EQ(Records({"add", Sheet("b", "N1", 150, {}, "2026-12-01"), "--technician", "J. Smith"})
+                  .status,
+              0);
+    ASSERT_EQ(Records({"add", Sheet("c", "N2", 150), "--technician", "J. Smith"}).status, 0);
+    EXPECT_EQ(Records({"due", "--on", "2026-12-02", "--within", "0", "--format", "csv"}).out,
+              headings + "N2,4471,,leak,2025-01-10,3,,,\"FAILED, not returned to service\"\r\n" +
+                  "N1,4471,,leak,2026-12-01,2,,,\"FAILED, not returned to service\"\r\n");
 
     const nlohmann::json exported =
         nlohmann::json::parse(Records({"export", "--format", "json"}).out);
     const std::string sheet = exported["rows"][0]["Sheet file"];
     EXPECT_EQ(records::Sha256Hex(sheet), exported["rows"][0]["SHA-256"]);
+}
+
+TEST_F(RecordsCommand, StatusGivesAnInspectorTheStandingRecordOfEachInstrument)
+{
+    ASSERT_EQ(Records({"add", Sheet("a", "N1", 40), "--technician", "J. Smith"}).status, 0);
+    ASSERT_EQ(Records({"add", Sheet("b", "N1", 150, {}, "2026-12-01"), "--technician", "J. Smith"})
+                  .status,
+              0);
+    ASSERT_EQ(Records({"add", Sheet("c", "N1", 150, {}, "2026-12-01"), "--technician", "J. Smith",
+                       "--supersedes", "2", "--reason", "wrong loss"})
+                  .status,
+              0);
+
+    const CliRun text = Records({"status", "--aircraft", "N1", "--on", "2026-12-02"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("Standing status of aircraft N1 on 2026-12-02"), std::string::npos);
+    EXPECT_NE(text.out.find("FAILED, not returned to service"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("record 3 corrects record 2 (wrong loss)"), std::string::npos);
+    EXPECT_NE(text.out.find("failed on 2026-12-01: not returned to service."), std::string::npos);
+
+    const nlohmann::json json = nlohmann::json::parse(
+        Records({"status", "--serial", "4471", "--on", "2026-12-02", "--format", "json"}).out);
+    EXPECT_EQ(json["subject"], "instrument serial 4471");
+    ASSERT_EQ(json["status"]["rows"].size(), 1u);
+    EXPECT_EQ(json["status"]["rows"][0]["Record"], 3);
+    EXPECT_EQ(json["status"]["rows"][0]["Verdict"], "FAIL");
+    EXPECT_TRUE(json["status"]["rows"][0]["Due by"].is_null());
+
+    const CliRun html = Records({"status", "--aircraft", "N1", "--format", "html"});
+    EXPECT_NE(html.out.find("<tr class=\"failed\">"), std::string::npos) << html.out;
+    const CliRun markdown = Records({"status", "--aircraft", "N1", "--format", "markdown"});
+    EXPECT_NE(markdown.out.find("| leak | N1 | 4471 |"), std::string::npos) << markdown.out;
+    EXPECT_NE(Records({"status", "--aircraft", "N9"}).out.find("holds no record of aircraft N9"),
+              std::string::npos);
+
+    ExpectRefused({"records", "status", "--archive", m_archive}, "give --aircraft");
+    EXPECT_EQ(Records({"status", "--aircraft", "N1", "--serial", "4471"}).status, cli::UsageStatus);
 }
 
 } // namespace

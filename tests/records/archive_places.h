@@ -89,6 +89,13 @@ public:
         return "postgresql://" + User + ":" + password + "@/" + database +
                "?host=" + m_dir.string();
     }
+    // The same database as a connection string of keyword=value pairs.
+    std::string KeywordValue(const std::string& database,
+                             const std::string& password = Password) const
+    {
+        return "host=" + m_dir.string() + " user=" + User + " password='" + password +
+               "' dbname=" + database;
+    }
     bool Started() const { return m_started; }
 
     static inline const std::string User = "velmora";

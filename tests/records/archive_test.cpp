@@ -1,6 +1,7 @@
 // The archive on both back ends: what is signed comes back as signed, the chain holds under two
 // processes signing at once, an edit made with the database's own tool is named by verify, and
 // a damaged, foreign or unreachable archive is one clear error.
+#include "archive_fixture.h"
 #include "archive_places.h"
 #include "core/version.h"
 #include "records/archive.h"
@@ -20,101 +21,10 @@
 
 namespace {
 
+using records_test::ArchiveTest;
+using records_test::Backend;
+using records_test::BackendName;
 using records_test::LeakSigning;
-
-enum class Backend
-{
-    Sqlite,
-    Postgres,
-};
-
-class ArchiveTest : public ::testing::TestWithParam<Backend>
-{
-protected:
-    void SetUp() override
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = info->name();
-        std::replace_if(
-            name.begin(), name.end(),
-            [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-        if (GetParam() == Backend::Postgres) {
-            // An unquoted name, as the server folds it.
-            std::transform(name.begin(), name.end(), name.begin(),
-                           [](char c) { return static_cast<char>(std::tolower(c)); });
-            m_location = records_test::PostgresCluster::Shared().NewDatabase(
-                "t_" + std::string(name.substr(0, name.find('_'))) + "_" +
-                std::to_string(++s_count));
-        } else {
-            m_dir = std::filesystem::temp_directory_path() /
-                    ("velmora-records-" + std::to_string(::getpid()) + "-" + name);
-            std::filesystem::create_directories(m_dir);
-            m_location = (m_dir / "records.sqlite").string();
-        }
-    }
-    void TearDown() override
-    {
-        if (!m_dir.empty()) {
-            std::filesystem::remove_all(m_dir);
-        }
-    }
-
-    std::unique_ptr<records::Archive> Open() const
-    {
-        return records::OpenArchive(m_location, true);
-    }
-
-    // sql run with the database's own command-line tool, as someone with the file or the
-    // password could.
-    void Tamper(const std::string& sql) const
-    {
-        const std::string command = ToolCommand(sql);
-        ASSERT_EQ(records_test::Shell(command + " >/dev/null"), 0) << command;
-    }
-
-    // What the tool prints for a query: one line per row, its columns separated by '|'.
-    std::string Tool(const std::string& sql) const
-    {
-        std::string text;
-        std::FILE* pipe = ::popen(ToolCommand(sql).c_str(), "r");
-        if (pipe == nullptr) {
-            ADD_FAILURE() << "cannot run " << ToolCommand(sql);
-            return text;
-        }
-        std::array<char, 256> buffer{};
-        for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) {
-            text.append(buffer.data(), got);
-        }
-        EXPECT_EQ(::pclose(pipe), 0) << ToolCommand(sql);
-        return text;
-    }
-
-    // The archive as version 1 of the tables kept it: no program column. Its records must have
-    // been signed without a program, as version 1 signed them.
-    void MakeVersion1() const
-    {
-        Tamper("ALTER TABLE records DROP COLUMN program; UPDATE velmora_schema SET version = 1");
-    }
-
-    std::string m_location;
-
-private:
-    std::string ToolCommand(const std::string& sql) const
-    {
-        using records_test::Quoted;
-        return GetParam() == Backend::Sqlite ? "sqlite3 " + Quoted(m_location) + " " + Quoted(sql)
-                                             : "psql -X -q -A -t -v ON_ERROR_STOP=1 " +
-                                                   Quoted(m_location) + " -c " + Quoted(sql);
-    }
-
-    std::filesystem::path m_dir;
-    static inline int s_count = 0;
-};
-
-std::string BackendName(const ::testing::TestParamInfo<Backend>& info)
-{
-    return info.param == Backend::Sqlite ? "Sqlite" : "Postgres";
-}
 
 // What SigningOf names as the program that graded a sheet.
 const std::string ThisProgram = std::string("velmora ") + core::VersionText;
@@ -211,9 +121,9 @@ TEST_P(ArchiveTest, TwoProcessesSigningAtOnceKeepTheChainWhole)
 {
     constexpr int each = 200;
     Open(); // the tables
-    const records::Signing signing = LeakSigning("N123AB", "4471", "2024-05-02");
     pid_t children[2];
-    for (pid_t& child : children) {
+    for (int n = 0; n < 2; ++n) {
+        pid_t& child = children[n];
         child = ::fork();
         ASSERT_NE(child, -1);
         if (child == 0) {
@@ -221,7 +131,9 @@ TEST_P(ArchiveTest, TwoProcessesSigningAtOnceKeepTheChainWhole)
             try {
                 const auto archive = records::OpenArchive(m_location, false);
                 for (int i = 0; i < each; ++i) {
-                    archive->Append(signing);
+                    // Each a sheet of its own: an archive holds no sheet twice.
+                    archive->Append(
+                        LeakSigning("N123AB", std::to_string(n * 1000 + i), "2024-05-02"));
                 }
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "%s\n", e.what());
@@ -338,7 +250,7 @@ TEST_P(ArchiveTest, AVersion1ArchiveIsBroughtUpToDateWithItsRecordsAsSigned)
     ASSERT_EQ(Tool("SELECT version FROM velmora_schema"), "1\n");
 
     const auto archive = Open();
-    EXPECT_EQ(Tool("SELECT version FROM velmora_schema"), "2\n");
+    EXPECT_EQ(Tool("SELECT version FROM velmora_schema"), "3\n");
     for (std::size_t i = 0; i < old.size(); ++i) {
         SCOPED_TRACE(i + 1);
         const std::optional<records::StoredRecord> found =
@@ -365,7 +277,7 @@ TEST_P(ArchiveTest, AVersion1ArchiveIsBroughtUpToDateWithItsRecordsAsSigned)
 
     // Opened again, it is up to date already.
     EXPECT_EQ(Open()->Find(4)->program, ThisProgram);
-    EXPECT_EQ(Tool("SELECT version FROM velmora_schema"), "2\n");
+    EXPECT_EQ(Tool("SELECT version FROM velmora_schema"), "3\n");
 
     Tamper("UPDATE records SET program = '" + ThisProgram + "' WHERE id = 1");
     EXPECT_EQ(records::Verify(*archive).findings,
@@ -399,7 +311,8 @@ TEST_P(ArchiveTest, TwoProcessesOpeningAVersion1ArchiveAtOnceBothSign)
     int start[2];
     ASSERT_EQ(::pipe(start), 0);
     pid_t children[2];
-    for (pid_t& child : children) {
+    for (int n = 0; n < 2; ++n) {
+        pid_t& child = children[n];
         child = ::fork();
         ASSERT_NE(child, -1);
         if (child == 0) {
@@ -410,7 +323,7 @@ TEST_P(ArchiveTest, TwoProcessesOpeningAVersion1ArchiveAtOnceBothSign)
             int status = released ? 0 : 1;
             try {
                 records::OpenArchive(m_location, false)
-                    ->Append(LeakSigning("N123AB", "4471", "2025-05-02"));
+                    ->Append(LeakSigning("N123AB", std::to_string(n), "2025-05-02"));
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "%s\n", e.what());
                 status = 1;
@@ -425,7 +338,7 @@ TEST_P(ArchiveTest, TwoProcessesOpeningAVersion1ArchiveAtOnceBothSign)
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    EXPECT_EQ(Tool("SELECT version FROM velmora_schema"), "2\n");
+    EXPECT_EQ(Tool("SELECT version FROM velmora_schema"), "3\n");
     const auto archive = Open();
     const records::VerifyReport report = records::Verify(*archive);
     EXPECT_EQ(report.records, 3);
@@ -474,7 +387,7 @@ TEST(SqliteArchive, DamagedForeignOrMissingFilesAreOneClearError)
     {
         const auto archive = records::OpenArchive(whole, true);
         for (int i = 0; i < 50; ++i) {
-            archive->Append(LeakSigning("N123AB", "4471", "2024-05-02"));
+            archive->Append(LeakSigning("N123AB", std::to_string(i), "2024-05-02"));
         }
     }
     std::ifstream in(whole, std::ios::binary);
@@ -524,6 +437,10 @@ TEST(PostgresArchive, UnreachableWrongPasswordOrLostConnectionIsOneClearError)
         {"nothing listening", "postgresql://velmora:" + wrong + "@127.0.0.1:1/records",
          "cannot reach the archive postgresql://velmora:***@127.0.0.1:1/records"},
         {"no such database", cluster.Url("no_such_database"), "does not exist"},
+        {"wrong password, as keyword=value", cluster.KeywordValue("lost_connection", wrong),
+         "password authentication failed"},
+        {"a password a URL cannot carry",
+         "postgresql://velmora:" + wrong + "/x@127.0.0.1:1/records", "percent-encoded"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -534,6 +451,13 @@ TEST(PostgresArchive, UnreachableWrongPasswordOrLostConnectionIsOneClearError)
             << message;
         EXPECT_EQ(message.find('\n'), std::string::npos);
     }
+
+    // The scheme in capitals and a connection string reach the same database as the URL.
+    std::string upper = cluster.NewDatabase("spelt_another_way");
+    upper.replace(0, std::string("postgresql").size(), "PostgreSQL");
+    records::OpenArchive(upper, false)->Append(LeakSigning("N1", "4471", "2024-05-01"));
+    EXPECT_EQ(records::OpenArchive(cluster.KeywordValue("spelt_another_way"), false)->Head().lastId,
+              1);
 
     // The server ends the session between two records: the second is not half-written.
     const auto archive = records::OpenArchive(url, false);

@@ -108,12 +108,12 @@ records::StoredRecord Tested(std::int64_t id, const std::string& aircraft, const
     return record;
 }
 
-TEST(DueList, LatestPassingTestOfEachKindOverdueFirst)
+TEST(DueList, LatestTestOfEachKindFailedFirstThenOverdue)
 {
     std::vector<records::StoredRecord> stored = {
         Tested(1, "N1", "altimeter", "2023-01-10"),
         Tested(2, "N1", "altimeter", "2024-03-01"),
-        Tested(3, "N1", "altimeter", "2024-06-01", "FAIL"), // a failed test moves nothing
+        Tested(3, "N1", "altimeter", "2024-06-01", "FAIL"), // out of service since
         Tested(4, "N1", "leak", "2022-05-20"),              // overdue
         Tested(5, "N2", "altimeter", "2024-02-10"),
         Tested(6, "N2", "altimeter", "2024-12-01"), // superseded by 7
@@ -122,21 +122,22 @@ TEST(DueList, LatestPassingTestOfEachKindOverdueFirst)
     stored[6].supersedes = 6;
     const std::vector<records::DueItem> all = records::DueList(stored, "2026-01-15", {});
     ASSERT_EQ(all.size(), 3u);
-    EXPECT_EQ(all[0].record.id, 4);
-    EXPECT_EQ(all[0].dueDate, "2024-05-31");
-    EXPECT_EQ(all[0].daysLeft, -594);
-    EXPECT_EQ(all[1].record.id, 2);
-    EXPECT_EQ(all[1].dueDate, "2026-03-31");
-    EXPECT_EQ(all[1].daysLeft, 75);
+    EXPECT_EQ(all[0].record.id, 3);
+    EXPECT_TRUE(all[0].failed);
+    EXPECT_EQ(all[0].dueDate, "");
+    EXPECT_EQ(all[1].record.id, 4);
+    EXPECT_EQ(all[1].dueDate, "2024-05-31");
+    EXPECT_EQ(all[1].daysLeft, -594);
     EXPECT_EQ(all[2].record.id, 7);
     EXPECT_EQ(all[2].dueDate, "2026-11-30");
+    EXPECT_EQ(all[2].daysLeft, 319);
 
-    // Within 75 days: the overdue and the one due on the 75th day.
-    EXPECT_EQ(records::DueList(stored, "2026-01-15", 75).size(), 2u);
-    EXPECT_EQ(records::DueList(stored, "2026-01-15", 74).size(), 1u);
+    // Within 319 days: the failed, the overdue and the one due on the 319th day.
+    EXPECT_EQ(records::DueList(stored, "2026-01-15", 319).size(), 3u);
+    EXPECT_EQ(records::DueList(stored, "2026-01-15", 318).size(), 2u);
 }
 
-TEST(Redacted, HidesEveryPasswordOfAUrl)
+TEST(Redacted, HidesEveryPasswordOfAUrlOrAConnectionString)
 {
     const struct
     {
@@ -146,10 +147,22 @@ TEST(Redacted, HidesEveryPasswordOfAUrl)
         {"postgresql://bench:s3cret@shop.example/records",
          "postgresql://bench:***@shop.example/records"},
         {"postgres://bench:p@ss@host:5433/db", "postgres://bench:***@host:5433/db"},
+        {"PostgreSQL://bench:s3cret@host/db", "PostgreSQL://bench:***@host/db"},
+        // characters a URL does not carry as they are: hidden whole all the same
+        {"postgresql://bench:pa/ss@host/db", "postgresql://bench:***@host/db"},
+        {"postgresql://bench:p?a#s@host/db", "postgresql://bench:***@host/db"},
+        {"postgresql://bench:p%40ss@host/db", "postgresql://bench:***@host/db"},
         {"postgresql://bench@host/db?sslmode=require&password=s3cret&x=1",
          "postgresql://bench@host/db?sslmode=require&password=***&x=1"},
-        {"postgresql:///db?host=/run/pg&password=s3cret",
-         "postgresql:///db?host=/run/pg&password=***"},
+        {"postgresql:///db?host=/run/pg&PASSWORD=s3cret",
+         "postgresql:///db?host=/run/pg&PASSWORD=***"},
+        {"postgresql://bench@host:5432/db?application_name=a@b",
+         "postgresql://bench@host:5432/db?application_name=a@b"},
+        {"host=shop user=bench password=s3cret dbname=records",
+         "host=shop user=bench password=*** dbname=records"},
+        {"host=shop password = 'it\\'s x' dbname=records",
+         "host=shop password = *** dbname=records"},
+        {"host=shop password='s3 cret' dbname=records", "host=shop password=*** dbname=records"},
         {"postgresql://bench@host/db", "postgresql://bench@host/db"},
         {"/home/bench/records.sqlite", "/home/bench/records.sqlite"},
     };
@@ -159,6 +172,57 @@ TEST(Redacted, HidesEveryPasswordOfAUrl)
     }
     EXPECT_EQ(records::WithoutPasswords("bad token \"s3cret\"", rows[0].location),
               "bad token \"***\"");
+    // As the client library decodes it, too.
+    EXPECT_EQ(records::WithoutPasswords("user p@ss refused", "postgresql://u:p%40ss@h/db"),
+              "user *** refused");
+    EXPECT_EQ(records::WithoutPasswords("s3 cret", "host=h password='s3 cret'"), "***");
+}
+
+// What is PostgreSQL, what is an SQLite file, and what is refused rather than signed into a
+// stray local file.
+TEST(CheckLocation, TakesPostgresInAnyCaseAndRefusesAnyOtherScheme)
+{
+    const struct
+    {
+        const char* location;
+        bool postgres;
+        const char* refusal; // empty: taken
+    } rows[] = {
+        {"postgresql://bench@shop/records", true, ""},
+        {"POSTGRES://bench@shop/records", true, ""},
+        {"PostgreSQL://bench:s3cret@shop/records", true, ""},
+        {"host=shop user=bench dbname=records", true, ""},
+        {"  dbname = records", true, ""},
+        {"/var/lib/velmora/records.sqlite", false, ""},
+        {"records.sqlite", false, ""},
+        {"./notes:1.sqlite", false, ""},
+        {"postgresql:/shop/records", false, "\"postgresql:...\" is neither"},
+        {"postgresql:bench:s3cret@shop", false, "\"postgresql:...\" is neither"},
+        {"file:records.sqlite", false, "\"file:...\" is neither"},
+        {"sqlite:records", false, "\"sqlite:...\" is neither"},
+        {"postgresql://bench:pa/ss@shop/records", true, "percent-encoded"},
+        {"postgresql://bench:p#ss@shop/records", true, "percent-encoded"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.location);
+        EXPECT_EQ(records::IsPostgresLocation(row.location), row.postgres);
+        std::string refusal;
+        try {
+            records::CheckLocation(row.location);
+        } catch (const records::ArchiveError& e) {
+            refusal = e.what();
+        }
+        if (std::string(row.refusal).empty()) {
+            EXPECT_EQ(refusal, "");
+        } else {
+            EXPECT_NE(refusal.find(row.refusal), std::string::npos) << refusal;
+        }
+        EXPECT_EQ(refusal.find("s3cret"), std::string::npos);
+        EXPECT_EQ(refusal.find("pa/ss"), std::string::npos);
+        EXPECT_EQ(refusal.find("ss@"), std::string::npos);
+    }
+    EXPECT_EQ(records::ClientLocation("PostgreSQL://Bench@Shop/Records"),
+              "postgresql://Bench@Shop/Records");
 }
 
 } // namespace

@@ -8,12 +8,14 @@
 #include "sheets/sheet_file.h"
 #include "staged_dialogs.h"
 #include "ui/sheet_form.h"
+#include "ui/sheet_looks.h"
 #include "ui/sheet_records_view.h"
 #include "ui/sheet_tables.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -28,6 +30,7 @@ sheets::SheetDocument FinishedLeak(const std::string& aircraft, const std::strin
     document.kind = sheets::SheetKind::Leak;
     document.record.aircraft = aircraft;
     document.record.instrumentSerial = serial;
+    document.record.certificate = "A&P 3456789";
     document.record.date = QDate::currentDate().toString(Qt::ISODate).toStdString();
     for (const sheets::Section& section : sheets::BuildSheet(document).sections) {
         for (const sheets::Row& row : section.rows) {
@@ -41,11 +44,17 @@ sheets::SheetDocument FinishedLeak(const std::string& aircraft, const std::strin
     return document;
 }
 
-// A passing leak test of aircraft and serial, signed on date.
-records::Signing Signed(const std::string& aircraft, const std::string& serial, const QDate& date)
+// A leak test of aircraft and serial, signed on date: passing, or failing by a loss of 1000 ft.
+records::Signing Signed(const std::string& aircraft, const std::string& serial, const QDate& date,
+                        bool passes = true)
 {
     sheets::SheetDocument document = FinishedLeak(aircraft, serial);
     document.record.date = date.toString(Qt::ISODate).toStdString();
+    if (!passes) {
+        for (auto& [key, reading] : document.readings) {
+            reading.second = *reading.first - 1000;
+        }
+    }
     return records::SigningOf(sheets::WriteSheetFile(document), "J. Smith");
 }
 
@@ -202,7 +211,9 @@ private Q_SLOTS:
             records::Signing correction = Signed("N123AB", "5001", today.addMonths(-23));
             correction.supersedes = 2;
             correction.reason = "serial mistyped";
-            archive->Append(correction); // 4
+            archive->Append(correction);                                         // 4
+            archive->Append(Signed("N123AB", "6000", today.addMonths(-30)));     // 5
+            archive->Append(Signed("N123AB", "6000", today.addDays(-2), false)); // 6: failed
         }
         const std::unique_ptr<Bench> bench = Open(FinishedLeak("N123AB", "4471"));
         ui::SheetWindow& window = bench->window;
@@ -210,26 +221,72 @@ private Q_SLOTS:
         window.ShowAircraftHistory();
         const ui::SheetRecordsView* view = window.RecordsView();
         QVERIFY(view != nullptr && view->isVisible());
-        QCOMPARE(Column(view->Table(), 0), QStringLiteral("1,2,4"));
+        QCOMPARE(Column(view->Table(), 0), QStringLiteral("1,2,4,5,6"));
         const QString program = QStringLiteral("velmora ") + QString::fromLatin1(core::VersionText);
         QCOMPARE(Column(view->Table(), 9),
-                 QStringList({program, program, program}).join(QLatin1Char(',')));
+                 QStringList({program, program, program, program, program}).join(QLatin1Char(',')));
         QCOMPARE(Column(view->Table(), 10),
-                 QStringLiteral(",superseded by record 4,corrects record 2: serial mistyped"));
+                 QStringLiteral("standing,superseded by record 4,corrects record 2: serial "
+                                "mistyped; standing,,standing: FAILED, not returned to service"));
 
         window.ShowInstrumentHistory();
         QCOMPARE(Column(view->Table(), 0), QStringLiteral("1,3"));
 
+        // The failed first, then the overdue: a failure is never hidden behind an older pass.
         window.ShowDueSoon();
-        QCOMPARE(Column(view->Table(), 5), QStringLiteral("1,4")); // overdue first
-        QCOMPARE(Column(view->Table(), 8), QStringLiteral("OVERDUE,due"));
+        QCOMPARE(Column(view->Table(), 5), QStringLiteral("6,1,4"));
+        QCOMPARE(Column(view->Table(), 8),
+                 QStringLiteral("FAILED, not returned to service,OVERDUE,due"));
+        QCOMPARE(view->Table()->item(0, 8)->foreground().color(), ui::FailText);
+
+        window.ShowAircraftStatus();
+        QVERIFY(
+            view->windowTitle().startsWith(QStringLiteral("Standing status of aircraft N123AB")));
+        QCOMPARE(Column(view->Table(), 4), QStringLiteral("6,1,4"));
+        QCOMPARE(Column(view->Table(), 11),
+                 QStringLiteral(",,record 4 corrects record 2 (serial mistyped)"));
 
         // A record opened from the list shows in the window, read-only.
-        view->Table()->selectRow(1);
+        window.ShowDueSoon();
+        view->Table()->selectRow(2);
         view->findChild<QPushButton*>(QStringLiteral("openRecord"))->click();
         QCOMPARE(window.SignedRecord(), std::optional<std::int64_t>(4));
         QCOMPARE(window.Document().record.instrumentSerial, std::string("5001"));
         QVERIFY(!window.IsModified());
+    }
+
+    void aTestSetPastItsCalibrationIsSignedWithTheReasonAsked()
+    {
+        sheets::SheetDocument document = FinishedLeak("N123AB", "4471");
+        document.record.testSetDue = "2000-01-01";
+        const std::unique_ptr<Bench> bench = Open(document);
+        bench->dialogs.textAnswers << QStringLiteral("J. Smith") << QString();
+        QVERIFY(!bench->window.SignAndArchive()); // no reason given: not signed
+        QCOMPARE(Archive()->Head().lastId, std::int64_t{0});
+        bench->dialogs.textAnswers << QStringLiteral("J. Smith")
+                                   << QStringLiteral("the only set in the shop");
+        QVERIFY(bench->window.SignAndArchive());
+        QCOMPARE(Archive()->Find(1)->testSetOverdueReason, std::string("the only set in the shop"));
+    }
+
+    void anAlteredRecordIsMarkedInTheWindow()
+    {
+        const QDate today = QDate::currentDate();
+        Archive()->Append(Signed("N123AB", "4471", today.addMonths(-23), false));
+        QVERIFY(QProcess::execute(
+                    QStringLiteral("sqlite3"),
+                    {ArchivePath(), QStringLiteral("DROP TRIGGER records_never_updated; UPDATE "
+                                                   "records SET verdict = 'PASS'")}) == 0);
+        const std::unique_ptr<Bench> bench = Open(FinishedLeak("N123AB", "4471"));
+        ui::SheetWindow& window = bench->window;
+        window.ShowDueSoon();
+        QCOMPARE(Column(window.RecordsView()->Table(), 8), QStringLiteral("ALTERED (reads due)"));
+        window.ShowAircraftHistory();
+        QCOMPARE(Column(window.RecordsView()->Table(), 6), QStringLiteral("ALTERED (reads PASS)"));
+        window.ShowAircraftStatus();
+        QCOMPARE(Column(window.RecordsView()->Table(), 5), QStringLiteral("ALTERED (reads PASS)"));
+        QVERIFY(window.OpenRecord(1));
+        QVERIFY(bench->dialogs.asked.last().contains(QStringLiteral("ALTERED: record 1")));
     }
 
     void anArchiveThatCannotBeUsedIsAMessage()
@@ -256,16 +313,25 @@ private Q_SLOTS:
     void theArchiveSettingKeepsNoPassword()
     {
         const std::unique_ptr<Bench> bench = Open(FinishedLeak("N123AB", "4471"));
-        bench->dialogs.textAnswers << QStringLiteral("postgresql://bench:s3cret@shop/records");
-        bench->window.ChooseArchive();
-        QVERIFY(bench->dialogs.asked.last().contains(QStringLiteral("~/.pgpass")));
-        QCOMPARE(bench->store.ArchiveSetting(), ArchivePath());
-        const QByteArray kept = [&] {
-            QFile setting(QDir(bench->store.DataFolder()).filePath(QStringLiteral("archive")));
-            setting.open(QIODevice::ReadOnly);
-            return setting.readAll();
-        }();
-        QVERIFY(!kept.contains("s3cret"));
+        const QString kept = QDir(bench->store.DataFolder()).filePath(QStringLiteral("archive"));
+        for (const auto& [typed, said] : std::vector<std::pair<QString, QString>>{
+                 {QStringLiteral("postgresql://bench:s3cret@shop/records"),
+                  QStringLiteral("~/.pgpass")},
+                 {QStringLiteral("PostgreSQL://bench:s3cret@shop/records"),
+                  QStringLiteral("~/.pgpass")},
+                 {QStringLiteral("host=shop user=bench password=s3cret"),
+                  QStringLiteral("~/.pgpass")},
+                 {QStringLiteral("postgresql:/bench:s3cret@shop/records"),
+                  QStringLiteral("neither an SQLite file nor a PostgreSQL database")}}) {
+            bench->dialogs.textAnswers << typed;
+            bench->window.ChooseArchive();
+            QVERIFY2(bench->dialogs.asked.last().contains(said), qPrintable(typed));
+            QVERIFY(!bench->dialogs.asked.last().contains(QStringLiteral("s3cret")));
+            QCOMPARE(bench->store.ArchiveSetting(), ArchivePath());
+            QFile setting(kept);
+            QVERIFY(setting.open(QIODevice::ReadOnly));
+            QVERIFY(!setting.readAll().contains("s3cret"));
+        }
 
         bench->dialogs.textAnswers << QStringLiteral("postgresql://bench@shop/records");
         bench->window.ChooseArchive();

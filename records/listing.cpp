@@ -1,0 +1,136 @@
+#include "records/listing.h"
+
+#include "records/altered.h"
+#include "sheets/set_points.h"
+
+namespace records {
+
+namespace {
+
+std::string Id(const std::optional<std::int64_t>& id)
+{
+    return id ? std::to_string(*id) : std::string();
+}
+
+std::string Altitude(const std::optional<double>& feet)
+{
+    return feet ? sheets::FigureText(*feet) : std::string();
+}
+
+} // namespace
+
+Listing RecordsListing(const std::vector<StoredRecord>& stored, bool whole,
+                       const std::set<std::int64_t>& altered)
+{
+    Listing listing;
+    listing.columns = {{"ID", "", false},
+                       {"Signed", "UTC", true},
+                       {"Aircraft", "", true},
+                       {"Kind", "", true},
+                       {"Part", "", true},
+                       {"Serial", "", true},
+                       {"Test date", "", true},
+                       {"Verdict", "", true},
+                       {"Max altitude", "ft", false},
+                       {"Technician", "", true},
+                       {"Certificate", "", true},
+                       {"Supersedes", "", false},
+                       {"Program", "", true},
+                       {"Test set overdue", "", true}};
+    if (whole) {
+        for (const char* name :
+             {"Reason", "SHA-256", "Previous hash", "Chain hash", "Sheet file"}) {
+            listing.columns.push_back({name, "", true});
+        }
+    }
+    listing.rows.reserve(stored.size());
+    for (const StoredRecord& record : stored) {
+        const KeyFields& key = record.key;
+        std::vector<std::string> row = {std::to_string(record.id),
+                                        record.signedAt,
+                                        key.aircraft,
+                                        key.kind,
+                                        key.instrumentPart,
+                                        key.instrumentSerial,
+                                        key.testDate,
+                                        altered.count(record.id) != 0 ? AlteredCell(key.verdict)
+                                                                      : key.verdict,
+                                        Altitude(key.maxAltitudeFeet),
+                                        key.technician,
+                                        key.certificate,
+                                        Id(record.supersedes),
+                                        record.program,
+                                        record.testSetOverdueReason};
+        if (whole) {
+            row.insert(row.end(), {record.reason, record.contentHash, record.previousHash,
+                                   record.chainHash, record.sheetFile});
+        }
+        listing.rows.push_back(std::move(row));
+    }
+    return listing;
+}
+
+Listing DueListing(const std::vector<DueItem>& items, const std::set<std::int64_t>& altered)
+{
+    Listing listing;
+    listing.columns = {{"Aircraft", "", true}, {"Serial", "", true},     {"Part", "", true},
+                       {"Kind", "", true},     {"Tested", "", true},     {"Record", "", false},
+                       {"Due by", "", true},   {"Days left", "", false}, {"Status", "", true}};
+    for (const DueItem& item : items) {
+        const KeyFields& key = item.record.key;
+        listing.rows.push_back(
+            {key.aircraft, key.instrumentSerial, key.instrumentPart, key.kind, key.testDate,
+             std::to_string(item.record.id), item.dueDate,
+             item.failed ? std::string() : std::to_string(item.daysLeft),
+             altered.count(item.record.id) != 0 ? AlteredCell(DueStatus(item)) : DueStatus(item)});
+    }
+    return listing;
+}
+
+std::string CorrectionsText(const StatusEntry& entry)
+{
+    std::string text;
+    const StoredRecord* by = &entry.item.record;
+    for (const StoredRecord& older : entry.corrected) {
+        text += (text.empty() ? "" : "; ") + std::string("record ") + std::to_string(by->id) +
+                " corrects record " + std::to_string(older.id) + " (" + by->reason + ")";
+        by = &older;
+    }
+    return text;
+}
+
+std::string TestSetDueText(const StatusEntry& entry)
+{
+    if (!entry.sheetFault.empty()) {
+        return "(the sheet cannot be read)";
+    }
+    if (!TestSetPastDue(entry)) {
+        return entry.testSetDue;
+    }
+    const std::string& reason = entry.item.record.testSetOverdueReason;
+    return entry.testSetDue + " (past due at the test" + (reason.empty() ? "" : ": " + reason) +
+           ")";
+}
+
+Listing StatusListing(const StatusPage& page)
+{
+    Listing listing;
+    listing.columns = {{"Kind", "", true},   {"Aircraft", "", true},     {"Serial", "", true},
+                       {"Part", "", true},   {"Record", "", false},      {"Verdict", "", true},
+                       {"Tested", "", true}, {"Due by", "", true},       {"Days left", "", false},
+                       {"Status", "", true}, {"Test set due", "", true}, {"Corrections", "", true}};
+    for (const StatusEntry& entry : page.entries) {
+        const DueItem& item = entry.item;
+        const KeyFields& key = item.record.key;
+        listing.rows.push_back({key.kind, key.aircraft, key.instrumentSerial, key.instrumentPart,
+                                std::to_string(item.record.id),
+                                entry.altered ? AlteredCell(key.verdict) : key.verdict,
+                                key.testDate, item.dueDate,
+                                item.failed ? std::string() : std::to_string(item.daysLeft),
+                                entry.altered ? AlteredCell(DueStatus(item)) : DueStatus(item),
+                                TestSetDueText(entry), CorrectionsText(entry)});
+    }
+    return listing;
+}
+
+} // namespace records
