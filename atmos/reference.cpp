@@ -74,6 +74,45 @@ double DensityOf(const LayerState& state)
     return state.pressureHpa * PascalsPerHpa / (GasConstant * state.temperatureK);
 }
 
+double PressureOf(const LayerState& state)
+{
+    return state.pressureHpa;
+}
+
+// The height, in feet, where of(state) has value: pressure and density both fall steadily with
+// height, so every positive value has one. The layer whose top has no more than value is found
+// walking up; values above sea level's take the first layer on downwards, small ones the last
+// layer on upwards. Within a layer the value follows in closed form from its base, as
+// (T / Tb)^-(g / (R L) + extra): extra is 0 for the pressure and 1 for the density, which also
+// falls with the temperature. 0 or less, or not a number, gives NaN.
+double AltitudeWhere(double value, double (*of)(const LayerState&), double extra)
+{
+    if (!(value > 0.0)) {
+        return std::nan("");
+    }
+    LayerState base = StateAt(0.0);
+    for (std::size_t i = 0; i < Layers.size(); ++i) {
+        const Layer& layer = Layers[i];
+        const bool last = i + 1 == Layers.size();
+        const LayerState top = last ? base : StateAt(Layers[i + 1].baseMetres);
+        if (last || value >= of(top)) {
+            const double ratio = value / of(base);
+            double dh = 0.0;
+            if (layer.lapseKPerMetre == 0.0) {
+                dh = -GasConstant * base.temperatureK / StandardGravity * std::log(ratio);
+            } else {
+                const double exponent =
+                    -(StandardGravity / (GasConstant * layer.lapseKPerMetre) + extra);
+                const double temperature = base.temperatureK * Power(ratio, 1.0 / exponent);
+                dh = (temperature - base.temperatureK) / layer.lapseKPerMetre;
+            }
+            return (layer.baseMetres + dh) / MetresPerFoot;
+        }
+        base = top;
+    }
+    return std::nan("");
+}
+
 // Pitot pressure over static pressure, less one; continuous at Mach 1, where both give
 // 1.2^3.5 - 1.
 double SubsonicRatio(double mach)
@@ -125,62 +164,12 @@ double DensityFromAltitude(double altitudeFeet)
 
 double AltitudeFromPressure(double pressureHpa)
 {
-    if (!(pressureHpa > 0.0)) {
-        return std::nan("");
-    }
-    LayerState base = StateAt(0.0);
-    for (std::size_t i = 0; i < Layers.size(); ++i) {
-        const Layer& layer = Layers[i];
-        const bool last = i + 1 == Layers.size();
-        const LayerState top = last ? base : StateAt(Layers[i + 1].baseMetres);
-        if (last || pressureHpa >= top.pressureHpa) {
-            const double ratio = pressureHpa / base.pressureHpa;
-            double dh = 0.0;
-            if (layer.lapseKPerMetre == 0.0) {
-                dh = -GasConstant * base.temperatureK / StandardGravity * std::log(ratio);
-            } else {
-                // pressure ratio = (T / Tb)^-(g / (R L))
-                const double exponent = -StandardGravity / (GasConstant * layer.lapseKPerMetre);
-                const double temperature = base.temperatureK * Power(ratio, 1.0 / exponent);
-                dh = (temperature - base.temperatureK) / layer.lapseKPerMetre;
-            }
-            return (layer.baseMetres + dh) / MetresPerFoot;
-        }
-        base = top;
-    }
-    return std::nan("");
+    return AltitudeWhere(pressureHpa, PressureOf, 0.0);
 }
 
 double AltitudeFromDensity(double densityKgM3)
 {
-    if (!(densityKgM3 > 0.0)) {
-        return std::nan("");
-    }
-    // The layer whose top is no denser than the density asked for; densities above sea level's
-    // take the first layer on downwards, as thin ones take the last layer on upwards. Within a
-    // layer the density follows in closed form from its base.
-    LayerState base = StateAt(0.0);
-    for (std::size_t i = 0; i < Layers.size(); ++i) {
-        const Layer& layer = Layers[i];
-        const bool last = i + 1 == Layers.size();
-        const LayerState top = last ? base : StateAt(Layers[i + 1].baseMetres);
-        if (last || densityKgM3 >= DensityOf(top)) {
-            const double ratio = densityKgM3 / DensityOf(base);
-            double dh = 0.0;
-            if (layer.lapseKPerMetre == 0.0) {
-                dh = -GasConstant * base.temperatureK / StandardGravity * std::log(ratio);
-            } else {
-                // density ratio = (T / Tb)^-(g / (R L) + 1)
-                const double exponent =
-                    -(StandardGravity / (GasConstant * layer.lapseKPerMetre) + 1.0);
-                const double temperature = base.temperatureK * Power(ratio, 1.0 / exponent);
-                dh = (temperature - base.temperatureK) / layer.lapseKPerMetre;
-            }
-            return (layer.baseMetres + dh) / MetresPerFoot;
-        }
-        base = top;
-    }
-    return std::nan("");
+    return AltitudeWhere(densityKgM3, DensityOf, 1.0);
 }
 
 double RatioFromMach(double mach)
