@@ -86,6 +86,7 @@ void AddDeltaCommand(CLI::App& app, Invocation& invocation);
 void AddLeakCommand(CLI::App& app, Invocation& invocation);
 void AddSheetCommand(CLI::App& app, Invocation& invocation);
 void AddRecordsCommand(CLI::App& app, Invocation& invocation);
+void AddEncoderCommand(CLI::App& app, Invocation& invocation);
 // The command that does its own input and output through the controller driver.
 void AddControllerCommand(CLI::App& app, Invocation& invocation);
 
