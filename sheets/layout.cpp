@@ -201,6 +201,13 @@ std::vector<ColumnRule> ColumnsOf(Test test, const Sheet& sheet)
         return {{ColumnId::Point, "Altitude", ft, Point},
                 {ColumnId::FirstReading, "Altimeter reading", ft, First},
                 {ColumnId::SecondReading, "Encoder output", ft, Second},
+                {ColumnId::SecondCode, "Encoder code", "",
+                 [](const Row& row) {
+                     return row.reading && row.reading->code
+                                ? core::CodeBitsText(*row.reading->code, true)
+                                : std::string();
+                 },
+                 true},
                 {ColumnId::Result, "Difference", ft, Result},
                 {ColumnId::Tolerance, "Limit \u00b1", ft, Tolerance},
                 VerdictRule,

@@ -33,7 +33,8 @@ enum class ColumnId
     Published,
     FirstReading,
     SecondReading,
-    Compared, // hysteresis: the scale-error reading at the same altitude
+    SecondCode, // the encoder's output as its code's lines, beside the code's altitude
+    Compared,   // hysteresis: the scale-error reading at the same altitude
     Result,
     Loss,
     NetLoss,
