@@ -20,6 +20,7 @@ struct LaidLine
 enum class ColumnId
 {
     Point,
+    SettingInUnit, // a barometric setting in the sheet's pressure unit, beside its inHg figure
     Target,
     ToSet,
     TotalTarget,
