@@ -51,6 +51,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     AddSheetCommand(app, invocation);
     AddRecordsCommand(app, invocation);
     AddControllerCommand(app, invocation);
+    AddEncoderCommand(app, invocation);
 
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed;

@@ -88,6 +88,7 @@ void AddLeakCommand(CLI::App& app, Invocation& invocation);
 void AddCrossoverCommand(CLI::App& app, Invocation& invocation);
 void AddSheetCommand(CLI::App& app, Invocation& invocation);
 void AddRecordsCommand(CLI::App& app, Invocation& invocation);
+void AddEncoderCommand(CLI::App& app, Invocation& invocation);
 // The command that does its own input and output through the controller driver.
 void AddControllerCommand(CLI::App& app, Invocation& invocation);
 

@@ -155,6 +155,11 @@ std::string RenderMarkdown(const Table& table)
     return text;
 }
 
+std::string JsonKey(const Column& column)
+{
+    return column.key.empty() ? column.name : column.key;
+}
+
 // Written by hand rather than through a JSON library: its numbers are doubles, which would
 // drop the trailing zeros of "20.5770" that the window shows.
 std::string RenderJson(const Table& table)
@@ -162,7 +167,7 @@ std::string RenderJson(const Table& table)
     std::string text = "{\n  \"units\": {";
     for (std::size_t i = 0; i < table.columns.size(); ++i) {
         const Column& column = table.columns[i];
-        text += (i == 0 ? "\n    " : ",\n    ") + JsonString(column.name) + ": " +
+        text += (i == 0 ? "\n    " : ",\n    ") + JsonString(JsonKey(column)) + ": " +
                 (column.unit.empty() ? std::string("null") : JsonString(column.unit));
     }
     text += table.columns.empty() ? "},\n  \"rows\": [" : "\n  },\n  \"rows\": [";
@@ -173,8 +178,8 @@ std::string RenderJson(const Table& table)
             const std::string cell = i < row.size() ? row[i] : std::string();
             // A word column stays a string even when it reads as a number (a serial "4471").
             const bool word = table.columns[i].text && !cell.empty();
-            text += (i == 0 ? "\n      " : ",\n      ") + JsonString(table.columns[i].name) + ": " +
-                    (word ? JsonString(cell) : JsonValue(cell));
+            text += (i == 0 ? "\n      " : ",\n      ") + JsonString(JsonKey(table.columns[i])) +
+                    ": " + (word ? JsonString(cell) : JsonValue(cell));
         }
         text += table.columns.empty() ? "}" : "\n    }";
     }

@@ -29,8 +29,9 @@ public:
 struct Column
 {
     std::string name;
-    std::string unit;  // empty for Mach, which has none
-    bool text = false; // words, not figures: aligned left where a format aligns, strings in JSON
+    std::string unit;     // empty for Mach, which has none
+    bool text = false;    // words, not figures: aligned left where a format aligns, strings in JSON
+    std::string key = {}; // the JSON key, when it is not the name
 };
 
 struct Table

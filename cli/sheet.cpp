@@ -208,8 +208,9 @@ Table TableOf(const sheets::LaidSection& section)
 {
     Table table;
     for (const sheets::LaidColumn& column : section.columns) {
-        const bool words =
-            column.id == sheets::ColumnId::Verdict || column.id == sheets::ColumnId::Note;
+        const bool words = column.id == sheets::ColumnId::Verdict ||
+                           column.id == sheets::ColumnId::Note ||
+                           column.id == sheets::ColumnId::SecondCode;
         table.columns.push_back({column.name, column.unit, words});
     }
     for (const sheets::LaidRow& row : section.rows) {
@@ -416,8 +417,9 @@ std::string RenderJson(const sheets::LaidSheet& laid)
             std::vector<std::string> cells;
             for (std::size_t i = 0; i < section.columns.size(); ++i) {
                 const sheets::LaidColumn& column = section.columns[i];
-                const bool word =
-                    column.id == sheets::ColumnId::Verdict || column.id == sheets::ColumnId::Note;
+                const bool word = column.id == sheets::ColumnId::Verdict ||
+                                  column.id == sheets::ColumnId::Note ||
+                                  column.id == sheets::ColumnId::SecondCode;
                 cells.push_back(JsonMember(column.name, word && !row.cells[i].empty()
                                                             ? JsonString(row.cells[i])
                                                             : JsonValue(row.cells[i])));

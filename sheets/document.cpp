@@ -62,7 +62,7 @@ Readings ReadingsToGrade(const EnteredReadings& readings)
             }
         }
         if (first) {
-            graded[key] = Reading{*first, entered.second};
+            graded[key] = Reading{*first, entered.second, entered.code};
         }
     }
     return graded;
@@ -72,7 +72,7 @@ EnteredReadings EnteredFrom(const Readings& readings)
 {
     EnteredReadings entered;
     for (const auto& [key, reading] : readings) {
-        entered[key] = EnteredReading{reading.first, reading.second};
+        entered[key] = EnteredReading{reading.first, reading.second, reading.code};
     }
     return entered;
 }

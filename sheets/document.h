@@ -66,6 +66,8 @@ struct EnteredReading
 {
     std::optional<double> first;
     std::optional<double> second;
+    // An encoder output typed as a code's lines; second is then the altitude of its band.
+    std::optional<core::AltitudeCode> code = {};
 
     bool operator==(const EnteredReading&) const = default;
 };

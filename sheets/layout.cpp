@@ -1,5 +1,6 @@
 #include "sheets/layout.h"
 
+#include "core/units.h"
 #include "sheets/grading.h"
 #include "sheets/published_tables.h"
 #include "sheets/set_points.h"
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <span>
 
 namespace sheets {
 
@@ -130,6 +132,27 @@ std::vector<ColumnRule> UncertaintyColumns(const std::string& unit)
              true}};
 }
 
+// The barometric settings in the sheet's pressure unit, for an instrument whose window is set in
+// it (a metric altimeter's in hPa), converted by the units' definitions and shown to the places
+// of the sheet's pressures to set. The published settings and differences stay as published, in
+// inHg and feet. None on a sheet in inHg, whose settings are the points themselves.
+std::vector<ColumnRule> SettingColumns(const Sheet& sheet)
+{
+    const std::span<const core::UnitRow> units = core::UnitsOf(core::PressureUnits);
+    const auto unit = static_cast<std::size_t>(sheet.setup.pressureUnit);
+    if (unit == 0 || unit >= units.size()) { // the first is the base unit, inHg
+        return {};
+    }
+    const double factor = units[unit].exactFactor;
+    int decimals = 2;
+    if (const Section* scale = FindSection(sheet, Test::Scale);
+        scale != nullptr && !scale->rows.empty() && scale->rows.front().pressure) {
+        decimals = DecimalsOf(scale->rows.front().pressure->set);
+    }
+    return {{ColumnId::SettingInUnit, "Setting", sheet.pressureUnitName,
+             [=](const Row& row) { return FixedText(row.pointValue * factor, decimals); }}};
+}
+
 std::vector<ColumnRule> Joined(std::initializer_list<std::vector<ColumnRule>> parts)
 {
     std::vector<ColumnRule> joined;
@@ -190,17 +213,25 @@ std::vector<ColumnRule> ColumnsOf(Test test, const Sheet& sheet)
               VerdictRule}});
     }
     case Test::Baro:
-        return {{ColumnId::Point, "Setting", "inHg", Point},
-                {ColumnId::Published, "Published difference", ft,
-                 [](const Row& row) { return Figure(row.published); }},
-                {ColumnId::FirstReading, "Reading", ft, First},
-                {ColumnId::Result, "Error", ft, Result},
-                {ColumnId::Tolerance, "Tolerance \u00b1", ft, Tolerance},
-                VerdictRule};
+        return Joined({{{ColumnId::Point, "Setting", "inHg", Point}},
+                       SettingColumns(sheet),
+                       {{ColumnId::Published, "Published difference", ft,
+                         [](const Row& row) { return Figure(row.published); }},
+                        {ColumnId::FirstReading, "Reading", ft, First},
+                        {ColumnId::Result, "Error", ft, Result},
+                        {ColumnId::Tolerance, "Tolerance \u00b1", ft, Tolerance},
+                        VerdictRule}});
     case Test::Encoder:
         return {{ColumnId::Point, "Altitude", ft, Point},
                 {ColumnId::FirstReading, "Altimeter reading", ft, First},
                 {ColumnId::SecondReading, "Encoder output", ft, Second},
+                {ColumnId::SecondCode, "Encoder code", "",
+                 [](const Row& row) {
+                     return row.reading && row.reading->code
+                                ? core::CodeBitsText(*row.reading->code, true)
+                                : std::string();
+                 },
+                 true},
                 {ColumnId::Result, "Difference", ft, Result},
                 {ColumnId::Tolerance, "Limit \u00b1", ft, Tolerance},
                 VerdictRule,

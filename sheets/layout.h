@@ -20,6 +20,7 @@ struct LaidLine
 enum class ColumnId
 {
     Point,
+    SettingInUnit, // a barometric setting in the sheet's pressure unit, beside its inHg figure
     Target,
     ToSet,
     TotalTarget,
@@ -33,7 +34,8 @@ enum class ColumnId
     Published,
     FirstReading,
     SecondReading,
-    Compared, // hysteresis: the scale-error reading at the same altitude
+    SecondCode, // the encoder's output as its code's lines, beside the code's altitude
+    Compared,   // hysteresis: the scale-error reading at the same altitude
     Result,
     Loss,
     NetLoss,

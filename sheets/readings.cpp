@@ -109,6 +109,7 @@ public:
         case ReadingFault::TooLarge:
             Fail("the " + std::string(what) + " " + Quoted(field) + " is beyond " +
                  core::NumberText(LargestReading) + " in size");
+        case ReadingFault::NeverSentCode:
         case ReadingFault::None:
             break;
         }
@@ -125,6 +126,23 @@ public:
                  " holds a comma; write numbers without grouping marks, with a point before "
                  "the decimals");
         }
+    }
+
+    // The encoder's output: a number, or a code's 12 binary digits.
+    void Output(std::string_view field, std::string_view what, Reading& reading) const
+    {
+        if (!field.empty()) {
+            const TypedReading typed = ReadingFromText(field, true);
+            if (typed.fault == ReadingFault::NeverSentCode) {
+                Fail("the " + std::string(what) + " is refused: " + typed.codeFault);
+            }
+            if (typed.code) {
+                reading.second = *typed.value;
+                reading.code = typed.code;
+                return;
+            }
+        }
+        reading.second = Number(field, what);
     }
 
 private:
@@ -341,8 +359,15 @@ std::string_view SecondMeaning(Test test)
 
 } // namespace
 
-TypedReading ReadingFromText(std::string_view text)
+TypedReading ReadingFromText(std::string_view text, bool codeTaken)
 {
+    if (codeTaken && core::IsCodeBitsText(text)) {
+        const core::CodeReading code = core::ReadAltitudeCode(text, core::CodeForms::Bits);
+        if (!code.altitudeFeet) {
+            return {std::nullopt, ReadingFault::NeverSentCode, code.code, code.fault};
+        }
+        return {static_cast<double>(*code.altitudeFeet), ReadingFault::None, code.code, {}};
+    }
     const std::optional<double> value = core::StrictNumber(text);
     if (!value) {
         return {std::nullopt, ReadingFault::NotANumber};
@@ -351,6 +376,11 @@ TypedReading ReadingFromText(std::string_view text)
         return {std::nullopt, ReadingFault::TooLarge};
     }
     return {value, ReadingFault::None};
+}
+
+bool TakesCode(Test test, int which)
+{
+    return test == Test::Encoder && which == 2;
 }
 
 bool IsReadingSize(double value)
@@ -390,7 +420,9 @@ Readings ReadReadings(std::istream& in, std::string_view name, const Sheet& shee
         } else {
             reading.first = reader.Number(fields[2], "reading");
         }
-        if (HasSecondReading(test)) {
+        if (TakesCode(test, 2)) {
+            reader.Output(fields[3], SecondMeaning(test), reading);
+        } else if (HasSecondReading(test)) {
             reading.second = reader.Number(fields[3], SecondMeaning(test));
         } else if (!fields[3].empty()) {
             reader.Fail("the " + std::string(TestName(test)) +

@@ -8,6 +8,7 @@
 
 #include <iosfwd>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,15 +30,24 @@ enum class ReadingFault
     None,
     NotANumber,
     TooLarge,
+    NeverSentCode, // an encoder output written as a code no altitude uses
 };
 // A reading as typed, outer blanks aside: one number in the strict form ("," may group the
 // digits) of at most LargestReading in size. The value is set exactly when fault is None.
+// Where a code is taken (TakesCode), a text of a code's 12 binary digits, grouped in threes or
+// not, is a code and never a number: value is then its band's altitude and code the code; a code
+// never sent is refused with the reason in codeFault.
 struct TypedReading
 {
     std::optional<double> value;
     ReadingFault fault = ReadingFault::None;
+    std::optional<core::AltitudeCode> code = {};
+    std::string codeFault = {}; // "the code 000 000 000 000 is never sent: ..."
 };
-TypedReading ReadingFromText(std::string_view text);
+TypedReading ReadingFromText(std::string_view text, bool codeTaken = false);
+// Whether reading which (1 or 2) of test may be written as an altitude code: the encoder's
+// output, which test sets show as the code's lines.
+bool TakesCode(Test test, int which);
 // A reading's value from anywhere else (a sheet file): within LargestReading in size.
 bool IsReadingSize(double value);
 

@@ -5,6 +5,8 @@
 // window can change a setting or a reading and simply build and grade again.
 #pragma once
 
+#include "core/altitude_code.h"
+
 #include <array>
 #include <map>
 #include <optional>
@@ -93,6 +95,9 @@ struct Reading
 {
     double first = 0.0;
     std::optional<double> second;
+    // The encoder's output as read off its lines, when it was: second is then the altitude of
+    // the code's band, graded as a typed altitude is.
+    std::optional<core::AltitudeCode> code = {};
 
     bool operator==(const Reading&) const = default;
 };

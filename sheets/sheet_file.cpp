@@ -185,16 +185,51 @@ OrderedJson AirspeedJson(const AirspeedSettings& settings)
             {"tolerances", std::move(tolerances)}};
 }
 
+// An encoder output read as a code keeps the code, with its altitude as "second" beside it.
 OrderedJson ReadingsJson(const EnteredReadings& readings)
 {
     OrderedJson list = OrderedJson::array();
     for (const auto& [key, reading] : readings) {
-        list.push_back({{"test", std::string(TestName(key.test))},
-                        {"point", key.point},
-                        {"reading", Optional(reading.first)},
-                        {"second", Optional(reading.second)}});
+        OrderedJson item = {{"test", std::string(TestName(key.test))},
+                            {"point", key.point},
+                            {"reading", Optional(reading.first)},
+                            {"second", Optional(reading.second)}};
+        if (reading.code) {
+            item["code"] = core::CodeBitsText(*reading.code, true);
+        }
+        list.push_back(std::move(item));
     }
     return list;
+}
+
+bool HoldsCodes(const EnteredReadings& readings)
+{
+    return std::any_of(readings.begin(), readings.end(),
+                       [](const auto& entry) { return entry.second.code.has_value(); });
+}
+
+// The code of an encoder output, which must give the altitude written beside it: a file whose
+// two disagree has been changed by hand, and which of them the technician read is unknown.
+void ReadCode(const Json& item, const std::string& where, const ReadingKey& key,
+              EnteredReading& reading)
+{
+    const auto found = item.find("code");
+    if (found == item.end()) {
+        return;
+    }
+    if (!TakesCode(key.test, 2)) {
+        Damaged("\"" + where + ".code\" is for a test that takes no code");
+    }
+    const std::string text = TextMember(item, "code", where, LongestRecordText);
+    const core::CodeReading code = core::ReadAltitudeCode(text, core::CodeForms::Bits);
+    if (!code.altitudeFeet) {
+        Damaged("\"" + where + ".code\" holds no code that is sent: " + code.fault);
+    }
+    if (reading.second != static_cast<double>(*code.altitudeFeet)) {
+        Damaged("\"" + where + ".second\" must be the altitude of its code, " +
+                std::to_string(*code.altitudeFeet));
+    }
+    reading.code = code.code;
 }
 
 OrderedJson AppliedJson(const AppliedPressures& applied)
@@ -347,7 +382,7 @@ ReadingKey ItemKey(const Json& item, const std::string& where)
     return {*test, TextMember(item, "point", where, LongestRecordText)};
 }
 
-EnteredReadings ReadReadingList(const Json& object, const Sheet& sheet)
+EnteredReadings ReadReadingList(const Json& object, const Sheet& sheet, int version)
 {
     const Json& list = ArrayMember(object, "readings", "", MostReadings);
     EnteredReadings readings;
@@ -359,6 +394,9 @@ EnteredReadings ReadReadingList(const Json& object, const Sheet& sheet)
         reading.second = OptionalNumberMember(list[i], "second", where, LargestReading);
         if (!reading.first && !reading.second) {
             Damaged("\"" + where + "\" holds no reading");
+        }
+        if (version > SheetFileVersionWithApplied) {
+            ReadCode(list[i], where, key, reading);
         }
         if (reading.second && !HasSecondReading(key.test)) {
             Damaged("\"" + where + "\" gives a second reading to a test of one reading");
@@ -460,7 +498,10 @@ std::string WriteSheetFile(const SheetDocument& document)
 {
     OrderedJson file;
     file["format"] = std::string(SheetFileFormat);
-    file["version"] = document.applied.empty() ? SheetFileVersionWithoutApplied : SheetFileVersion;
+    const bool codes = HoldsCodes(document.readings);
+    file["version"] = codes                      ? SheetFileVersion
+                      : document.applied.empty() ? SheetFileVersionWithoutApplied
+                                                 : SheetFileVersionWithApplied;
     file["kind"] = std::string(KindName(document.kind));
     file["record"] = RecordJson(document.record);
     file["setup"] = SetupJson(document.setup);
@@ -468,7 +509,7 @@ std::string WriteSheetFile(const SheetDocument& document)
     file["leak"] = LeakJson(document.leak);
     file["airspeed"] = AirspeedJson(document.airspeed);
     file["readings"] = ReadingsJson(document.readings);
-    if (!document.applied.empty()) {
+    if (codes || !document.applied.empty()) {
         file["applied"] = AppliedJson(document.applied);
     }
     file["current"] = CurrentJson(document.current);
@@ -512,7 +553,7 @@ SheetDocument ReadSheetFile(std::string_view text)
         } catch (const SettingError& e) {
             throw SheetFileError(std::string("the sheet file's settings are refused: ") + e.what());
         }
-        document.readings = ReadReadingList(file, sheet);
+        document.readings = ReadReadingList(file, sheet, version);
         if (version > 2) {
             document.applied = ReadAppliedList(file, sheet);
         }

@@ -22,10 +22,13 @@ inline constexpr std::string_view SheetFileFormat = "velmora-sheet";
 inline constexpr std::string_view SheetFileSuffix = ".velmora-sheet";
 // Version 2 added the record's part and serial numbers, the test set's serial and calibration,
 // the certificate, the encoder and field-pressure settings and the current reading; version 3
-// the pressures a controller applied. A sheet without applied pressures is written as version
-// 2, byte for byte as before, so that every Velmora that reads version 2 still opens it.
+// the pressures a controller applied; version 4 encoder outputs read as codes. A sheet is written
+// in the lowest version that holds it: without applied pressures or codes as version 2, byte for
+// byte as before, so that every Velmora that reads version 2 still opens it; with codes as
+// version 4, so that a Velmora that would drop them refuses the file instead.
 // Versions 1 to SheetFileVersion are read.
-inline constexpr int SheetFileVersion = 3;
+inline constexpr int SheetFileVersion = 4;
+inline constexpr int SheetFileVersionWithApplied = 3;
 inline constexpr int SheetFileVersionWithoutApplied = 2;
 // Bounds that keep a damaged or hostile file from costing more than a real sheet could.
 inline constexpr std::size_t LargestSheetFileBytes = 4 * 1024 * 1024;

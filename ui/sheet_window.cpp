@@ -338,7 +338,11 @@ void SheetWindow::ShowDocument(const sheets::SheetDocument& document)
             typed.push_back({{key, 1}, Number(*entered.first)});
         }
         if (entered.second) {
-            typed.push_back({{key, 2}, Number(*entered.second)});
+            // A code stays a code in its cell, as it was typed.
+            typed.push_back({{key, 2},
+                             entered.code
+                                 ? QString::fromStdString(core::CodeBitsText(*entered.code, true))
+                                 : Number(*entered.second)});
         }
     }
     m_tables->Rebuild(m_sheet, typed);
@@ -398,7 +402,8 @@ void SheetWindow::ReadingTyped(const ReadingSlot& slot, const QString& text)
     m_typing.reset();
     m_typingTimer->stop();
     const QString trimmed = text.trimmed();
-    const sheets::TypedReading reading = sheets::ReadingFromText(trimmed.toStdString());
+    const sheets::TypedReading reading = sheets::ReadingFromText(
+        trimmed.toStdString(), sheets::TakesCode(slot.key.test, slot.which));
     if (!trimmed.isEmpty()) {
         const QString refused = SlotName(slot, m_sheet) + QStringLiteral(": \"") + trimmed;
         switch (reading.fault) {
@@ -412,6 +417,11 @@ void SheetWindow::ReadingTyped(const ReadingSlot& slot, const QString& text)
                                        Number(sheets::LargestReading) +
                                        QStringLiteral(" in size."));
             break;
+        case sheets::ReadingFault::NeverSentCode:
+            m_tables->Refuse(slot, SlotName(slot, m_sheet) + QStringLiteral(": ") +
+                                       QString::fromStdString(reading.codeFault) +
+                                       QStringLiteral(". Read the encoder's 12 lines again."));
+            break;
         case sheets::ReadingFault::None:
             break;
         }
@@ -424,7 +434,8 @@ void SheetWindow::ReadingTyped(const ReadingSlot& slot, const QString& text)
     }
     m_tables->Accept(slot);
     PutReading(m_document.readings, slot,
-               trimmed.isEmpty() ? std::nullopt : std::optional<double>(reading.value));
+               trimmed.isEmpty() ? std::nullopt : std::optional<double>(reading.value),
+               reading.code);
     GradeReadings();
     m_tables->Refresh(m_sheet);
     ShowGrades();
@@ -432,13 +443,16 @@ void SheetWindow::ReadingTyped(const ReadingSlot& slot, const QString& text)
 }
 
 void SheetWindow::PutReading(sheets::EnteredReadings& readings, const ReadingSlot& slot,
-                             std::optional<double> value)
+                             std::optional<double> value, std::optional<core::AltitudeCode> code)
 {
     sheets::EnteredReading entered;
     if (const auto found = readings.find(slot.key); found != readings.end()) {
         entered = found->second;
     }
     (slot.which == 1 ? entered.first : entered.second) = value;
+    if (slot.which == 2) {
+        entered.code = value ? code : std::nullopt;
+    }
     if (!entered.first && !entered.second) {
         readings.erase(slot.key);
     } else {
@@ -464,14 +478,16 @@ void SheetWindow::KeepTypedReading()
     // an earlier state of it put in the recovery file is taken out again.
     sheets::SheetDocument kept = m_document;
     const QString trimmed = m_typing->text.trimmed();
-    const sheets::TypedReading reading = sheets::ReadingFromText(trimmed.toStdString());
+    const sheets::TypedReading reading = sheets::ReadingFromText(
+        trimmed.toStdString(), sheets::TakesCode(m_typing->slot.key.test, m_typing->slot.which));
     const bool isReading = trimmed.isEmpty() || reading.fault == sheets::ReadingFault::None;
     if (!isReading && !m_typing->kept) {
         return;
     }
     if (isReading) {
         PutReading(kept.readings, m_typing->slot,
-                   trimmed.isEmpty() ? std::nullopt : std::optional<double>(reading.value));
+                   trimmed.isEmpty() ? std::nullopt : std::optional<double>(reading.value),
+                   reading.code);
     }
     KeepDocument(kept);
     m_typing->kept = true;

@@ -162,9 +162,11 @@ private:
     void ReadingEditing(const ReadingSlot& slot, const QString& text);
     void KeepTypedReading();
     void EditorClosed();
-    // value (none to clear) as the reading of slot.
+    // value (none to clear) as the reading of slot; an encoder output typed as a code keeps
+    // the code beside its altitude.
     static void PutReading(sheets::EnteredReadings& readings, const ReadingSlot& slot,
-                           std::optional<double> value);
+                           std::optional<double> value,
+                           std::optional<core::AltitudeCode> code = std::nullopt);
     // The built sheet graded afresh from the document's readings.
     void GradeReadings();
     // The graded sheet's chart, overall verdict and focused point.

@@ -953,8 +953,8 @@ TEST(Arguments, EachBadOneGivesOneMessageStatus2AndNoFile)
         {{"leak", "--altitude", "0"}, "--rate is required"},
         {{"bogus"}, "unknown command \"bogus\""},
         {{},
-         "give a command: replay, convert, table, delta, leak, crossover, sheet, records or "
-         "controller"},
+         "give a command: replay, convert, table, delta, leak, crossover, sheet, records, "
+         "controller or encoder"},
     };
     const std::filesystem::path file = std::filesystem::temp_directory_path() /
                                        ("velmora-cli-bad-" + std::to_string(::getpid()) + ".txt");

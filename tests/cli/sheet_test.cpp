@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <unistd.h>
@@ -230,6 +231,54 @@ TEST_F(SheetFiles, ASheetFileForTheBenchCarriesTheOptionsAndReadings)
     const sheets::ReadingKey key{sheets::Test::Scale, "1000"};
     ASSERT_EQ(document.readings.count(key), 1u);
     EXPECT_EQ(document.readings.at(key).first, 1010);
+}
+
+// An encoder output read off the lines: graded as its band's altitude, the code beside it in the
+// report and kept in the sheet file; a code no altitude uses stops the command at its line.
+TEST_F(SheetFiles, EncoderCodesAreGradedShownAndKept)
+{
+    const std::string readings = File("r.csv", "test,point,reading,second\n"
+                                               "encoder,18000,18040,000 110 101 010\n"
+                                               "encoder,2000,2010,000000110001\n"); // 800 ft
+    const std::vector<std::string> sheet = {"sheet",  "altimeter",  "--max-altitude",
+                                            "20000",  "--readings", readings,
+                                            "--date", "2024-05-02"};
+    std::vector<std::string> json = sheet;
+    json.insert(json.end(), {"--format", "json"});
+    const CliRun run = Cli(json);
+    EXPECT_EQ(run.status, 3) << run.err; // 2000 ft read as 800 ft fails
+    const nlohmann::json graded = nlohmann::json::parse(run.out);
+    const nlohmann::json& rows = Section(graded, "encoder")["rows"];
+    std::map<std::string, nlohmann::json> byPoint;
+    for (const nlohmann::json& row : rows) {
+        byPoint[std::to_string(row["Altitude"].get<int>())] = row;
+    }
+    EXPECT_EQ(byPoint["18000"]["Encoder output"], 18000);
+    EXPECT_EQ(byPoint["18000"]["Encoder code"], "000 110 101 010");
+    EXPECT_EQ(byPoint["18000"]["Verdict"], "PASS");
+    EXPECT_EQ(byPoint["2000"]["Encoder output"], 800);
+    EXPECT_EQ(byPoint["2000"]["Encoder code"], "000 000 110 001");
+    EXPECT_EQ(byPoint["2000"]["Verdict"], "FAIL");
+
+    std::vector<std::string> toFile = sheet;
+    toFile.insert(toFile.end(), {"--format", "sheet", "-o", Path("s.velmora-sheet")});
+    EXPECT_EQ(Cli(toFile).status, 3);
+    std::ifstream in(Path("s.velmora-sheet"), std::ios::binary);
+    const sheets::SheetDocument document =
+        sheets::ReadSheetFile(std::string(std::istreambuf_iterator<char>(in), {}));
+    const sheets::EnteredReading& kept = document.readings.at({sheets::Test::Encoder, "18000"});
+    EXPECT_EQ(kept.code, core::AltitudeCode{0b000'110'101'010});
+    EXPECT_EQ(kept.second, 18000);
+
+    const std::string never =
+        File("never.csv", "test,point,reading,second\nencoder,18000,18040,000 110 101 101\n");
+    std::vector<std::string> refused = sheet;
+    refused[5] = never;
+    refused.insert(refused.end(), {"-o", Path("never.txt")});
+    ExpectRefused(refused, "velmora-cli sheet altimeter: " + never +
+                               " line 2: the encoder output is refused: the code 000 110 101 101 "
+                               "is never sent: C1 C2 C4 are 101");
+    EXPECT_FALSE(std::filesystem::exists(Path("never.txt")));
 }
 
 TEST_F(SheetFiles, EveryFormatCarriesTheSameSheet)

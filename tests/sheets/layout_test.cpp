@@ -1,6 +1,8 @@
 // The sheet laid out for reading: a blank sheet is the form the window shows, with a place for
 // every reading, a graded sheet keeps only the encoder rows that were read, and a section a
 // controller drove shows what it applied beside the pressure to set.
+#include "core/number_text.h"
+#include "sheets/calculator_figures.h"
 #include "sheets/document.h"
 #include "sheets/layout.h"
 #include "sheets/set_points.h"
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -260,6 +263,57 @@ TEST(LayOut, OnlySectionsWithAnAppliedPressureGainColumns)
             ASSERT_EQ(section.rows.size(), old.rows.size());
             for (std::size_t r = 0; r < section.rows.size(); ++r) {
                 EXPECT_EQ(section.rows[r].cells, old.rows[r].cells);
+            }
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A metric altimeter's window is set in hPa: on a sheet in another unit than inHg each setting
+// shows converted beside the published one, and the published differences stay as published.
+TEST(LayOut, BaroSettingsShowInTheSheetsUnitBesideThePublishedInHg)
+{
+    const sheets::LaidSection inHg =
+        SectionOf(sheets::LayOut(sheets::BuildSheet(Altimeter(20000))), T::Baro);
+    EXPECT_FALSE(Has(Ids(inHg), ColumnId::SettingInUnit));
+    // 29.92 inHg by the units' definitions: 1 inHg = 33.8638866667 hPa = 25.4 mmHg, and
+    // 1 psi = 68.9475729318 hPa.
+    const struct
+    {
+        const char* unit;
+        double settingAt2992;
+    } rows[] = {
+        {"hPa", 1013.20748},
+        {"mbar", 1013.20748}, // another name of hPa
+        {"mmHg", 759.968},
+        {"psi", 14.69533},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.unit);
+        sheets::SheetDocument document = Altimeter(20000);
+        document.setup.pressureUnit = sheets::PressureUnitIndex(row.unit).value();
+        const sheets::Sheet sheet = sheets::BuildSheet(document);
+        const sheets::LaidSheet laid = sheets::LayOut(sheet);
+        const sheets::LaidSection& baro = SectionOf(laid, T::Baro);
+        ASSERT_EQ(Ids(baro).size(), Ids(inHg).size() + 1);
+        EXPECT_EQ(Ids(baro)[0], ColumnId::Point);
+        EXPECT_EQ(baro.columns[0].unit, "inHg");
+        EXPECT_EQ(Ids(baro)[1], ColumnId::SettingInUnit);
+        EXPECT_EQ(baro.columns[1].unit, sheet.pressureUnitName);
+        ASSERT_EQ(baro.rows.size(), inHg.rows.size());
+        // To the places of the sheet's pressures to set.
+        const int decimals = sheets::DecimalsOf(SectionOf(laid, T::Scale).rows[0].cells[1]);
+        for (std::size_t r = 0; r < baro.rows.size(); ++r) {
+            EXPECT_EQ(baro.rows[r].cells[0], inHg.rows[r].cells[0]);
+            EXPECT_EQ(sheets::DecimalsOf(baro.rows[r].cells[1]), decimals);
+            // the published difference, unchanged
+            EXPECT_EQ(baro.rows[r].cells[2], inHg.rows[r].cells[1]);
+            if (baro.rows[r].point == "29.92") {
+                EXPECT_NEAR(core::StrictNumber(baro.rows[r].cells[1]).value(), row.settingAt2992,
+                            0.5 * std::pow(10.0, -decimals));
             }
         }
     }

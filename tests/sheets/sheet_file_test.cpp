@@ -211,9 +211,9 @@ TEST(SheetFile, RefusesWhatIsNotAWholeSheetOfThisVersion)
         {"a list", "[]", "the file is not a Velmora sheet file"},
         {"another format", Edited([](J& f) { f["format"] = "velmora-readings"; }),
          "the file is not a Velmora sheet file"},
-        {"newer version", Edited([](J& f) { f["version"] = 4; }),
-         "the sheet file was written by a newer Velmora (file version 4); this one reads "
-         "version 3"},
+        {"newer version", Edited([](J& f) { f["version"] = 5; }),
+         "the sheet file was written by a newer Velmora (file version 5); this one reads "
+         "version 4"},
         {"version 0", Edited([](J& f) { f["version"] = 0; }),
          "the sheet file is damaged: \"version\" must be 1 or more"},
         {"version as text", Edited([](J& f) { f["version"] = "1"; }),

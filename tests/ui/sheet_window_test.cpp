@@ -280,6 +280,44 @@ private Q_SLOTS:
         QCOMPARE(window.Tables()->FocusedSlot(), Slot(Test::Scale, "500"));
     }
 
+    void anEncoderCodeIsGradedAndOneNeverSentIsRefusedAndKept()
+    {
+        Bench bench(DataFolder());
+        ui::SheetWindow& window = bench.window;
+        window.Start();
+        Show(window);
+        const ReadingSlot output = Slot(Test::Encoder, "18000", 2);
+        PutReading(window, Slot(Test::Encoder, "18000"), QStringLiteral("18040"));
+        TypeReading(window, output, QStringLiteral("000 000 000 000"));
+        QCOMPARE(window.Tables()->ItemOf(output)->text(), QStringLiteral("000 000 000 000"));
+        QCOMPARE(window.Tables()->FocusedSlot(), output); // stays to be corrected
+        const QLabel* message = window.Tables()->MessageOf(Test::Encoder);
+        QVERIFY(message->isVisible());
+        QVERIFY2(message->text().contains(QStringLiteral(
+                     "second reading: the code 000 000 000 000 is never sent: C1 C2 C4 are 000")),
+                 qPrintable(message->text()));
+        QVERIFY(!SecondOf(window, Test::Encoder, "18000"));
+
+        Type(QStringLiteral("000 110 101 010")); // 18000 ft
+        Enter();
+        QVERIFY(message->isHidden());
+        QCOMPARE(SecondOf(window, Test::Encoder, "18000"), 18000.0);
+        QCOMPARE(window.Document().readings.at({Test::Encoder, "18000"}).code,
+                 std::optional<core::AltitudeCode>(core::AltitudeCode{0b000'110'101'010}));
+        constexpr int row = 14; // -1000 ... 16000 ft come first
+        QCOMPARE(Cell(window, Test::Encoder, row, "Difference"), QStringLiteral("-40"));
+        QCOMPARE(Cell(window, Test::Encoder, row, "Verdict"), QStringLiteral("PASS"));
+
+        // Saved and opened again, the cell holds the code as it was typed.
+        const QString path = FilePath("coded.velmora-sheet");
+        QVERIFY(window.SaveTo(path));
+        Bench again(DataFolder());
+        QVERIFY(again.window.OpenFile(path));
+        QVERIFY(again.window.Document() == window.Document());
+        QCOMPARE(again.window.Tables()->ItemOf(output)->text(), QStringLiteral("000 110 101 010"));
+        QCOMPARE(Cell(again.window, Test::Encoder, row, "Difference"), QStringLiteral("-40"));
+    }
+
     void anOpenedSheetGoesOnWhereTheTechnicianWas()
     {
         const QString path = FilePath("pending.velmora-sheet");
@@ -702,11 +740,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         const std::string good = sheets::WriteSheetFile(sheets::SheetDocument{});
         QByteArray newer = QByteArray::fromStdString(good);
-        newer.replace("\"version\": 2", "\"version\": 4");
+        newer.replace("\"version\": 2", "\"version\": 5");
         QTest::newRow("cut short") << QByteArray::fromStdString(good.substr(0, 100))
                                    << QStringLiteral("the file is not JSON");
         QTest::newRow("newer") << newer
-                               << QStringLiteral("written by a newer Velmora (file version 4)");
+                               << QStringLiteral("written by a newer Velmora (file version 5)");
         QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0", 10)
                                 << QStringLiteral("the file is not JSON");
     }
