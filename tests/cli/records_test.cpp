@@ -412,18 +412,30 @@ TEST_F(RecordsCommand, ArchiveFilesArePrivateAndAReadOnlyCopyIsRead)
         std::filesystem::copy_file(archive, copy);
         ASSERT_EQ(::chmod(copy.c_str(), 0644), 0);
         ASSERT_EQ(::chmod(Path("").c_str(), 0755), 0);
+        // The program where the inspector can run it: the build tree may stand in a home folder
+        // nobody else may enter, as root's does on a fresh machine.
+        const std::string program = Path("bin/velmora-cli");
+        std::filesystem::create_directories(Path("bin"));
+        std::filesystem::copy_file(VELMORA_CLI, program);
+        ASSERT_EQ(::chmod(Path("bin").c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
+        const std::string asInspector = "runuser -u nobody -- '" + program + "' records ";
         for (const char* command : {"list", "verify", "export", "due"}) {
             SCOPED_TRACE(command);
-            EXPECT_EQ(std::system(("runuser -u nobody -- " + std::string(VELMORA_CLI) +
-                                   " records " + command + " --archive '" + copy + "' >/dev/null")
-                                      .c_str()),
+            EXPECT_EQ(std::system(
+                          (asInspector + command + " --archive '" + copy + "' >/dev/null").c_str()),
                       0);
         }
-        EXPECT_NE(std::system(("runuser -u nobody -- " + std::string(VELMORA_CLI) +
-                               " records add '" + Path("b") +
-                               "' --technician 'J. Smith' --archive '" + copy + "' 2>/dev/null")
-                                  .c_str()),
-                  0);
+        // Refused by the archive, not by a program that could not start.
+        const std::string said = Path("add.err");
+        EXPECT_NE(
+            std::system((asInspector + "add '" + Path("b") +
+                         "' --technician 'J. Smith' --archive '" + copy + "' 2>'" + said + "'")
+                            .c_str()),
+            0);
+        std::ifstream saidFile(said);
+        const std::string message{std::istreambuf_iterator<char>(saidFile), {}};
+        EXPECT_EQ(message.rfind("velmora-cli records add: " + copy + ":", 0), 0u) << message;
     }
 }
 
