@@ -1,8 +1,9 @@
 // crossover: the pressure altitude where an airspeed limit hands over to a Mach limit (VMO to
 // MMO), from the exact standard-atmosphere relations.
-#include "atmos/crossover.h"
+#include "core/crossover.h"
 
 #include "cli/command.h"
+#include "core/session.h"
 
 #include <CLI/CLI.hpp>
 #include <cmath>
@@ -15,11 +16,6 @@ namespace cli {
 namespace {
 
 constexpr double MetresPerFoot = 0.3048;
-// The calculator's own altitude range: a crossover outside it is no altitude a tester sets.
-constexpr double LowestFeet = -15000.0;
-constexpr double HighestFeet = 120000.0;
-constexpr double HighestCasKnots = 1000.0;
-constexpr double HighestMach = 10.0;
 
 struct CrossoverOptions
 {
@@ -38,24 +34,30 @@ std::string Fixed(double value, int decimals)
 
 int RunCrossover(const CrossoverOptions& options, std::ostream& out, std::ostream& err)
 {
+    // The calculator's own ranges: a crossover outside them is no altitude a tester sets.
+    const core::CalcState& ranges = core::StartTables();
+    const double highestKnots = ranges.RangeMax[core::Airspeed];
+    const double highestMach = ranges.RangeMax[core::MachNo];
+    const double lowestFeet = ranges.RangeMin[core::Altitude];
+    const double highestFeet = ranges.RangeMax[core::Altitude];
     const double cas = NumberArgument(options.cas).value_or(0.0);
     const double mach = NumberArgument(options.mach).value_or(0.0);
-    if (!(cas > 0.0 && cas <= HighestCasKnots)) {
+    if (!(cas > 0.0 && cas <= highestKnots)) {
         err << "velmora-cli crossover: --cas " << options.cas << " is not an airspeed from 0 to "
-            << HighestCasKnots << " kt (0 itself excluded)\n";
+            << highestKnots << " kt (0 itself excluded)\n";
         return UsageStatus;
     }
-    if (!(mach > 0.0 && mach <= HighestMach)) {
+    if (!(mach > 0.0 && mach <= highestMach)) {
         err << "velmora-cli crossover: --mach " << options.mach
-            << " is not a Mach number from 0 to " << HighestMach << " (0 itself excluded)\n";
+            << " is not a Mach number from 0 to " << highestMach << " (0 itself excluded)\n";
         return UsageStatus;
     }
-    const AtmosReference::Crossover crossover = AtmosReference::CrossoverOf(cas, mach);
+    const core::Crossover crossover = core::CrossoverOf(cas, mach);
     const std::string feet = Fixed(crossover.altitudeFeet, 0);
-    if (!(crossover.altitudeFeet >= LowestFeet && crossover.altitudeFeet <= HighestFeet)) {
+    if (!(crossover.altitudeFeet >= lowestFeet && crossover.altitudeFeet <= highestFeet)) {
         err << "velmora-cli crossover: " << options.cas << " kt and Mach " << options.mach
-            << " cross at " << feet << " ft, outside the " << Fixed(LowestFeet, 0) << " to "
-            << Fixed(HighestFeet, 0) << " ft the calculator covers\n";
+            << " cross at " << feet << " ft, outside the " << Fixed(lowestFeet, 0) << " to "
+            << Fixed(highestFeet, 0) << " ft the calculator covers\n";
         return UsageStatus;
     }
     const std::string metres = Fixed(crossover.altitudeFeet * MetresPerFoot, 2);
