@@ -499,13 +499,28 @@ std::string SpokenList(const std::vector<std::string>& names, std::string_view c
     return list;
 }
 
+namespace {
+
+char AsciiLowerChar(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+} // namespace
+
 bool SameIgnoringCase(std::string_view a, std::string_view b)
 {
-    const auto lower = [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    };
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [&](char x, char y) { return lower(x) == lower(y); });
+                      [](char x, char y) { return AsciiLowerChar(x) == AsciiLowerChar(y); });
+}
+
+std::string AsciiLower(std::string_view text)
+{
+    std::string lower(text);
+    for (char& c : lower) {
+        c = AsciiLowerChar(c);
+    }
+    return lower;
 }
 
 } // namespace core

@@ -73,5 +73,7 @@ std::string SpokenList(const std::vector<std::string>& names, std::string_view c
 
 // Equal when ASCII letters are compared without regard to case; unit and format names.
 bool SameIgnoringCase(std::string_view a, std::string_view b);
+// text with its ASCII capitals made small; other bytes as they are.
+std::string AsciiLower(std::string_view text);
 
 } // namespace core

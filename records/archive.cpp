@@ -1,5 +1,7 @@
 #include "records/archive.h"
 
+#include "core/number_text.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -23,17 +25,6 @@ bool Digit(char c)
     return c >= '0' && c <= '9';
 }
 
-std::string Lower(std::string_view text)
-{
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return lower;
-}
-
 // The length of a URL scheme and its colon at the start of text ("postgresql:" gives 11), or 0.
 std::size_t SchemeLength(std::string_view text)
 {
@@ -51,7 +42,7 @@ std::size_t SchemeLength(std::string_view text)
 // The length of "postgresql://" or "postgres://", in any case, at the start of location, or 0.
 std::size_t PostgresPrefix(std::string_view location)
 {
-    const std::string start = Lower(location.substr(0, 13));
+    const std::string start = core::AsciiLower(location.substr(0, 13));
     if (start.starts_with("postgresql://")) {
         return 13;
     }
@@ -98,7 +89,7 @@ std::vector<Span> KeywordPasswordSpans(std::string_view text)
         while (at < text.size() && text[at] != '=' && !Blank(text[at])) {
             ++at;
         }
-        const std::string key = Lower(text.substr(keyStart, at - keyStart));
+        const std::string key = core::AsciiLower(text.substr(keyStart, at - keyStart));
         while (at < text.size() && Blank(text[at])) {
             ++at;
         }
@@ -145,7 +136,7 @@ std::vector<Span> UrlPasswordSpans(std::string_view location, std::size_t author
         spans.push_back({colon + 1, location.rfind('@') - colon - 1});
     }
     constexpr std::string_view key = "password=";
-    const std::string lower = Lower(location);
+    const std::string lower = core::AsciiLower(location);
     for (std::size_t from = lower.find('?', authority); from != std::string::npos;) {
         const std::size_t found = lower.find(key, from);
         if (found == std::string::npos) {
@@ -311,7 +302,7 @@ std::string ClientLocation(std::string_view location)
     std::string text(location);
     const std::size_t prefix = PostgresPrefix(location);
     // The client library knows the scheme in small letters only.
-    return Lower(text.substr(0, prefix)) + text.substr(prefix);
+    return core::AsciiLower(text.substr(0, prefix)) + text.substr(prefix);
 }
 
 std::string ChosenLocation(const std::string& given)

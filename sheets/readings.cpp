@@ -37,17 +37,6 @@ std::string Quoted(std::string_view text)
     return quoted + (text.size() > LongestQuote ? "...\"" : "\"");
 }
 
-std::string Lower(std::string_view text)
-{
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return lower;
-}
-
 std::string FieldCount(std::size_t count)
 {
     return std::to_string(count) + (count == 1 ? " field" : " fields");
@@ -60,7 +49,7 @@ std::string JoinedHeader(const std::vector<std::string>& fields)
         if (!joined.empty()) {
             joined += ',';
         }
-        joined += Lower(field);
+        joined += core::AsciiLower(field);
     }
     return joined;
 }
@@ -283,7 +272,7 @@ std::string TestList(const Sheet& sheet)
 
 Test TestOf(const LineReader& reader, std::string_view field, const Sheet& sheet)
 {
-    const std::optional<Test> test = TestNamed(Lower(field));
+    const std::optional<Test> test = TestNamed(core::AsciiLower(field));
     const std::vector<Test> tests = TestsOf(sheet);
     if (!test) {
         reader.Fail("unknown test " + Quoted(field) + "; this sheet's tests are " +
