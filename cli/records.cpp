@@ -6,6 +6,7 @@
 #include "records/archive.h"
 #include "records/chain.h"
 #include "records/due.h"
+#include "records/record_page.h"
 #include "records/signing.h"
 #include "sheets/html_report.h"
 #include "sheets/set_points.h"
@@ -39,56 +40,31 @@ std::int64_t RecordId(const std::string& text, const std::string& what)
     return id;
 }
 
-// A record signed before archives kept the program has none; said so where a person reads it.
-std::string ProgramShown(const records::StoredRecord& record)
-{
-    return record.program.empty() ? std::string("(not recorded)") : record.program;
-}
+using LabelledLines = std::vector<std::pair<std::string, std::string>>;
 
-// What the signature adds to a sheet: who, when, which program's tolerances graded it, and
-// the hashes that prove it unchanged.
-std::vector<std::pair<std::string, std::string>> SigningLines(const records::StoredRecord& record)
-{
-    std::vector<std::pair<std::string, std::string>> lines = {
-        {"Record", std::to_string(record.id)}, {"Signed (UTC)", record.signedAt},
-        {"Signed by", record.key.technician},  {"Certificate", record.key.certificate},
-        {"Verdict", record.key.verdict},       {"Graded by", ProgramShown(record)},
-    };
-    if (!record.testSetOverdueReason.empty()) {
-        lines.push_back({"Test set overdue", record.testSetOverdueReason});
-    }
-    if (record.supersedes) {
-        lines.push_back({"Supersedes", "record " + std::to_string(*record.supersedes)});
-        lines.push_back({"Reason", record.reason});
-    }
-    lines.push_back({"Document SHA-256", record.contentHash});
-    lines.push_back({"Chain head at signing", record.chainHash});
-    return lines;
-}
-
-Table SigningTable(const records::StoredRecord& record)
+Table SigningTable(const LabelledLines& lines)
 {
     Table table{{{"Field", "", true}, {"Value", "", true}}, {}, {}};
-    for (const auto& [label, value] : SigningLines(record)) {
+    for (const auto& [label, value] : lines) {
         table.rows.push_back({label, value});
     }
     return table;
 }
 
-std::string SigningText(const records::StoredRecord& record)
+std::string SigningText(const LabelledLines& lines)
 {
     std::string text = "Signed record\n";
-    for (const auto& [label, value] : SigningLines(record)) {
+    for (const auto& [label, value] : lines) {
         text += label + ":" + std::string(24 - label.size(), ' ') + value + "\n";
     }
     return text;
 }
 
-std::string SigningJson(const records::StoredRecord& record)
+std::string SigningJson(const LabelledLines& lines)
 {
     std::string text = "{";
     bool first = true;
-    for (const auto& [label, value] : SigningLines(record)) {
+    for (const auto& [label, value] : lines) {
         text += std::string(first ? "\n" : ",\n") + "    " + JsonString(label) + ": " +
                 JsonString(value);
         first = false;
@@ -96,63 +72,93 @@ std::string SigningJson(const records::StoredRecord& record)
     return text + "\n  }";
 }
 
-// The record as it was signed: the stored sheet laid out again, with its signature.
+// What a correction changed against the record it replaces, as a table of the output formats.
+Table ChangesTable(const records::RecordPage& page)
+{
+    Table table{{{"What", "", true}, {"Was", "", true}, {"Is", "", true}}, {}, {}};
+    for (const sheets::SheetChange& change : page.changes) {
+        table.rows.push_back({change.what, change.before, change.after});
+    }
+    return table;
+}
+
+// "Changes against record 4", or why they cannot be shown; empty for a record that corrects none.
+std::string ChangesHeading(const records::RecordPage& page)
+{
+    return page.record.supersedes
+               ? "Changes against record " + std::to_string(*page.record.supersedes)
+               : std::string();
+}
+
+std::string ChangesSaid(const records::RecordPage& page)
+{
+    return !page.changesFault.empty() ? page.changesFault
+           : page.changes.empty()     ? std::string("the sheet reads as the record it replaces")
+                                      : std::string();
+}
+
+// The record as it was signed: the stored sheet laid out again, with its signature, what is said
+// beside it and what a correction changed.
 Outcome Show(records::Archive& archive, const RecordsOptions& options)
 {
     const std::int64_t id = RecordId(options.id, "ID");
-    const std::optional<records::StoredRecord> record = archive.Find(id);
-    if (!record) {
-        throw UsageError("there is no record " + options.id + " in " + archive.Location());
-    }
-    Outcome outcome;
-    // Not part of what was signed, so said beside it, in every format: an inspector must know
-    // a record that no longer matches, and one that no longer stands.
-    std::vector<std::string> banners;
-    const std::vector<std::string> faults = records::RecordFaults(archive, *record);
-    if (!faults.empty()) {
-        std::string said;
-        for (const std::string& fault : faults) {
-            said += (said.empty() ? "" : "; ") + fault;
-        }
-        banners.push_back("ALTERED: record " + options.id + " no longer matches: " + said +
-                          " (records verify names every change)");
-        outcome.warnings.push_back("record " + options.id + " is ALTERED: " + said);
-        outcome.status = BrokenChainStatus;
-    }
-    if (const std::optional<std::int64_t> later = archive.SupersededBy(id)) {
-        banners.push_back("SUPERSEDED BY RECORD " + std::to_string(*later) +
-                          ": this record no longer stands");
-        outcome.warnings.push_back("record " + options.id + " is superseded by record " +
-                                   std::to_string(*later));
-    }
-    std::string bannerText;
-    for (const std::string& banner : banners) {
-        bannerText += banner + "\n";
-    }
-    if (options.format == "sheet") {
-        outcome.text = record->sheetFile;
-        return outcome;
-    }
-    sheets::Sheet sheet;
+    std::optional<records::RecordPage> page;
     try {
-        sheet = sheets::GradedSheet(sheets::ReadSheetFile(record->sheetFile));
+        page = records::ReadRecordPage(archive, id);
     } catch (const sheets::InputError& e) {
         throw UsageError("record " + options.id + "'s sheet cannot be read: " + e.what());
     }
-    sheets::LaidSheet laidSheet = sheets::LayOut(sheet);
-    if (sheet.overall != sheets::Overall::Pass) {
-        // A record that failed is never printed with lines to approve it for service.
-        std::erase_if(laidSheet.signatures, [](const sheets::LaidSignature& signature) {
-            return signature.role.starts_with("Approved for return to service");
-        });
-        laidSheet.alerts.push_back("This record does not support return to service: its verdict "
-                                   "is " +
-                                   std::string(sheets::OverallWord(sheet.overall)) + ".");
+    if (!page) {
+        throw UsageError("there is no record " + options.id + " in " + archive.Location());
     }
-    const std::string laid = RenderSheet(sheet, laidSheet, options.format);
+    Outcome outcome;
+    if (!page->faults.empty()) {
+        std::string said;
+        for (const std::string& fault : page->faults) {
+            said += (said.empty() ? "" : "; ") + fault;
+        }
+        outcome.warnings.push_back("record " + options.id + " is ALTERED: " + said);
+        outcome.status = BrokenChainStatus;
+    }
+    if (page->supersededBy) {
+        outcome.warnings.push_back("record " + options.id + " is superseded by record " +
+                                   std::to_string(*page->supersededBy));
+    }
+    std::string bannerText;
+    for (const std::string& banner : page->banners) {
+        bannerText += banner + "\n";
+    }
+    if (options.format == "sheet") {
+        outcome.text = page->record.sheetFile;
+        return outcome;
+    }
+    if (options.format == "pdf") {
+        outcome.text = RecordPdf(*page);
+        return outcome;
+    }
+    const std::string laid = RenderSheet(page->sheet, page->laid, options.format);
+    const std::string changesHeading = ChangesHeading(*page);
+    const std::string changesSaid = ChangesSaid(*page);
     if (options.format == "html") {
-        std::string block = "<section class=\"signed\">\n<h2>Signed record</h2>\n<table>\n";
-        for (const auto& [label, value] : SigningLines(*record)) {
+        std::string block;
+        if (!changesHeading.empty()) {
+            block +=
+                "<section class=\"changes\">\n<h2>" + sheets::Escaped(changesHeading) + "</h2>\n";
+            if (!changesSaid.empty()) {
+                block += "<p>" + sheets::Escaped(changesSaid) + "</p>\n";
+            } else {
+                block += "<table>\n<tr><th>What</th><th>Was</th><th>Is</th></tr>\n";
+                for (const sheets::SheetChange& change : page->changes) {
+                    block += "<tr><td>" + sheets::Escaped(change.what) + "</td><td>" +
+                             sheets::Escaped(change.before) + "</td><td>" +
+                             sheets::Escaped(change.after) + "</td></tr>\n";
+                }
+                block += "</table>\n";
+            }
+            block += "</section>\n";
+        }
+        block += "<section class=\"signed\">\n<h2>Signed record</h2>\n<table>\n";
+        for (const auto& [label, value] : page->signing) {
             block += "<tr><th>" + sheets::Escaped(label) + "</th><td>" + sheets::Escaped(value) +
                      "</td></tr>\n";
         }
@@ -161,39 +167,72 @@ Outcome Show(records::Archive& archive, const RecordsOptions& options)
         const std::size_t body = outcome.text.rfind("</body>");
         outcome.text.insert(body == std::string::npos ? outcome.text.size() : body, block);
         std::string top;
-        for (const std::string& banner : banners) {
-            top += "<div style=\"border: 3pt solid #b00000; color: #b00000; font-weight: bold; "
-                   "font-size: 14pt; padding: 6pt; margin-bottom: 8pt\">" +
-                   sheets::Escaped(banner) + "</div>\n";
+        for (const std::string& banner : page->banners) {
+            top += "<div class=\"banner\">" + sheets::Escaped(banner) + "</div>\n";
         }
         const std::size_t open = outcome.text.find("<body");
         const std::size_t opened = open == std::string::npos ? open : outcome.text.find('>', open);
         outcome.text.insert(opened == std::string::npos ? 0 : opened + 1, "\n" + top);
         return outcome;
     }
+    std::string changes;
     switch (FormatNamed(options.format)) {
     case Format::Json: {
         std::string marks;
-        for (const std::string& banner : banners) {
+        for (const std::string& banner : page->banners) {
             marks += (marks.empty() ? "" : ", ") + JsonString(banner);
         }
-        outcome.text = "{\n  \"altered\": " + std::string(faults.empty() ? "false" : "true") +
-                       ",\n  \"banners\": [" + marks + "],\n  \"signed\": " + SigningJson(*record) +
+        if (!changesHeading.empty()) {
+            std::string rows;
+            for (const sheets::SheetChange& change : page->changes) {
+                rows += std::string(rows.empty() ? "\n" : ",\n") +
+                        "    {\"what\": " + JsonString(change.what) +
+                        ", \"was\": " + JsonString(change.before) +
+                        ", \"is\": " + JsonString(change.after) + "}";
+            }
+            changes =
+                ",\n  \"changes\": {\"against\": " + std::to_string(*page->record.supersedes) +
+                (changesSaid.empty() ? "" : ", \"said\": " + JsonString(changesSaid)) +
+                ", \"rows\": [" + rows + (rows.empty() ? "]}" : "\n  ]}");
+        }
+        outcome.text = "{\n  \"altered\": " + std::string(page->faults.empty() ? "false" : "true") +
+                       ",\n  \"banners\": [" + marks +
+                       "],\n  \"signed\": " + SigningJson(page->signing) + changes +
                        ",\n  \"sheet\": " + laid + "}\n";
         break;
     }
     case Format::Csv:
-        outcome.text = bannerText + Render(SigningTable(*record), Format::Csv) + "\n" + laid;
+        if (!changesHeading.empty()) {
+            // A line naming it, then its table, as the sheet's sections are given.
+            changes = changesSaid.empty()
+                          ? changesHeading + "\n" + Render(ChangesTable(*page), Format::Csv) + "\n"
+                          : changesHeading + ": " + changesSaid + "\n\n";
+        }
+        outcome.text =
+            bannerText + Render(SigningTable(page->signing), Format::Csv) + "\n" + changes + laid;
         break;
     case Format::Markdown:
+        if (!changesHeading.empty()) {
+            changes = "## " + changesHeading + "\n\n" +
+                      (changesSaid.empty() ? Render(ChangesTable(*page), Format::Markdown)
+                                           : changesSaid + ".\n") +
+                      "\n";
+        }
         outcome.text =
             (bannerText.empty() ? ""
                                 : "**" + bannerText.substr(0, bannerText.size() - 1) + "**\n\n") +
-            "## Signed record\n\n" + Render(SigningTable(*record), Format::Markdown) + "\n" + laid;
+            "## Signed record\n\n" + Render(SigningTable(page->signing), Format::Markdown) + "\n" +
+            changes + laid;
         break;
     case Format::Text:
-        outcome.text =
-            bannerText + (bannerText.empty() ? "" : "\n") + SigningText(*record) + "\n" + laid;
+        if (!changesHeading.empty()) {
+            changes = changesHeading + "\n" +
+                      (changesSaid.empty() ? Render(ChangesTable(*page), Format::Text)
+                                           : changesSaid + ".\n") +
+                      "\n";
+        }
+        outcome.text = bannerText + (bannerText.empty() ? "" : "\n") + SigningText(page->signing) +
+                       "\n" + changes + laid;
         break;
     }
     return outcome;
@@ -227,9 +266,10 @@ Outcome Add(records::Archive& archive, const RecordsOptions& options)
         outcome.notes.push_back("made a new archive at " + archive.Location());
     }
     if (options.format == "text") {
-        outcome.text = SigningText(record);
+        outcome.text = SigningText(records::SigningLines(record));
     } else {
-        outcome.text = RenderListing(SigningTable(record), FormatNamed(options.format));
+        outcome.text =
+            RenderListing(SigningTable(records::SigningLines(record)), FormatNamed(options.format));
     }
     return outcome;
 }
@@ -517,11 +557,17 @@ void AddRecordsCommand(CLI::App& app, Invocation& invocation)
             *group, invocation, "show", "One record as it was signed, with its hashes", false,
             [](CLI::App& sub, RecordsOptions& options) {
                 sub.add_option("ID", options.id, "The record's number")->required();
-                AddFormatOption(sub, options.format, SheetFormatNames());
+                std::vector<std::string> formats = SheetFormatNames();
+                if (MakesPdf()) {
+                    formats.push_back("pdf");
+                }
+                AddFormatOption(sub, options.format, formats);
                 AddOutputFileOption(sub, options.file, "the whole command succeeded");
                 return std::string(
                     "The stored sheet laid out again from the very bytes signed, in any format "
-                    "of the sheet command (html: the printable report), with the signature: "
+                    "of the sheet command (html: the printable report; pdf: the printed record, "
+                    "each page with the record's number, signing time, document hash and chain "
+                    "head), with the signature: "
                     "who signed and when, the program that graded it (\"(not recorded)\" for a "
                     "record signed before archives kept it), the document's SHA-256 and the "
                     "chain head at signing. sheet writes the stored sheet file itself, whose "
@@ -567,6 +613,9 @@ void AddRecordsCommand(CLI::App& app, Invocation& invocation)
                 AddDateOption(sub, "--on", options.on, "The day to count from (default today)");
                 std::vector<std::string> formats = FormatNames();
                 formats.push_back("html");
+                if (MakesPdf()) {
+                    formats.push_back("pdf");
+                }
                 AddFormatOption(sub, options.format, formats);
                 AddOutputFileOption(sub, options.file, "the whole command succeeded");
                 return std::string(
@@ -576,7 +625,7 @@ void AddRecordsCommand(CLI::App& app, Invocation& invocation)
                     "test is due by, the test set's calibration due date at the test (said "
                     "when it was past due) and the corrections that led to it. A FAIL stands "
                     "as failed on its date, not returned to service, until a later test passes, "
-                    "and is listed first. html is a printable page.\n"
+                    "and is listed first. html is a printable page, pdf the printed one.\n"
                     "\n"
                     "Example:\n"
                     "  velmora-cli records status --aircraft N123AB --format html -o "

@@ -5,6 +5,8 @@
 #include "cli/output.h"
 #include "records/archive.h"
 #include "records/listing.h"
+#include "records/record_page.h"
+#include "records/status.h"
 
 #include <set>
 #include <string>
@@ -69,5 +71,14 @@ Table TableOf(const records::Listing& listing);
 
 // records status: the standing status page of an aircraft or an instrument serial.
 Outcome Status(records::Archive& archive, const RecordsOptions& options);
+
+// The printed record and status page as PDF bytes. Throws UsageError where this velmora-cli was
+// built without the windows' page layout.
+std::string RecordPdf(const records::RecordPage& page);
+std::string StatusPdf(const records::StatusPage& page, const std::string& heading,
+                      const std::vector<std::string>& lines,
+                      const std::vector<std::string>& notices);
+// Whether RecordPdf and StatusPdf make PDFs.
+bool MakesPdf();
 
 } // namespace cli

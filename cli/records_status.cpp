@@ -110,6 +110,11 @@ Outcome Status(records::Archive& archive, const RecordsOptions& options)
         outcome.text = Html(page, archive.Location());
         return outcome;
     }
+    if (options.format == "pdf") {
+        outcome.text =
+            StatusPdf(page, Heading(page), {"Archive: " + archive.Location()}, Notices(page));
+        return outcome;
+    }
     const Format format = FormatNamed(options.format);
     std::string notices;
     for (const std::string& notice : Notices(page)) {

@@ -284,7 +284,8 @@ std::string RenderText(const sheets::LaidSheet& laid)
             text += "- " + warning + "\n";
         }
     }
-    return text + SignatureText(laid.signatures);
+    return text + SignatureText(laid.signatures) +
+           (laid.closing.empty() ? std::string() : "\n" + laid.closing + "\n");
 }
 
 // A user's text in markdown reads as typed: every character that could start markup within a
@@ -335,6 +336,9 @@ std::string RenderMarkdown(const sheets::LaidSheet& laid)
                 "\n- Name: " + MarkdownText(OrBlank(signature.name)) +
                 "\n- Certificate: " + MarkdownText(OrBlank(signature.certificate)) +
                 "\n- Date: " + MarkdownText(OrBlank(signature.date)) + "\n";
+    }
+    if (!laid.closing.empty()) {
+        text += "\n**" + MarkdownText(laid.closing) + "**\n";
     }
     return text;
 }

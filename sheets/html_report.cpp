@@ -50,10 +50,13 @@ tr.warning td.ratio { background: #fff1c2; font-weight: bold; }
                       border-bottom: 1px solid #111; }
 .alert { color: #ffffff; background: #c0281c; font-weight: bold; padding: 0.4em 0.6em;
          margin: 0 0 0.6em; }
-@page { margin: 14mm 12mm; }
+.banner { border: 3pt solid #b00000; color: #b00000; font-weight: bold; font-size: 14pt;
+          padding: 6pt; margin-bottom: 8pt; }
+.closing .overall { display: inline-block; font-size: 14pt; margin-top: 1.5em; }
+.closing .statement { color: #c0281c; font-weight: bold; margin-top: 1em; }
 @media print {
   body { margin: 0; max-width: none; padding: 0; font-size: 9.5pt; }
-  .chart, .signature, .head { break-inside: avoid; page-break-inside: avoid; }
+  .chart, .signature, .head, .closing { break-inside: avoid; page-break-inside: avoid; }
   thead { display: table-header-group; }
   tr { break-inside: avoid; page-break-inside: avoid; }
   h2 { break-after: avoid; page-break-after: avoid; }
@@ -203,6 +206,50 @@ void Signatures(Html& html, const std::vector<LaidSignature>& signatures)
     }
 }
 
+// text as a CSS string's content: the characters that would end it, or the style element, or
+// be read as markup in XHTML, written as escapes; a control character as a blank.
+std::string CssString(std::string_view text)
+{
+    std::string css;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            css += ' ';
+        } else if (std::string_view("\\\"'<>&").find(c) != std::string_view::npos) {
+            static constexpr char Hex[] = "0123456789abcdef";
+            css += '\\';
+            css += Hex[byte >> 4];
+            css += Hex[byte & 0xf];
+            css += ' ';
+        } else {
+            css += c;
+        }
+    }
+    return css;
+}
+
+// The head and foot of every printed page, as a browser prints them: the lines of head at the
+// top, the title and "page X of Y" at the foot.
+std::string PageRules(const std::vector<std::string>& head, std::string_view title)
+{
+    std::string lines;
+    for (const std::string& line : head) {
+        lines += (lines.empty() ? "" : "\\a ") + CssString(line);
+    }
+    const std::string headMargin = std::to_string(10 + 4 * head.size());
+    return "@page { margin: " + headMargin +
+           "mm 12mm 14mm;\n"
+           "  @top-left { content: \"" +
+           lines +
+           "\"; white-space: pre; font-size: 7pt; font-family: sans-serif; "
+           "vertical-align: bottom; }\n"
+           "  @bottom-left { content: \"" +
+           CssString(title) +
+           "\"; font-size: 7pt; font-family: sans-serif; }\n"
+           "  @bottom-right { content: \"page \" counter(page) \" of \" counter(pages); "
+           "font-size: 7pt; font-family: sans-serif; }\n}\n";
+}
+
 } // namespace
 
 std::string Escaped(std::string_view text)
@@ -240,6 +287,10 @@ std::string HtmlReport(const Sheet& sheet)
 
 std::string HtmlReport(const Sheet& sheet, const LaidSheet& laid)
 {
+    std::vector<std::string> head = {
+        "Aircraft: " + CleanText(sheet.record.aircraft) + "     Instrument serial number: " +
+        CleanText(sheet.record.instrumentSerial) + "     Date: " + CleanText(sheet.record.date)};
+    head.insert(head.end(), laid.pageHead.begin(), laid.pageHead.end());
     const std::string chart = ErrorChart(sheet);
     const Test charted = ChartedTest(sheet.kind);
     Html html;
@@ -250,7 +301,8 @@ std::string HtmlReport(const Sheet& sheet, const LaidSheet& laid)
         html << " \u2014 ";
         html.Text(laid.record.front().text);
     }
-    html << "</title>\n<style>" << Style << "</style>\n</head>\n<body>\n";
+    html << "</title>\n<style>" << Style << PageRules(head, FirstLine(laid))
+         << "</style>\n</head>\n<body>\n";
     Head(html, laid);
     html << "<h2>Test conditions</h2>\n";
     Lines(html, "conditions", laid.conditions);
@@ -265,8 +317,15 @@ std::string HtmlReport(const Sheet& sheet, const LaidSheet& laid)
         }
         html << "</ul>\n</section>\n";
     }
+    // The verdict with the signature blocks, on one page: nobody signs a page without it.
+    html << "<div class=\"closing\">\n<div class=\"overall " << OverallClass(laid.overall) << "\">";
+    html.Text("Overall verdict: " + std::string(OverallWord(laid.overall))) << "</div>\n";
     Signatures(html, laid.signatures);
-    html << "</body>\n</html>\n";
+    if (!laid.closing.empty()) {
+        html << "<p class=\"statement\">";
+        html.Text(laid.closing) << "</p>\n";
+    }
+    html << "</div>\n</body>\n</html>\n";
     return html.Take();
 }
 

@@ -98,6 +98,12 @@ struct LaidSheet
     std::vector<LaidSection> sections;
     std::vector<std::string> warnings;
     std::vector<LaidSignature> signatures;
+    // What every printed page repeats at its top below the aircraft, the serial and the date:
+    // a signed record's number, signing time and hashes. Empty for a sheet.
+    std::vector<std::string> pageHead;
+    // Said after the signature blocks, in place of the lines to approve a record for service,
+    // where the record does not support it. Empty for a sheet.
+    std::string closing;
 };
 
 // A sheet without any reading is laid out as the form to fill in (LayOutForm), so that a blank

@@ -100,6 +100,21 @@ ArchivedSheet SheetArchive::Find(std::int64_t id)
     return found;
 }
 
+PagedRecord SheetArchive::Page(std::int64_t id)
+{
+    PagedRecord found;
+    WithArchive(Location(), found.error, [&](records::Archive& archive) {
+        found.page = records::ReadRecordPage(archive, id);
+        if (!found.page) {
+            found.error = QStringLiteral("the archive holds no record ") + QString::number(id);
+        }
+    });
+    if (!found.error.isEmpty()) {
+        found.page.reset();
+    }
+    return found;
+}
+
 ListedRecords SheetArchive::History(const records::Filter& filter)
 {
     ListedRecords listed;

@@ -8,6 +8,7 @@
 
 #include "records/archive.h"
 #include "records/due.h"
+#include "records/record_page.h"
 #include "records/status.h"
 #include "sheets/document.h"
 
@@ -37,6 +38,13 @@ struct ArchivedSheet
     std::optional<records::StoredRecord> record;
     sheets::SheetDocument document;
     QString altered; // what no longer matches its hashes, when anything does
+    QString error;
+};
+
+// A record as it prints: its sheet, what the signature adds and what is said beside it.
+struct PagedRecord
+{
+    std::optional<records::RecordPage> page; // without it, error says why
     QString error;
 };
 
@@ -82,6 +90,7 @@ public:
                      std::optional<std::int64_t> supersedes = std::nullopt,
                      const QString& reason = {}, const QString& overdueReason = {});
     ArchivedSheet Find(std::int64_t id);
+    PagedRecord Page(std::int64_t id);
     // The records of filter, in order of signing.
     ListedRecords History(const records::Filter& filter);
     // The tests failed, overdue on date (YYYY-MM-DD) or due within DueSoonDays of it, the

@@ -6,6 +6,7 @@
 // in a smaller type instead.
 #pragma once
 
+#include "sheets/layout.h"
 #include "sheets/sheet.h"
 
 #include <QByteArray>
@@ -15,6 +16,17 @@
 class QPagedPaintDevice;
 
 namespace ui {
+
+namespace pages {
+class Pages;
+}
+
+// The sheet's blocks as laid, without its signatures: its title and alerts, the record, the
+// overall verdict, the conditions, each section with its chart, the warnings. A signed record's
+// printout sets them between what it adds.
+void LaySheet(pages::Pages& pages, const sheets::Sheet& sheet, const sheets::LaidSheet& laid);
+// "Aircraft: N123AB     Instrument serial number: 77812     Date: 2024-05-02"
+QString Identity(const sheets::Record& record);
 
 // The report on the device's pages.
 void PrintReport(const sheets::Sheet& sheet, QPagedPaintDevice& device);

@@ -634,7 +634,9 @@ bool SheetWindow::ExportHtml(const QString& path)
 
 bool SheetWindow::ExportPdf(const QString& path)
 {
-    return Exported(path, WritePdfReport(m_sheet, m_pageSize, path));
+    QString fault;
+    const QByteArray pdf = ShownPdf(fault);
+    return Exported(path, fault.isEmpty() ? WriteWhole(path, pdf) : fault);
 }
 
 bool SheetWindow::Exported(const QString& path, const QString& fault)
@@ -700,7 +702,7 @@ void SheetWindow::PrintChosen()
     QPrinter printer;
     printer.setPageSize(QPageSize(m_pageSize));
     if (m_dialogs.SetUpPrinter(printer)) {
-        PrintReport(m_sheet, printer);
+        PrintShown(printer);
     }
 }
 
@@ -708,7 +710,7 @@ void SheetWindow::PreviewChosen()
 {
     QPrinter printer;
     printer.setPageSize(QPageSize(m_pageSize));
-    m_dialogs.Preview(printer, [this](QPrinter* device) { PrintReport(m_sheet, *device); });
+    m_dialogs.Preview(printer, [this](QPrinter* device) { PrintShown(*device); });
 }
 
 void SheetWindow::closeEvent(QCloseEvent* event)

@@ -16,12 +16,14 @@
 #include "ui/sheet_file_session.h"
 #include "ui/sheet_tables.h"
 
+#include <QByteArray>
 #include <QMainWindow>
 #include <QPageSize>
 
 class QAction;
 class QLabel;
 class QMenu;
+class QPagedPaintDevice;
 class QSvgWidget;
 class QTimer;
 
@@ -112,6 +114,13 @@ private:
     void OpenChosen();
     // Says the fault of an export to path, if any; true when it was written.
     bool Exported(const QString& path, const QString& fault);
+    // The sheet on the device's pages; a signed record as the archive keeps it, with its number,
+    // hashes and standing on every page. False, said, when the record cannot be read back.
+    bool PrintShown(QPagedPaintDevice& device);
+    // The PDF of what PrintShown prints, or the empty array with fault said.
+    QByteArray ShownPdf(QString& fault);
+    // What the sheet changes against record id, said before a correction is signed.
+    QString ChangesAgainst(std::int64_t id);
     // A path for an export, suggested in the sheet's folder under the record's name; empty
     // when the user cancels.
     QString ChooseExport(const QString& suffix, const QString& filter);

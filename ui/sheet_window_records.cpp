@@ -1,7 +1,11 @@
 // The test-sheet window's Records menu: signing into the archive, corrections, the next test
 // from a signed one, the histories and the due list.
+#include "sheets/changes.h"
+#include "sheets/document.h"
+#include "ui/record_print.h"
 #include "ui/sheet_dialogs.h"
 #include "ui/sheet_form.h"
+#include "ui/sheet_print.h"
 #include "ui/sheet_records_view.h"
 #include "ui/sheet_tables.h"
 #include "ui/sheet_text.h"
@@ -19,6 +23,65 @@ QString RecordName(std::int64_t id)
 }
 
 } // namespace
+
+bool SheetWindow::PrintShown(QPagedPaintDevice& device)
+{
+    if (!m_signedRecord) {
+        PrintReport(m_sheet, device);
+        return true;
+    }
+    const PagedRecord paged = m_archive.Page(*m_signedRecord);
+    if (!paged.page) {
+        // Never printed as a bare sheet: without its standing, a record superseded, altered or
+        // failed would read as one to trust.
+        m_dialogs.ShowError(QStringLiteral("Cannot print ") + RecordName(*m_signedRecord) +
+                            QStringLiteral(": ") + paged.error + QLatin1Char('.'));
+        return false;
+    }
+    PrintRecord(*paged.page, device);
+    return true;
+}
+
+QByteArray SheetWindow::ShownPdf(QString& fault)
+{
+    if (!m_signedRecord) {
+        return PdfReport(m_sheet, m_pageSize);
+    }
+    const PagedRecord paged = m_archive.Page(*m_signedRecord);
+    if (!paged.page) {
+        fault = QStringLiteral("cannot read ") + RecordName(*m_signedRecord) +
+                QStringLiteral(" back: ") + paged.error;
+        return {};
+    }
+    return PdfRecord(*paged.page, m_pageSize);
+}
+
+QString SheetWindow::ChangesAgainst(std::int64_t id)
+{
+    // A long list would push the question off the screen; the record's printout has it whole.
+    constexpr std::size_t MostShown = 25;
+    const ArchivedSheet archived = m_archive.Find(id);
+    if (!archived.record) {
+        return QStringLiteral("\n\nWhat it changes cannot be shown: ") + archived.error +
+               QLatin1Char('.');
+    }
+    const std::vector<sheets::SheetChange> changes = sheets::Changes(
+        sheets::LayOut(sheets::GradedSheet(archived.document)), sheets::LayOut(m_sheet));
+    if (changes.empty()) {
+        return QStringLiteral("\n\nIt changes nothing against ") + RecordName(id) +
+               QLatin1Char('.');
+    }
+    QString text = QStringLiteral("\n\nWhat it changes against ") + RecordName(id) +
+                   QStringLiteral(" (was -> is):");
+    for (std::size_t i = 0; i < changes.size() && i < MostShown; ++i) {
+        text += QStringLiteral("\n") + Text(sheets::ChangeLine(changes[i]));
+    }
+    if (changes.size() > MostShown) {
+        text += QStringLiteral("\n... and ") + QString::number(changes.size() - MostShown) +
+                QStringLiteral(" more (the printed correction lists them all).");
+    }
+    return text + QStringLiteral("\n");
+}
 
 std::string SheetWindow::Today()
 {
@@ -81,7 +144,8 @@ bool SheetWindow::SignAndArchive()
                        QStringLiteral("?");
     if (m_corrects) {
         question += QStringLiteral(" It corrects ") + RecordName(*m_corrects) +
-                    QStringLiteral(", which stays in the archive, marked as superseded.");
+                    QStringLiteral(", which stays in the archive, marked as superseded.") +
+                    ChangesAgainst(*m_corrects);
     }
     question += QStringLiteral(" A signed record is never changed.");
     if (!m_dialogs.AskSign(question)) {

@@ -6,10 +6,12 @@
 #include "records/archive.h"
 #include "records/chain.h"
 #include "records/signing.h"
+#include "sheets/document.h"
 #include "sheets/sheet_file.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -501,6 +503,156 @@ TEST_F(RecordsCommand, StatusGivesAnInspectorTheStandingRecordOfEachInstrument)
 
     ExpectRefused({"records", "status", "--archive", m_archive}, "give --aircraft");
     EXPECT_EQ(Records({"status", "--aircraft", "N1", "--serial", "4471"}).status, cli::UsageStatus);
+}
+
+// The PDF's pages as pdftotext lays them out, one text per page; empty without pdftotext.
+std::vector<std::string> PdfPages(const std::string& pdf)
+{
+    std::vector<std::string> pages;
+    FILE* reader = ::popen(("pdftotext -layout '" + pdf + "' - 2>/dev/null").c_str(), "r");
+    if (reader == nullptr) {
+        return pages;
+    }
+    std::string text;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, reader)) > 0;) {
+        text.append(buffer, got);
+    }
+    if (::pclose(reader) != 0) {
+        return {};
+    }
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\f', at), text.size());
+        pages.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    while (!pages.empty() && pages.back().find_first_not_of(" \n") == std::string::npos) {
+        pages.pop_back();
+    }
+    return pages;
+}
+
+bool Has(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// A record on paper: every page with its number, signing time, document hash and chain head and
+// "page X of Y"; a superseded one says so; one that did not pass says it does not support
+// return to service where the lines to approve it would be; a correction lists what it changed;
+// the verdict and the signature blocks share a page.
+TEST_F(RecordsCommand, APrintedRecordCarriesItsNumberHashesAndStandingOnEveryPage)
+{
+    // An altimeter sheet to 50000 ft read through, every reading 10 ft high but one far out, the
+    // encoder read at many altitudes: its rows run over several pages.
+    sheets::SheetDocument document;
+    document.altimeter.maxAltitudeFeet = 50000;
+    for (const sheets::Section& section : sheets::BuildSheet(document).sections) {
+        for (const sheets::Row& row : section.rows) {
+            sheets::EnteredReading& reading = document.readings[{section.test, row.point}];
+            reading.first =
+                section.test == sheets::Test::Baro ? *row.published + 10 : row.pointValue + 10;
+            if (sheets::HasSecondReading(section.test)) {
+                reading.second = row.pointValue + 10;
+            }
+        }
+    }
+    for (int feet = 500; feet <= 49500; feet += 1000) {
+        document.readings[{sheets::Test::Encoder, sheets::PointText(feet)}] = {feet + 10.0,
+                                                                               feet + 10.0};
+    }
+    document.readings[{sheets::Test::Scale, "0"}].first = 500;
+    document.record.aircraft = "N1";
+    document.record.instrumentSerial = "4471";
+    document.record.certificate = "A&P 3456789";
+    document.record.date = "2025-01-10";
+    std::ofstream(Path("blank"), std::ios::binary) << sheets::WriteSheetFile(document);
+    const CliRun added = Records({"add", Path("blank"), "--technician", "J. Smith"});
+    ASSERT_EQ(added.status, 0) << added.err;
+    const std::string hash = Line(added.out, "Document SHA-256");
+    const std::string head = Line(added.out, "Chain head at signing");
+    document.record.instrumentPart = "101-2";
+    std::ofstream(Path("part"), std::ios::binary) << sheets::WriteSheetFile(document);
+    ASSERT_EQ(Records({"add", Path("part"), "--technician", "J. Smith", "--supersedes", "1",
+                       "--reason", "part number left out"})
+                  .status,
+              0);
+    ASSERT_EQ(Records({"add", Sheet("leak", "N2", 40), "--technician", "J. Smith"}).status, 0);
+
+    const CliRun shown = Records({"show", "1", "--format", "pdf", "-o", Path("1.pdf")});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(shown.err, "velmora-cli records show: warning: record 1 is superseded by record 2\n");
+    const std::vector<std::string> pages = PdfPages(Path("1.pdf"));
+    if (pages.empty()) {
+        GTEST_SKIP() << "pdftotext is missing: scripts/install-deps installs poppler-utils";
+    }
+    ASSERT_GT(pages.size(), 2u);
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+        SCOPED_TRACE(page + 1);
+        EXPECT_TRUE(Has(pages[page], "Record 1, signed ")) << pages[page];
+        EXPECT_TRUE(Has(pages[page], "Document SHA-256 " + hash));
+        EXPECT_TRUE(Has(pages[page], "Chain head at signing " + head));
+        EXPECT_TRUE(Has(pages[page], "page " + std::to_string(page + 1) + " of " +
+                                         std::to_string(pages.size())));
+    }
+    EXPECT_TRUE(Has(pages.front(), "SUPERSEDED BY RECORD 2"));
+    EXPECT_FALSE(Has(pages.back(), "Approved for return to service"));
+    // The verdict, the signature block and the statement in its place, on the last page.
+    const std::string& last = pages.back();
+    EXPECT_TRUE(Has(last, "Overall verdict: FAIL"));
+    EXPECT_LT(last.find("Overall verdict: FAIL"), last.find("Tested by"));
+    EXPECT_LT(last.find("Tested by"),
+              last.find("This record does not support return to service: its verdict is FAIL."));
+
+    ASSERT_EQ(Records({"show", "2", "--format", "pdf", "-o", Path("2.pdf")}).status, 0);
+    std::string correction;
+    for (const std::string& page : PdfPages(Path("2.pdf"))) {
+        correction += page;
+    }
+    EXPECT_TRUE(Has(correction, "Changes against record 1")) << correction;
+    EXPECT_TRUE(Has(correction, "Instrument part number")) << correction;
+    EXPECT_FALSE(Has(correction, "SUPERSEDED"));
+
+    ASSERT_EQ(Records({"show", "3", "--format", "pdf", "-o", Path("3.pdf")}).status, 0);
+    const std::vector<std::string> passed = PdfPages(Path("3.pdf"));
+    ASSERT_FALSE(passed.empty());
+    EXPECT_TRUE(Has(passed.back(), "Approved for return to service by"));
+    EXPECT_FALSE(Has(passed.back(), "does not support return to service"));
+
+    ASSERT_EQ(Records({"status", "--aircraft", "N1", "--on", "2025-02-01", "--format", "pdf", "-o",
+                       Path("status.pdf")})
+                  .status,
+              0);
+    const std::vector<std::string> status = PdfPages(Path("status.pdf"));
+    ASSERT_FALSE(status.empty());
+    EXPECT_TRUE(Has(status.front(), "Standing status of aircraft N1 on 2025-02-01"));
+    EXPECT_TRUE(Has(status.front(), "page 1 of"));
+}
+
+// A correction shows what it changed against the record it replaces, in every format.
+TEST_F(RecordsCommand, ACorrectionShowsWhatItChanged)
+{
+    ASSERT_EQ(Records({"add", Sheet("a", "N1", 150), "--technician", "J. Smith"}).status, 0);
+    ASSERT_EQ(Records({"add", Sheet("b", "N1", 40), "--technician", "J. Smith", "--supersedes", "1",
+                       "--reason", "loss misread"})
+                  .status,
+              0);
+    for (const std::string format : {"text", "markdown", "csv", "html"}) {
+        SCOPED_TRACE(format);
+        const CliRun shown = Records({"show", "2", "--format", format});
+        ASSERT_EQ(shown.status, 0) << shown.err;
+        EXPECT_TRUE(Has(shown.out, "Changes against record 1")) << shown.out;
+        EXPECT_TRUE(Has(shown.out, "given as 150 feet in 1 minute"));
+        EXPECT_TRUE(Has(shown.out, "given as 40 feet in 1 minute"));
+    }
+    const nlohmann::json json =
+        nlohmann::json::parse(Records({"show", "2", "--format", "json"}).out);
+    EXPECT_EQ(json["changes"]["against"], 1);
+    ASSERT_EQ(json["changes"]["rows"].size(), 3u);
+    EXPECT_EQ(json["changes"]["rows"][2]["what"], "Overall verdict");
+    EXPECT_EQ(json["changes"]["rows"][2]["was"], "FAIL");
+    EXPECT_EQ(json["changes"]["rows"][2]["is"], "PASS");
+    EXPECT_FALSE(Has(Records({"show", "1"}).out, "Changes against"));
 }
 
 } // namespace

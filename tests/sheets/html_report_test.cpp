@@ -48,6 +48,32 @@ TEST(HtmlReport, UserTextShowsAsTyped)
     EXPECT_EQ(html.find("<b>"), std::string::npos);
 }
 
+// A browser prints the head and foot of every page from the page rules: the aircraft, the serial,
+// the date and a record's lines at the top, "page X of Y" at the foot; the verdict and the
+// signature blocks are one block, never split across pages.
+TEST(HtmlReport, EveryPrintedPageNamesTheSheetAndItsNumber)
+{
+    const sheets::Sheet sheet = FailedSheet("N1\"</style>");
+    sheets::LaidSheet laid = sheets::LayOut(sheet);
+    laid.pageHead = {"Record 7, signed 2025-01-10T14:03:22Z (UTC)"};
+    laid.closing = "This record does not support return to service: its verdict is FAIL.";
+    const std::string html = sheets::HtmlReport(sheet, laid);
+    const std::size_t style = html.find("<style>");
+    const std::string rules = html.substr(style, html.find("</style>") - style);
+    EXPECT_NE(rules.find("@top-left { content: \"Aircraft: N1\\22 \\3c /style\\3e      "
+                         "Instrument serial number:      Date: 2024-05-02\\a Record 7, signed "
+                         "2025-01-10T14:03:22Z (UTC)\""),
+              std::string::npos)
+        << rules;
+    EXPECT_NE(rules.find("content: \"page \" counter(page) \" of \" counter(pages)"),
+              std::string::npos);
+    const std::size_t closing = html.find("<div class=\"closing\">");
+    ASSERT_NE(closing, std::string::npos);
+    EXPECT_LT(html.find("Overall verdict: FAIL", closing), html.find("Tested by", closing));
+    EXPECT_LT(html.find("Tested by", closing), html.find(laid.closing, closing));
+    EXPECT_NE(rules.find(".closing { break-inside: avoid"), std::string::npos);
+}
+
 TEST(HtmlReport, IsSelfContained)
 {
     const std::string html = sheets::HtmlReport(FailedSheet("N1"));

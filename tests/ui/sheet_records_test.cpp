@@ -58,6 +58,18 @@ records::Signing Signed(const std::string& aircraft, const std::string& serial, 
     return records::SigningOf(sheets::WriteSheetFile(document), "J. Smith");
 }
 
+// The PDF's text as pdftotext reads it; empty without pdftotext.
+QString PdfText(const QString& pdf)
+{
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"),
+                 {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!reader.waitForFinished(60000) || reader.exitCode() != 0) {
+        return {};
+    }
+    return QString::fromUtf8(reader.readAllStandardOutput());
+}
+
 // The cells of a column, a comma between them.
 QString Column(const QTableWidget* table, int column)
 {
@@ -198,6 +210,28 @@ private Q_SLOTS:
         QCOMPARE(correction->reason, std::string("end reading mistyped"));
         QCOMPARE(Archive()->SupersededBy(1), std::optional<std::int64_t>(2));
         QVERIFY(!window.Corrects());
+        // What it changed was said before it was signed.
+        const QStringList signQuestions =
+            bench->dialogs.asked.filter(QStringLiteral("sign: "), Qt::CaseSensitive);
+        QVERIFY(!signQuestions.isEmpty());
+        QVERIFY2(signQuestions.last().contains(QStringLiteral("What it changes against record 1")),
+                 qPrintable(signQuestions.last()));
+        QVERIFY2(signQuestions.last().contains(
+                     QStringLiteral("Static system leak, 1000: At end (feet): 1000 -> ")),
+                 qPrintable(signQuestions.last()));
+
+        // Printed from the window, the signed correction is the record, as the archive keeps it.
+        const QString pdf = m_folder.filePath(QStringLiteral("record-2.pdf"));
+        QVERIFY(window.ExportPdf(pdf));
+        const QString printed = PdfText(pdf);
+        if (printed.isEmpty()) {
+            QSKIP("pdftotext is missing: scripts/install-deps installs poppler-utils");
+        }
+        QVERIFY2(printed.contains(QStringLiteral("Record 2, signed ")), qPrintable(printed));
+        QVERIFY(printed.contains(QStringLiteral("Chain head at signing ") +
+                                 QString::fromStdString(correction->chainHash)));
+        QVERIFY(printed.contains(QStringLiteral("Changes against record 1")));
+        QVERIFY(printed.contains(QStringLiteral("page 1 of ")));
     }
 
     void theHistoriesAndTheDueListShowTheArchive()
