@@ -5,6 +5,7 @@
 #include "records/chain.h"
 #include "records/signing.h"
 #include "records/tables.h"
+#include "records/transaction.h"
 
 #include <algorithm>
 #include <array>
@@ -232,49 +233,47 @@ public:
     StoredRecord Append(const Signing& signing) override
     {
         CheckSigning(signing);
-        Exec("BEGIN");
-        try {
-            const Result locked =
-                Query("SELECT last_id, hash FROM chain_head WHERE one = 1 FOR UPDATE", {});
-            if (locked.Rows() != 1) {
-                throw ArchiveError(m_location + ": the archive has lost its chain head");
-            }
-            if (signing.supersedes) {
-                RefuseSuperseding(signing);
-            }
-            const StoredRecord record =
-                Sealed(signing, locked.Int(0, 0) + 1, locked.Text(0, 1), SigningTime());
-            RefuseDuplicate(signing, record.contentHash);
-            const KeyFields& key = record.key;
-            Query(std::string("INSERT INTO records (") + tables::RecordColumns +
-                      ", sheet_file) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, "
-                      "$13, $14, $15, $16, $17, $18, $19)",
-                  {std::to_string(record.id), record.signedAt, key.aircraft, key.instrumentPart,
-                   key.instrumentSerial, key.kind, key.testDate, key.technician, key.certificate,
-                   key.verdict, Number(key.maxAltitudeFeet), Number(record.supersedes),
-                   record.reason, record.program, record.contentHash, record.previousHash,
-                   record.chainHash, record.testSetOverdueReason, record.sheetFile});
-            Query("UPDATE chain_head SET last_id = $1, hash = $2 WHERE one = 1",
-                  {std::to_string(record.id), record.chainHash});
-            const Result committed(PQexec(m_connection, "COMMIT"));
-            if (committed.Status() != PGRES_COMMAND_OK) {
-                if (PQstatus(m_connection) != CONNECTION_OK) {
-                    // The server may have stored it before the answer was lost: signing again
-                    // at once could keep the same sheet twice.
-                    throw CommitUnknown(
-                        "lost the connection to the archive " + m_location +
-                            " while the record was committed: it may be stored, as record " +
-                            std::to_string(record.id) + " with chain head " + record.chainHash +
-                            "; check with records list before signing it again",
-                        record);
-                }
-                Fail(committed.Get());
-            }
-            return record;
-        } catch (...) {
-            Rollback();
-            throw;
+        Transaction transaction = Begin("BEGIN");
+        const Result locked =
+            Query("SELECT last_id, hash FROM chain_head WHERE one = 1 FOR UPDATE", {});
+        if (locked.Rows() != 1) {
+            throw ArchiveError(m_location + ": the archive has lost its chain head");
         }
+        if (signing.supersedes) {
+            RefuseSuperseding(signing);
+        }
+        const StoredRecord record =
+            Sealed(signing, locked.Int(0, 0) + 1, locked.Text(0, 1), SigningTime());
+        RefuseDuplicate(signing, record.contentHash);
+        const KeyFields& key = record.key;
+        Query(std::string("INSERT INTO records (") + tables::RecordColumns +
+                  ", sheet_file) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, "
+                  "$13, $14, $15, $16, $17, $18, $19)",
+              {std::to_string(record.id), record.signedAt, key.aircraft, key.instrumentPart,
+               key.instrumentSerial, key.kind, key.testDate, key.technician, key.certificate,
+               key.verdict, Number(key.maxAltitudeFeet), Number(record.supersedes), record.reason,
+               record.program, record.contentHash, record.previousHash, record.chainHash,
+               record.testSetOverdueReason, record.sheetFile});
+        Query("UPDATE chain_head SET last_id = $1, hash = $2 WHERE one = 1",
+              {std::to_string(record.id), record.chainHash});
+        transaction.Commit([&] {
+            const Result committed(PQexec(m_connection, "COMMIT"));
+            if (committed.Status() == PGRES_COMMAND_OK) {
+                return;
+            }
+            if (PQstatus(m_connection) != CONNECTION_OK) {
+                // The server may have stored it before the answer was lost: signing again at
+                // once could keep the same sheet twice.
+                throw CommitUnknown(
+                    "lost the connection to the archive " + m_location +
+                        " while the record was committed: it may be stored, as record " +
+                        std::to_string(record.id) + " with chain head " + record.chainHash +
+                        "; check with records list before signing it again",
+                    record);
+            }
+            Fail(committed.Get());
+        });
+        return record;
     }
 
     std::optional<StoredRecord> Find(std::int64_t id) override
@@ -320,27 +319,22 @@ public:
     {
         // One snapshot for the head and the records; a cursor keeps the sheets from all being
         // in memory at once.
-        Exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
-        try {
-            const ChainHead head = Head();
-            Exec(std::string("DECLARE every_record NO SCROLL CURSOR FOR SELECT ") +
-                 tables::RecordColumns + ", sheet_file FROM records ORDER BY id");
-            const std::string fetch = "FETCH " + std::to_string(FetchRows) + " FROM every_record";
-            for (;;) {
-                const Result rows = Query(fetch, {});
-                for (int row = 0; row < rows.Rows(); ++row) {
-                    each(rows.Record(row, false));
-                }
-                if (rows.Rows() < FetchRows) {
-                    break;
-                }
+        Transaction transaction = Begin("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+        const ChainHead head = Head();
+        Exec(std::string("DECLARE every_record NO SCROLL CURSOR FOR SELECT ") +
+             tables::RecordColumns + ", sheet_file FROM records ORDER BY id");
+        const std::string fetch = "FETCH " + std::to_string(FetchRows) + " FROM every_record";
+        for (;;) {
+            const Result rows = Query(fetch, {});
+            for (int row = 0; row < rows.Rows(); ++row) {
+                each(rows.Record(row, false));
             }
-            Exec("COMMIT");
-            return head;
-        } catch (...) {
-            Rollback();
-            throw;
+            if (rows.Rows() < FetchRows) {
+                break;
+            }
         }
+        transaction.Commit();
+        return head;
     }
 
     ChainHead Head() override
@@ -389,6 +383,12 @@ private:
 
     void Exec(const std::string& sql) { Query(sql, {}); }
 
+    Transaction Begin(const std::string& begin)
+    {
+        return Transaction([this](const std::string& sql) { Exec(sql); }, [this] { Rollback(); },
+                           begin);
+    }
+
     void Rollback()
     {
         if (PQstatus(m_connection) == CONNECTION_OK) {
@@ -403,52 +403,47 @@ private:
 
     void Prepare()
     {
-        Exec("BEGIN");
-        try {
-            Exec(SchemaLock);
-            if (!Exists("velmora_schema")) {
-                if (Exists("records") || Exists("chain_head")) {
-                    throw ArchiveError(m_location +
-                                       " is not a records archive: it holds another program's "
-                                       "records table");
-                }
-                for (const char* sql : CreateTables) {
-                    Exec(sql);
-                }
-                for (const char* sql : Guards) {
-                    Exec(sql);
-                }
-                m_made = true;
-                Query("INSERT INTO velmora_schema (version) VALUES ($1)",
-                      {std::to_string(SchemaVersion)});
-                Query("INSERT INTO chain_head (one, last_id, hash) VALUES (1, 0, $1)",
-                      {std::string(GenesisHash)});
+        Transaction transaction = Begin("BEGIN");
+        Exec(SchemaLock);
+        if (!Exists("velmora_schema")) {
+            if (Exists("records") || Exists("chain_head")) {
+                throw ArchiveError(m_location +
+                                   " is not a records archive: it holds another program's "
+                                   "records table");
             }
-            const Result version = Query("SELECT max(version) FROM velmora_schema", {});
-            if (version.Null(0, 0)) {
-                throw ArchiveError(m_location + ": the archive's schema version is missing");
+            for (const char* sql : CreateTables) {
+                Exec(sql);
             }
-            const int found = static_cast<int>(version.Int(0, 0));
-            if (found > SchemaVersion) {
-                throw ArchiveError(m_location + " was written by a newer velmora (records schema " +
-                                   std::to_string(found) + "; this one knows up to " +
-                                   std::to_string(SchemaVersion) + "): use the newer program");
+            for (const char* sql : Guards) {
+                Exec(sql);
             }
-            if (found < 1) {
-                throw ArchiveError(m_location + ": the archive's schema version " +
-                                   std::to_string(found) + " is not one velmora wrote");
-            }
-            for (int at = found; at < SchemaVersion; ++at) {
-                for (const char* sql : Migrations[static_cast<std::size_t>(at - 1)]) {
-                    Exec(sql);
-                }
-                Query("UPDATE velmora_schema SET version = $1", {std::to_string(at + 1)});
-            }
-            Exec("COMMIT");
-        } catch (...) {
-            Rollback();
-            throw;
+            m_made = true;
+            Query("INSERT INTO velmora_schema (version) VALUES ($1)",
+                  {std::to_string(SchemaVersion)});
+            Query("INSERT INTO chain_head (one, last_id, hash) VALUES (1, 0, $1)",
+                  {std::string(GenesisHash)});
         }
+        const Result version = Query("SELECT max(version) FROM velmora_schema", {});
+        if (version.Null(0, 0)) {
+            throw ArchiveError(m_location + ": the archive's schema version is missing");
+        }
+        const int found = static_cast<int>(version.Int(0, 0));
+        if (found > SchemaVersion) {
+            throw ArchiveError(m_location + " was written by a newer velmora (records schema " +
+                               std::to_string(found) + "; this one knows up to " +
+                               std::to_string(SchemaVersion) + "): use the newer program");
+        }
+        if (found < 1) {
+            throw ArchiveError(m_location + ": the archive's schema version " +
+                               std::to_string(found) + " is not one velmora wrote");
+        }
+        for (int at = found; at < SchemaVersion; ++at) {
+            for (const char* sql : Migrations[static_cast<std::size_t>(at - 1)]) {
+                Exec(sql);
+            }
+            Query("UPDATE velmora_schema SET version = $1", {std::to_string(at + 1)});
+        }
+        transaction.Commit();
     }
 
     void RefuseSuperseding(const Signing& signing)

@@ -5,6 +5,7 @@
 #include "records/chain.h"
 #include "records/signing.h"
 #include "records/tables.h"
+#include "records/transaction.h"
 
 #include <cerrno>
 #include <cstring>
@@ -242,48 +243,43 @@ public:
     StoredRecord Append(const Signing& signing) override
     {
         CheckSigning(signing);
-        Exec("BEGIN IMMEDIATE");
-        try {
-            const ChainHead head = Head();
-            if (signing.supersedes) {
-                RefuseSuperseding(signing);
-            }
-            const StoredRecord record = Sealed(signing, head.lastId + 1, head.hash, SigningTime());
-            RefuseDuplicate(signing, record.contentHash);
-            Statement insert(m_db, m_location,
-                             std::string("INSERT INTO records (") + tables::RecordColumns +
-                                 ", sheet_file) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
-                                 "?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19)");
-            insert.Bind(1, record.id);
-            insert.Bind(2, record.signedAt);
-            const KeyFields& key = record.key;
-            int index = 3;
-            for (const std::string* text :
-                 {&key.aircraft, &key.instrumentPart, &key.instrumentSerial, &key.kind,
-                  &key.testDate, &key.technician, &key.certificate, &key.verdict}) {
-                insert.Bind(index++, *text);
-            }
-            insert.Bind(11, key.maxAltitudeFeet);
-            insert.Bind(12, record.supersedes);
-            insert.Bind(13, record.reason);
-            insert.Bind(14, record.program);
-            insert.Bind(15, record.contentHash);
-            insert.Bind(16, record.previousHash);
-            insert.Bind(17, record.chainHash);
-            insert.Bind(18, record.testSetOverdueReason);
-            insert.Bind(19, record.sheetFile);
-            insert.Step();
-            Statement update(m_db, m_location,
-                             "UPDATE chain_head SET last_id = ?1, hash = ?2 WHERE one = 1");
-            update.Bind(1, record.id);
-            update.Bind(2, record.chainHash);
-            update.Step();
-            Exec("COMMIT");
-            return record;
-        } catch (...) {
-            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw;
+        Transaction transaction = Begin("BEGIN IMMEDIATE");
+        const ChainHead head = Head();
+        if (signing.supersedes) {
+            RefuseSuperseding(signing);
         }
+        const StoredRecord record = Sealed(signing, head.lastId + 1, head.hash, SigningTime());
+        RefuseDuplicate(signing, record.contentHash);
+        Statement insert(m_db, m_location,
+                         std::string("INSERT INTO records (") + tables::RecordColumns +
+                             ", sheet_file) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
+                             "?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19)");
+        insert.Bind(1, record.id);
+        insert.Bind(2, record.signedAt);
+        const KeyFields& key = record.key;
+        int index = 3;
+        for (const std::string* text :
+             {&key.aircraft, &key.instrumentPart, &key.instrumentSerial, &key.kind, &key.testDate,
+              &key.technician, &key.certificate, &key.verdict}) {
+            insert.Bind(index++, *text);
+        }
+        insert.Bind(11, key.maxAltitudeFeet);
+        insert.Bind(12, record.supersedes);
+        insert.Bind(13, record.reason);
+        insert.Bind(14, record.program);
+        insert.Bind(15, record.contentHash);
+        insert.Bind(16, record.previousHash);
+        insert.Bind(17, record.chainHash);
+        insert.Bind(18, record.testSetOverdueReason);
+        insert.Bind(19, record.sheetFile);
+        insert.Step();
+        Statement update(m_db, m_location,
+                         "UPDATE chain_head SET last_id = ?1, hash = ?2 WHERE one = 1");
+        update.Bind(1, record.id);
+        update.Bind(2, record.chainHash);
+        update.Step();
+        transaction.Commit();
+        return record;
     }
 
     std::optional<StoredRecord> Find(std::int64_t id) override
@@ -330,21 +326,16 @@ public:
     ChainHead ForEach(const std::function<void(const StoredRecord&)>& each) override
     {
         // One read transaction: a record signed meanwhile is in both or in neither.
-        Exec("BEGIN");
-        try {
-            const ChainHead head = Head();
-            Statement select(m_db, m_location,
-                             std::string("SELECT ") + tables::RecordColumns +
-                                 ", sheet_file FROM records ORDER BY id");
-            while (select.Step()) {
-                each(select.Record(false));
-            }
-            Exec("COMMIT");
-            return head;
-        } catch (...) {
-            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw;
+        Transaction transaction = Begin("BEGIN");
+        const ChainHead head = Head();
+        Statement select(m_db, m_location,
+                         std::string("SELECT ") + tables::RecordColumns +
+                             ", sheet_file FROM records ORDER BY id");
+        while (select.Step()) {
+            each(select.Record(false));
         }
+        transaction.Commit();
+        return head;
     }
 
     ChainHead Head() override
@@ -360,6 +351,13 @@ public:
     bool Made() const override { return m_made; }
 
 private:
+    Transaction Begin(const std::string& begin)
+    {
+        return Transaction([this](const std::string& sql) { Exec(sql.c_str()); },
+                           [this] { sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr); },
+                           begin);
+    }
+
     void Exec(const char* sql)
     {
         if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -400,30 +398,25 @@ private:
             m_made = true;
             // Kept across opens; it has to be set outside a transaction.
             Exec("PRAGMA journal_mode = WAL");
-            Exec("BEGIN IMMEDIATE");
-            try {
-                // Another bench may have made them while this one waited for the lock.
-                if (TableCount() == 0) {
-                    for (const char* sql : CreateTables) {
-                        Exec(sql);
-                    }
-                    for (const char* sql : Guards) {
-                        Exec(sql);
-                    }
-                    Statement version(m_db, m_location,
-                                      "INSERT INTO velmora_schema (version) VALUES (?1)");
-                    version.Bind(1, std::int64_t{SchemaVersion});
-                    version.Step();
-                    Statement head(m_db, m_location,
-                                   "INSERT INTO chain_head (one, last_id, hash) VALUES (1, 0, ?1)");
-                    head.Bind(1, std::string(GenesisHash));
-                    head.Step();
+            Transaction transaction = Begin("BEGIN IMMEDIATE");
+            // Another bench may have made them while this one waited for the lock.
+            if (TableCount() == 0) {
+                for (const char* sql : CreateTables) {
+                    Exec(sql);
                 }
-                Exec("COMMIT");
-            } catch (...) {
-                sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-                throw;
+                for (const char* sql : Guards) {
+                    Exec(sql);
+                }
+                Statement version(m_db, m_location,
+                                  "INSERT INTO velmora_schema (version) VALUES (?1)");
+                version.Bind(1, std::int64_t{SchemaVersion});
+                version.Step();
+                Statement head(m_db, m_location,
+                               "INSERT INTO chain_head (one, last_id, hash) VALUES (1, 0, ?1)");
+                head.Bind(1, std::string(GenesisHash));
+                head.Step();
             }
+            transaction.Commit();
         }
         // Each commit waits for the disk: a chain head printed once a record is signed must
         // survive a power cut, or the noted head would later read as tampering.
@@ -465,21 +458,16 @@ private:
             throw ArchiveError(m_location + ": the archive's schema version " +
                                std::to_string(from) + " is not one velmora wrote");
         }
-        Exec("BEGIN IMMEDIATE");
-        try {
-            for (int version = Version(); version < SchemaVersion; ++version) {
-                for (const char* sql : Migrations[static_cast<std::size_t>(version - 1)]) {
-                    Exec(sql);
-                }
-                Statement update(m_db, m_location, "UPDATE velmora_schema SET version = ?1");
-                update.Bind(1, std::int64_t{version + 1});
-                update.Step();
+        Transaction transaction = Begin("BEGIN IMMEDIATE");
+        for (int version = Version(); version < SchemaVersion; ++version) {
+            for (const char* sql : Migrations[static_cast<std::size_t>(version - 1)]) {
+                Exec(sql);
             }
-            Exec("COMMIT");
-        } catch (...) {
-            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw;
+            Statement update(m_db, m_location, "UPDATE velmora_schema SET version = ?1");
+            update.Bind(1, std::int64_t{version + 1});
+            update.Step();
         }
+        transaction.Commit();
     }
 
     void RefuseSuperseding(const Signing& signing)
