@@ -137,40 +137,27 @@ public:
         return value;
     }
     // Listed: the key fields and the hashes; else the sheet file too.
+    // The server writes the shortest text that reads back as the same double.
+    double Double(int row, int column) const
+    {
+        const std::string_view text = View(row, column);
+        double value = 0.0;
+        std::from_chars(text.data(), text.data() + text.size(), value);
+        return value;
+    }
     StoredRecord Record(int row, bool listed) const
     {
-        StoredRecord record;
-        record.id = Int(row, 0);
-        record.signedAt = Text(row, 1);
-        KeyFields& key = record.key;
-        key.aircraft = Text(row, 2);
-        key.instrumentPart = Text(row, 3);
-        key.instrumentSerial = Text(row, 4);
-        key.kind = Text(row, 5);
-        key.testDate = Text(row, 6);
-        key.technician = Text(row, 7);
-        key.certificate = Text(row, 8);
-        key.verdict = Text(row, 9);
-        if (!Null(row, 10)) {
-            // The server writes the shortest text that reads back as the same double.
-            const std::string_view text = View(row, 10);
-            double value = 0.0;
-            std::from_chars(text.data(), text.data() + text.size(), value);
-            key.maxAltitudeFeet = value;
-        }
-        if (!Null(row, 11)) {
-            record.supersedes = Int(row, 11);
-        }
-        record.reason = Text(row, 12);
-        record.program = Text(row, 13);
-        record.contentHash = Text(row, 14);
-        record.previousHash = Text(row, 15);
-        record.chainHash = Text(row, 16);
-        record.testSetOverdueReason = Text(row, 17);
-        if (!listed) {
-            record.sheetFile = Text(row, tables::SheetFileColumn);
-        }
-        return record;
+        // One row of the result, as the shared reader reads a row.
+        struct Row
+        {
+            const Result& result;
+            int row;
+            std::int64_t Int(int column) const { return result.Int(row, column); }
+            double Double(int column) const { return result.Double(row, column); }
+            std::string Text(int column) const { return result.Text(row, column); }
+            bool Null(int column) const { return result.Null(row, column); }
+        };
+        return tables::ReadRecord(Row{*this, row}, listed);
     }
 
 private:
@@ -237,7 +224,7 @@ public:
         const Result locked =
             Query("SELECT last_id, hash FROM chain_head WHERE one = 1 FOR UPDATE", {});
         if (locked.Rows() != 1) {
-            throw ArchiveError(m_location + ": the archive has lost its chain head");
+            throw ArchiveError(tables::LostHead(m_location));
         }
         if (signing.supersedes) {
             RefuseSuperseding(signing);
@@ -341,7 +328,7 @@ public:
     {
         const Result head = Query("SELECT last_id, hash FROM chain_head WHERE one = 1", {});
         if (head.Rows() != 1) {
-            throw ArchiveError(m_location + ": the archive has lost its chain head");
+            throw ArchiveError(tables::LostHead(m_location));
         }
         return {head.Int(0, 0), head.Text(0, 1)};
     }
@@ -425,17 +412,14 @@ private:
         }
         const Result version = Query("SELECT max(version) FROM velmora_schema", {});
         if (version.Null(0, 0)) {
-            throw ArchiveError(m_location + ": the archive's schema version is missing");
+            throw ArchiveError(tables::SchemaMissing(m_location));
         }
         const int found = static_cast<int>(version.Int(0, 0));
         if (found > SchemaVersion) {
-            throw ArchiveError(m_location + " was written by a newer velmora (records schema " +
-                               std::to_string(found) + "; this one knows up to " +
-                               std::to_string(SchemaVersion) + "): use the newer program");
+            throw ArchiveError(tables::SchemaNewer(m_location, found));
         }
         if (found < 1) {
-            throw ArchiveError(m_location + ": the archive's schema version " +
-                               std::to_string(found) + " is not one velmora wrote");
+            throw ArchiveError(tables::SchemaForeign(m_location, found));
         }
         for (int at = found; at < SchemaVersion; ++at) {
             for (const char* sql : Migrations[static_cast<std::size_t>(at - 1)]) {
@@ -452,13 +436,12 @@ private:
         const Result corrected = Query(
             std::string("SELECT ") + tables::RecordColumns + " FROM records WHERE id = $1", {text});
         if (corrected.Rows() == 0) {
-            throw SigningRefused("there is no record " + text + " to supersede");
+            throw SigningRefused(tables::NoneToSupersede(text));
         }
         CheckCorrection(corrected.Record(0, true), signing);
         const Result later = Query("SELECT id FROM records WHERE supersedes = $1", {text});
         if (later.Rows() != 0) {
-            throw SigningRefused("record " + text + " is already superseded by record " +
-                                 later.Text(0, 0) + "; correct that one");
+            throw SigningRefused(tables::SupersededAlready(text, later.Text(0, 0)));
         }
     }
 

@@ -98,38 +98,9 @@ public:
         return std::string(reinterpret_cast<const char*>(text),
                            static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)));
     }
+    double Double(int column) const { return sqlite3_column_double(m_statement, column); }
     // Listed: the key fields and the hashes; else the sheet file too.
-    StoredRecord Record(bool listed) const
-    {
-        StoredRecord record;
-        record.id = Int(0);
-        record.signedAt = Text(1);
-        KeyFields& key = record.key;
-        key.aircraft = Text(2);
-        key.instrumentPart = Text(3);
-        key.instrumentSerial = Text(4);
-        key.kind = Text(5);
-        key.testDate = Text(6);
-        key.technician = Text(7);
-        key.certificate = Text(8);
-        key.verdict = Text(9);
-        if (!Null(10)) {
-            key.maxAltitudeFeet = sqlite3_column_double(m_statement, 10);
-        }
-        if (!Null(11)) {
-            record.supersedes = Int(11);
-        }
-        record.reason = Text(12);
-        record.program = Text(13);
-        record.contentHash = Text(14);
-        record.previousHash = Text(15);
-        record.chainHash = Text(16);
-        record.testSetOverdueReason = Text(17);
-        if (!listed) {
-            record.sheetFile = Text(tables::SheetFileColumn);
-        }
-        return record;
-    }
+    StoredRecord Record(bool listed) const { return tables::ReadRecord(*this, listed); }
 
 private:
     void Check(int result)
@@ -342,7 +313,7 @@ public:
     {
         Statement select(m_db, m_location, "SELECT last_id, hash FROM chain_head WHERE one = 1");
         if (!select.Step()) {
-            throw ArchiveError(m_location + ": the archive has lost its chain head");
+            throw ArchiveError(tables::LostHead(m_location));
         }
         return {select.Int(0), select.Text(1)};
     }
@@ -434,9 +405,7 @@ private:
             return;
         }
         if (version > SchemaVersion) {
-            throw ArchiveError(m_location + " was written by a newer velmora (records schema " +
-                               std::to_string(version) + "; this one knows up to " +
-                               std::to_string(SchemaVersion) + "): use the newer program");
+            throw ArchiveError(tables::SchemaNewer(m_location, version));
         }
         if (version < SchemaVersion) {
             Migrate(version);
@@ -447,7 +416,7 @@ private:
     {
         Statement select(m_db, m_location, "SELECT max(version) FROM velmora_schema");
         if (!select.Step() || select.Null(0)) {
-            throw ArchiveError(m_location + ": the archive's schema version is missing");
+            throw ArchiveError(tables::SchemaMissing(m_location));
         }
         return static_cast<int>(select.Int(0));
     }
@@ -455,8 +424,7 @@ private:
     void Migrate(int from)
     {
         if (from < 1) {
-            throw ArchiveError(m_location + ": the archive's schema version " +
-                               std::to_string(from) + " is not one velmora wrote");
+            throw ArchiveError(tables::SchemaForeign(m_location, from));
         }
         Transaction transaction = Begin("BEGIN IMMEDIATE");
         for (int version = Version(); version < SchemaVersion; ++version) {
@@ -478,15 +446,14 @@ private:
                              " FROM records WHERE id = ?1");
         select.Bind(1, id);
         if (!select.Step()) {
-            throw SigningRefused("there is no record " + std::to_string(id) + " to supersede");
+            throw SigningRefused(tables::NoneToSupersede(std::to_string(id)));
         }
         CheckCorrection(select.Record(true), signing);
         Statement later(m_db, m_location, "SELECT id FROM records WHERE supersedes = ?1");
         later.Bind(1, id);
         if (later.Step()) {
-            throw SigningRefused("record " + std::to_string(id) +
-                                 " is already superseded by record " +
-                                 std::to_string(later.Int(0)) + "; correct that one");
+            throw SigningRefused(
+                tables::SupersededAlready(std::to_string(id), std::to_string(later.Int(0))));
         }
     }
 

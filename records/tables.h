@@ -41,4 +41,64 @@ std::string Where(const Filter& filter, Placeholder placeholder, std::vector<std
     return where;
 }
 
+// The messages both back ends give, each said once.
+inline std::string LostHead(const std::string& location)
+{
+    return location + ": the archive has lost its chain head";
+}
+inline std::string SchemaMissing(const std::string& location)
+{
+    return location + ": the archive's schema version is missing";
+}
+inline std::string SchemaNewer(const std::string& location, int version)
+{
+    return location + " was written by a newer velmora (records schema " + std::to_string(version) +
+           "; this one knows up to " + std::to_string(SchemaVersion) + "): use the newer program";
+}
+inline std::string SchemaForeign(const std::string& location, int version)
+{
+    return location + ": the archive's schema version " + std::to_string(version) +
+           " is not one velmora wrote";
+}
+inline std::string NoneToSupersede(const std::string& id)
+{
+    return "there is no record " + id + " to supersede";
+}
+inline std::string SupersededAlready(const std::string& id, const std::string& by)
+{
+    return "record " + id + " is already superseded by record " + by + "; correct that one";
+}
+
+// The record in a row of RecordColumns, and the sheet file after them unless listed: one reader
+// for both back ends. A row gives Int, Double, Text and Null of a column as its back end reads
+// them.
+template <typename Row> StoredRecord ReadRecord(const Row& row, bool listed)
+{
+    StoredRecord record;
+    record.id = row.Int(0);
+    record.signedAt = row.Text(1);
+    KeyFields& key = record.key;
+    int column = 2;
+    for (std::string* text : {&key.aircraft, &key.instrumentPart, &key.instrumentSerial, &key.kind,
+                              &key.testDate, &key.technician, &key.certificate, &key.verdict}) {
+        *text = row.Text(column++);
+    }
+    if (!row.Null(10)) {
+        key.maxAltitudeFeet = row.Double(10);
+    }
+    if (!row.Null(11)) {
+        record.supersedes = row.Int(11);
+    }
+    record.reason = row.Text(12);
+    record.program = row.Text(13);
+    record.contentHash = row.Text(14);
+    record.previousHash = row.Text(15);
+    record.chainHash = row.Text(16);
+    record.testSetOverdueReason = row.Text(17);
+    if (!listed) {
+        record.sheetFile = row.Text(SheetFileColumn);
+    }
+    return record;
+}
+
 } // namespace records::tables
