@@ -1,12 +1,17 @@
-// The archive at a shop's size: signing one record, and listing, the due list and verifying
-// over 100 000 records. Goals on a bench computer: sign within 10 ms, list within 200 ms, due
-// within 300 ms, verify within 3 s. The 100 000 records are signed once into an SQLite file
-// kept in the build folder and reused; VELMORA_BENCH_POSTGRES (a postgresql:// URL of an empty
-// database) measures a PostgreSQL archive too.
+// The archive at a shop's size: signing one record, and listing, the due list, an aircraft's
+// status page and verifying over 100 000 records, in process and (the list) as a whole
+// `velmora-cli records list` to a file. Goals on a bench computer: sign within 10 ms, list
+// within 200 ms (500 ms the whole command), due and status within 300 ms, verify within 3 s.
+// The 100 000 records are signed once into an SQLite file kept in the build folder and reused,
+// and into a PostgreSQL server the benchmark starts for itself (VELMORA_BENCH_POSTGRES, a
+// postgresql:// URL of an empty database, names another).
+#include "postgres_server.h"
 #include "records/archive.h"
 #include "records/chain.h"
 #include "records/due.h"
 #include "records/signing.h"
+#include "records/status.h"
+#include "run_program.h"
 #include "sheets/sheet_file.h"
 
 #include <benchmark/benchmark.h>
@@ -59,13 +64,14 @@ std::string SqliteShop()
 std::string PostgresShop()
 {
     const char* url = std::getenv("VELMORA_BENCH_POSTGRES");
-    return url != nullptr ? url : "";
+    return url != nullptr ? url : PostgresServer::Shared().Url();
 }
 
 void Sign(benchmark::State& state, const std::string& location)
 {
     if (location.empty()) {
-        state.SkipWithError("VELMORA_BENCH_POSTGRES is not set");
+        state.SkipWithError(
+            "no PostgreSQL server: VELMORA_BENCH_POSTGRES is not set and none could be started");
         return;
     }
     const std::unique_ptr<records::Archive> archive = records::OpenArchive(location, true);
@@ -92,14 +98,15 @@ BENCHMARK(BM_SignOneRecordSqlite)->Unit(benchmark::kMillisecond);
 
 void BM_SignOneRecordPostgres(benchmark::State& state)
 {
-    Sign(state, PostgresShop().empty() ? "" : PostgresShop());
+    Sign(state, PostgresShop());
 }
 BENCHMARK(BM_SignOneRecordPostgres)->Unit(benchmark::kMillisecond);
 
 void List(benchmark::State& state, const std::string& location)
 {
     if (location.empty()) {
-        state.SkipWithError("VELMORA_BENCH_POSTGRES is not set");
+        state.SkipWithError(
+            "no PostgreSQL server: VELMORA_BENCH_POSTGRES is not set and none could be started");
         return;
     }
     records::Archive& archive = Shop(location);
@@ -111,7 +118,8 @@ void List(benchmark::State& state, const std::string& location)
 void Due(benchmark::State& state, const std::string& location)
 {
     if (location.empty()) {
-        state.SkipWithError("VELMORA_BENCH_POSTGRES is not set");
+        state.SkipWithError(
+            "no PostgreSQL server: VELMORA_BENCH_POSTGRES is not set and none could be started");
         return;
     }
     records::Archive& archive = Shop(location);
@@ -120,10 +128,49 @@ void Due(benchmark::State& state, const std::string& location)
     }
 }
 
+void Status(benchmark::State& state, const std::string& location)
+{
+    if (location.empty()) {
+        state.SkipWithError(
+            "no PostgreSQL server: VELMORA_BENCH_POSTGRES is not set and none could be started");
+        return;
+    }
+    records::Archive& archive = Shop(location);
+    records::Filter subject;
+    subject.aircraft = "N7";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(records::StandingStatus(archive, subject, "2026-01-01"));
+    }
+}
+
+// What a technician waits for: the program started, the archive opened and listed whole to a
+// file, the program ended.
+void ListCommand(benchmark::State& state, const std::string& location)
+{
+    if (location.empty()) {
+        state.SkipWithError(
+            "no PostgreSQL server: VELMORA_BENCH_POSTGRES is not set and none could be started");
+        return;
+    }
+    Shop(location);
+    const std::string out =
+        (std::filesystem::temp_directory_path() / ("velmora-list-" + std::to_string(::getpid())))
+            .string();
+    for (auto _ : state) {
+        if (RunProgram({VELMORA_CLI_PATH, "records", "list", "--archive", location, "-o", out}) !=
+            0) {
+            state.SkipWithError("records list failed");
+            break;
+        }
+    }
+    std::filesystem::remove(out);
+}
+
 void Verify(benchmark::State& state, const std::string& location)
 {
     if (location.empty()) {
-        state.SkipWithError("VELMORA_BENCH_POSTGRES is not set");
+        state.SkipWithError(
+            "no PostgreSQL server: VELMORA_BENCH_POSTGRES is not set and none could be started");
         return;
     }
     records::Archive& archive = Shop(location);
@@ -136,10 +183,14 @@ void Verify(benchmark::State& state, const std::string& location)
 }
 
 BENCHMARK_CAPTURE(List, Sqlite100000, SqliteShop())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ListCommand, Sqlite100000, SqliteShop())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Due, Sqlite100000, SqliteShop())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Status, Sqlite100000, SqliteShop())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Verify, Sqlite100000, SqliteShop())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(List, Postgres100000, PostgresShop())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ListCommand, Postgres100000, PostgresShop())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Due, Postgres100000, PostgresShop())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Status, Postgres100000, PostgresShop())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Verify, Postgres100000, PostgresShop())->Unit(benchmark::kMillisecond);
 
 } // namespace
