@@ -63,7 +63,8 @@ std::string Html(const records::StatusPage& page, const std::string& location)
         "tr { break-inside: avoid; }\n"
         "tr.failed td, tr.overdue td { font-weight: bold; }\n"
         "tr.failed td.status, tr.overdue td.status { color: #b00000; }\n"
-        "@page { size: landscape; margin: 12mm; }\n"
+        "@page { size: landscape; }\n" +
+        sheets::PageRules({Heading(page)}, "Archive: " + location) +
         "div.altered { border: 3pt solid #b00000; color: #b00000; font-weight: bold; "
         "font-size: 14pt; padding: 6pt; }\n"
         "</style>\n</head>\n<body>\n" +

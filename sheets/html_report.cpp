@@ -206,9 +206,11 @@ void Signatures(Html& html, const std::vector<LaidSignature>& signatures)
     }
 }
 
+} // namespace
+
 // text as a CSS string's content: the characters that would end it, or the style element, or
 // be read as markup in XHTML, written as escapes; a control character as a blank.
-std::string CssString(std::string_view text)
+static std::string CssString(std::string_view text)
 {
     std::string css;
     for (char c : text) {
@@ -249,8 +251,6 @@ std::string PageRules(const std::vector<std::string>& head, std::string_view tit
            "  @bottom-right { content: \"page \" counter(page) \" of \" counter(pages); "
            "font-size: 7pt; font-family: sans-serif; }\n}\n";
 }
-
-} // namespace
 
 std::string Escaped(std::string_view text)
 {

@@ -9,12 +9,17 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sheets {
 
 std::string HtmlReport(const Sheet& sheet);
 // As laid, LayOut(sheet) with what its caller adds (an alert) or leaves out.
 std::string HtmlReport(const Sheet& sheet, const LaidSheet& laid);
+
+// The CSS page rules of a printed page: the lines of head at the top of every page, title and
+// "page X of Y" at its foot, as a browser prints them.
+std::string PageRules(const std::vector<std::string>& head, std::string_view title);
 
 // text with &, <, >, " and ' written as references, so that it reads as typed in any place of
 // an XHTML document.
