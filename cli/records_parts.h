@@ -67,7 +67,8 @@ std::string RenderListing(const Table& table, Format format);
 void MarkAltered(Outcome& outcome, const std::set<std::int64_t>& altered);
 
 // A listing of records/ as a table of the output formats.
-Table TableOf(const records::Listing& listing);
+// listing's rows taken over, not copied: a listing may hold a whole archive.
+Table TableOf(records::Listing listing);
 
 // records status: the standing status page of an aircraft or an instrument serial.
 Outcome Status(records::Archive& archive, const RecordsOptions& options);

@@ -194,13 +194,13 @@ void MarkAltered(Outcome& outcome, const std::set<std::int64_t>& altered)
         " marked ALTERED: records verify names every change");
 }
 
-Table TableOf(const records::Listing& listing)
+Table TableOf(records::Listing listing)
 {
     Table table;
     for (const records::ListingColumn& column : listing.columns) {
         table.columns.push_back({column.name, column.unit, column.text});
     }
-    table.rows = listing.rows;
+    table.rows = std::move(listing.rows);
     return table;
 }
 

@@ -7,6 +7,7 @@
 #include "records/tables.h"
 #include "records/transaction.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -288,6 +289,14 @@ public:
             select.Bind(static_cast<int>(i + 1), values[i]);
         }
         std::vector<StoredRecord> listed;
+        if (values.empty()) {
+            // The whole archive: room for as many as the chain head says it holds, so that
+            // they are not all moved as the list grows. Only a hint, held to a sane size: the
+            // head row may have been changed.
+            constexpr std::int64_t MostReserved = 4000000;
+            listed.reserve(
+                static_cast<std::size_t>(std::clamp<std::int64_t>(Head().lastId, 0, MostReserved)));
+        }
         while (select.Step()) {
             listed.push_back(select.Record(true));
         }
