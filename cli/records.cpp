@@ -8,7 +8,6 @@
 #include "records/due.h"
 #include "records/record_page.h"
 #include "records/signing.h"
-#include "sheets/html_report.h"
 #include "sheets/set_points.h"
 #include "sheets/sheet_file.h"
 
@@ -82,21 +81,6 @@ Table ChangesTable(const records::RecordPage& page)
     return table;
 }
 
-// "Changes against record 4", or why they cannot be shown; empty for a record that corrects none.
-std::string ChangesHeading(const records::RecordPage& page)
-{
-    return page.record.supersedes
-               ? "Changes against record " + std::to_string(*page.record.supersedes)
-               : std::string();
-}
-
-std::string ChangesSaid(const records::RecordPage& page)
-{
-    return !page.changesFault.empty() ? page.changesFault
-           : page.changes.empty()     ? std::string("the sheet reads as the record it replaces")
-                                      : std::string();
-}
-
 // The record as it was signed: the stored sheet laid out again, with its signature, what is said
 // beside it and what a correction changed.
 Outcome Show(records::Archive& archive, const RecordsOptions& options)
@@ -137,42 +121,10 @@ Outcome Show(records::Archive& archive, const RecordsOptions& options)
         return outcome;
     }
     const std::string laid = RenderSheet(page->sheet, page->laid, options.format);
-    const std::string changesHeading = ChangesHeading(*page);
-    const std::string changesSaid = ChangesSaid(*page);
+    const std::string changesHeading = records::ChangesHeading(*page);
+    const std::string changesSaid = records::ChangesSaid(*page);
     if (options.format == "html") {
-        std::string block;
-        if (!changesHeading.empty()) {
-            block +=
-                "<section class=\"changes\">\n<h2>" + sheets::Escaped(changesHeading) + "</h2>\n";
-            if (!changesSaid.empty()) {
-                block += "<p>" + sheets::Escaped(changesSaid) + "</p>\n";
-            } else {
-                block += "<table>\n<tr><th>What</th><th>Was</th><th>Is</th></tr>\n";
-                for (const sheets::SheetChange& change : page->changes) {
-                    block += "<tr><td>" + sheets::Escaped(change.what) + "</td><td>" +
-                             sheets::Escaped(change.before) + "</td><td>" +
-                             sheets::Escaped(change.after) + "</td></tr>\n";
-                }
-                block += "</table>\n";
-            }
-            block += "</section>\n";
-        }
-        block += "<section class=\"signed\">\n<h2>Signed record</h2>\n<table>\n";
-        for (const auto& [label, value] : page->signing) {
-            block += "<tr><th>" + sheets::Escaped(label) + "</th><td>" + sheets::Escaped(value) +
-                     "</td></tr>\n";
-        }
-        block += "</table>\n</section>\n";
-        outcome.text = laid;
-        const std::size_t body = outcome.text.rfind("</body>");
-        outcome.text.insert(body == std::string::npos ? outcome.text.size() : body, block);
-        std::string top;
-        for (const std::string& banner : page->banners) {
-            top += "<div class=\"banner\">" + sheets::Escaped(banner) + "</div>\n";
-        }
-        const std::size_t open = outcome.text.find("<body");
-        const std::size_t opened = open == std::string::npos ? open : outcome.text.find('>', open);
-        outcome.text.insert(opened == std::string::npos ? 0 : opened + 1, "\n" + top);
+        outcome.text = records::RecordHtml(*page);
         return outcome;
     }
     std::string changes;

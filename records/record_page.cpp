@@ -2,6 +2,7 @@
 
 #include "records/altered.h"
 #include "sheets/document.h"
+#include "sheets/html_report.h"
 #include "sheets/sheet_file.h"
 
 #include <algorithm>
@@ -54,6 +55,58 @@ std::vector<std::string> PageHeadLines(const StoredRecord& record)
 {
     return {"Record " + std::to_string(record.id) + ", signed " + record.signedAt + " (UTC)",
             "Document SHA-256 " + record.contentHash, "Chain head at signing " + record.chainHash};
+}
+
+std::string ChangesHeading(const RecordPage& page)
+{
+    return page.record.supersedes
+               ? "Changes against record " + std::to_string(*page.record.supersedes)
+               : std::string();
+}
+
+std::string ChangesSaid(const RecordPage& page)
+{
+    return !page.changesFault.empty() ? page.changesFault
+           : page.changes.empty()     ? std::string("the sheet reads as the record it replaces")
+                                      : std::string();
+}
+
+std::string RecordHtml(const RecordPage& page)
+{
+    using sheets::Escaped;
+    const std::string changesHeading = ChangesHeading(page);
+    const std::string changesSaid = ChangesSaid(page);
+    std::string block;
+    if (!changesHeading.empty()) {
+        block += "<section class=\"changes\">\n<h2>" + Escaped(changesHeading) + "</h2>\n";
+        if (!changesSaid.empty()) {
+            block += "<p>" + Escaped(changesSaid) + "</p>\n";
+        } else {
+            block += "<table>\n<tr><th>What</th><th>Was</th><th>Is</th></tr>\n";
+            for (const sheets::SheetChange& change : page.changes) {
+                block += "<tr><td>" + Escaped(change.what) + "</td><td>" + Escaped(change.before) +
+                         "</td><td>" + Escaped(change.after) + "</td></tr>\n";
+            }
+            block += "</table>\n";
+        }
+        block += "</section>\n";
+    }
+    block += "<section class=\"signed\">\n<h2>Signed record</h2>\n<table>\n";
+    for (const auto& [label, value] : page.signing) {
+        block += "<tr><th>" + Escaped(label) + "</th><td>" + Escaped(value) + "</td></tr>\n";
+    }
+    block += "</table>\n</section>\n";
+    std::string html = sheets::HtmlReport(page.sheet, page.laid);
+    const std::size_t body = html.rfind("</body>");
+    html.insert(body == std::string::npos ? html.size() : body, block);
+    std::string top;
+    for (const std::string& banner : page.banners) {
+        top += "<div class=\"banner\">" + Escaped(banner) + "</div>\n";
+    }
+    const std::size_t open = html.find("<body");
+    const std::size_t opened = open == std::string::npos ? open : html.find('>', open);
+    html.insert(opened == std::string::npos ? 0 : opened + 1, "\n" + top);
+    return html;
 }
 
 std::optional<RecordPage> ReadRecordPage(Archive& archive, std::int64_t id)

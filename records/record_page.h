@@ -47,6 +47,16 @@ std::optional<RecordPage> ReadRecordPage(Archive& archive, std::int64_t id);
 // hashes that prove it unchanged, as labelled lines.
 std::vector<std::pair<std::string, std::string>> SigningLines(const StoredRecord& record);
 
+// "Changes against record 4"; empty for a record that corrects none.
+std::string ChangesHeading(const RecordPage& page);
+// What stands for the changes when there are none to list: why they cannot be made out, or that
+// the sheet reads as the record it replaces; empty when there are changes.
+std::string ChangesSaid(const RecordPage& page);
+
+// The printable page of the record: the sheet's report with the banners at its top, and what
+// a correction changed and what the signature adds at its end.
+std::string RecordHtml(const RecordPage& page);
+
 // "This record does not support return to service: its verdict is FAIL."
 std::string NoReturnToService(sheets::Overall overall);
 

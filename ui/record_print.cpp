@@ -100,20 +100,14 @@ void PrintRecord(const records::RecordPage& page, QPagedPaintDevice& device)
         Banner(pages, Text(banner));
     }
     LaySheet(pages, page.sheet, page.laid);
-    if (page.record.supersedes) {
-        const QString title =
-            QStringLiteral("Changes against record ") + QString::number(*page.record.supersedes);
-        if (!page.changesFault.empty()) {
+    if (const std::string heading = records::ChangesHeading(page); !heading.empty()) {
+        const QString title = Text(heading);
+        if (const std::string said = records::ChangesSaid(page); !said.empty()) {
             pages.Space(BlockGapPoints);
             pages.Keep(HeadingHeight(pages) * 2.0);
             Heading(pages, title, std::nullopt);
-            Paragraph(pages, Text(page.changesFault), Font(BodyPoints), FailText);
-        } else if (page.changes.empty()) {
-            pages.Space(BlockGapPoints);
-            pages.Keep(HeadingHeight(pages) * 2.0);
-            Heading(pages, title, std::nullopt);
-            Paragraph(pages, QStringLiteral("The sheet reads as the record it replaces."),
-                      Font(BodyPoints, false, true), Qt::black);
+            Paragraph(pages, Text(said) + QLatin1Char('.'), Font(BodyPoints, false, true),
+                      page.changesFault.empty() ? QColor(Qt::black) : FailText);
         } else {
             std::vector<std::vector<std::string>> rows;
             for (const sheets::SheetChange& change : page.changes) {

@@ -629,7 +629,9 @@ bool SheetWindow::SaveTo(const QString& path)
 
 bool SheetWindow::ExportHtml(const QString& path)
 {
-    return Exported(path, WriteWhole(path, QByteArray::fromStdString(sheets::HtmlReport(m_sheet))));
+    QString fault;
+    const QByteArray html = ShownHtml(fault);
+    return Exported(path, fault.isEmpty() ? WriteWhole(path, html) : fault);
 }
 
 bool SheetWindow::ExportPdf(const QString& path)

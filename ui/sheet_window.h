@@ -117,8 +117,9 @@ private:
     // The sheet on the device's pages; a signed record as the archive keeps it, with its number,
     // hashes and standing on every page. False, said, when the record cannot be read back.
     bool PrintShown(QPagedPaintDevice& device);
-    // The PDF of what PrintShown prints, or the empty array with fault said.
+    // The PDF and the HTML of what PrintShown prints, or the empty array with fault said.
     QByteArray ShownPdf(QString& fault);
+    QByteArray ShownHtml(QString& fault);
     // What the sheet changes against record id, said before a correction is signed.
     QString ChangesAgainst(std::int64_t id);
     // A path for an export, suggested in the sheet's folder under the record's name; empty

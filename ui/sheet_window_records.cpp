@@ -2,6 +2,7 @@
 // from a signed one, the histories and the due list.
 #include "sheets/changes.h"
 #include "sheets/document.h"
+#include "sheets/html_report.h"
 #include "ui/record_print.h"
 #include "ui/sheet_dialogs.h"
 #include "ui/sheet_form.h"
@@ -81,6 +82,20 @@ QString SheetWindow::ChangesAgainst(std::int64_t id)
                 QStringLiteral(" more (the printed correction lists them all).");
     }
     return text + QStringLiteral("\n");
+}
+
+QByteArray SheetWindow::ShownHtml(QString& fault)
+{
+    if (!m_signedRecord) {
+        return QByteArray::fromStdString(sheets::HtmlReport(m_sheet));
+    }
+    const PagedRecord paged = m_archive.Page(*m_signedRecord);
+    if (!paged.page) {
+        fault = QStringLiteral("cannot read ") + RecordName(*m_signedRecord) +
+                QStringLiteral(" back: ") + paged.error;
+        return {};
+    }
+    return QByteArray::fromStdString(records::RecordHtml(*paged.page));
 }
 
 std::string SheetWindow::Today()

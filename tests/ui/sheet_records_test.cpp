@@ -220,7 +220,17 @@ private Q_SLOTS:
                      QStringLiteral("Static system leak, 1000: At end (feet): 1000 -> ")),
                  qPrintable(signQuestions.last()));
 
-        // Printed from the window, the signed correction is the record, as the archive keeps it.
+        // Printed or exported from the window, the signed correction is the record, as the
+        // archive keeps it: it failed, so nothing on it approves it for service.
+        const QString htmlPath = m_folder.filePath(QStringLiteral("record-2.html"));
+        QVERIFY(window.ExportHtml(htmlPath));
+        QFile htmlFile(htmlPath);
+        QVERIFY(htmlFile.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(htmlFile.readAll());
+        QVERIFY(html.contains(QString::fromStdString(correction->chainHash)));
+        QVERIFY(html.contains(QStringLiteral("Changes against record 1")));
+        QVERIFY(html.contains(QStringLiteral("does not support return to service")));
+        QVERIFY(!html.contains(QStringLiteral("Approved for return to service")));
         const QString pdf = m_folder.filePath(QStringLiteral("record-2.pdf"));
         QVERIFY(window.ExportPdf(pdf));
         const QString printed = PdfText(pdf);
@@ -232,6 +242,8 @@ private Q_SLOTS:
                                  QString::fromStdString(correction->chainHash)));
         QVERIFY(printed.contains(QStringLiteral("Changes against record 1")));
         QVERIFY(printed.contains(QStringLiteral("page 1 of ")));
+        QVERIFY(printed.contains(QStringLiteral("does not support return to service")));
+        QVERIFY(!printed.contains(QStringLiteral("Approved for return to service")));
     }
 
     void theHistoriesAndTheDueListShowTheArchive()
