@@ -629,16 +629,12 @@ bool SheetWindow::SaveTo(const QString& path)
 
 bool SheetWindow::ExportHtml(const QString& path)
 {
-    QString fault;
-    const QByteArray html = ShownHtml(fault);
-    return Exported(path, fault.isEmpty() ? WriteWhole(path, html) : fault);
+    return Exported(path, WriteShown(path, &SheetWindow::ShownHtml));
 }
 
 bool SheetWindow::ExportPdf(const QString& path)
 {
-    QString fault;
-    const QByteArray pdf = ShownPdf(fault);
-    return Exported(path, fault.isEmpty() ? WriteWhole(path, pdf) : fault);
+    return Exported(path, WriteShown(path, &SheetWindow::ShownPdf));
 }
 
 bool SheetWindow::Exported(const QString& path, const QString& fault)

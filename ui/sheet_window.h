@@ -120,6 +120,8 @@ private:
     // The PDF and the HTML of what PrintShown prints, or the empty array with fault said.
     QByteArray ShownPdf(QString& fault);
     QByteArray ShownHtml(QString& fault);
+    // What shown gives, written whole to path: the empty text, or why it could not be.
+    QString WriteShown(const QString& path, QByteArray (SheetWindow::*shown)(QString&));
     // What the sheet changes against record id, said before a correction is signed.
     QString ChangesAgainst(std::int64_t id);
     // A path for an export, suggested in the sheet's folder under the record's name; empty

@@ -84,6 +84,13 @@ QString SheetWindow::ChangesAgainst(std::int64_t id)
     return text + QStringLiteral("\n");
 }
 
+QString SheetWindow::WriteShown(const QString& path, QByteArray (SheetWindow::*shown)(QString&))
+{
+    QString fault;
+    const QByteArray bytes = (this->*shown)(fault);
+    return fault.isEmpty() ? WriteWhole(path, bytes) : fault;
+}
+
 QByteArray SheetWindow::ShownHtml(QString& fault)
 {
     if (!m_signedRecord) {
