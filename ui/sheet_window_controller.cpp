@@ -133,7 +133,7 @@ controller::PressureUnit SheetWindow::ControllerUnit() const
 {
     const auto units = core::UnitsOf(core::PressureUnits);
     const std::optional<controller::PressureUnit> unit = controller::PressureUnitByOption(
-        units[static_cast<std::size_t>(m_document.setup.pressureUnit)].option);
+        units[static_cast<std::size_t>(m_session.Document().setup.pressureUnit)].option);
     // Every unit of the calculator's table is one the controller shows.
     assert(unit.has_value());
     return *unit;
@@ -143,8 +143,8 @@ double SheetWindow::HighestAltitudeFeet() const
 {
     // The sheet's own highest altitude: the maximum altitude of an altimeter sheet, or the
     // highest its rows' static pressures stand for.
-    double highest = m_sheet.maxAltitudeFeet.value_or(0.0);
-    for (const sheets::Section& section : m_sheet.sections) {
+    double highest = m_session.Graded().maxAltitudeFeet.value_or(0.0);
+    for (const sheets::Section& section : m_session.Graded().sections) {
         for (const sheets::Row& row : section.rows) {
             if (const std::optional<RowPressures> pressures =
                     PressuresOf({section.test, row.point})) {
@@ -161,7 +161,7 @@ double SheetWindow::MaxAirspeedFor() const
     // The sheet's highest airspeed and room for the in-limits band and an overshoot; a sheet
     // without airspeeds takes the driver's default.
     double highest = 0.0;
-    for (const sheets::Section& section : m_sheet.sections) {
+    for (const sheets::Section& section : m_session.Graded().sections) {
         for (const sheets::Row& row : section.rows) {
             const std::optional<RowPressures> pressures = PressuresOf({section.test, row.point});
             if (pressures && pressures->totalPressure) {
@@ -177,14 +177,15 @@ double SheetWindow::MaxAirspeedFor() const
 
 bool SheetWindow::HasReading(const sheets::ReadingKey& key) const
 {
-    const auto found = m_document.readings.find(key);
-    return found != m_document.readings.end() &&
+    const auto found = m_session.Document().readings.find(key);
+    return found != m_session.Document().readings.end() &&
            (found->second.first.has_value() || found->second.second.has_value());
 }
 
 std::optional<RowPressures> SheetWindow::PressuresOf(const sheets::ReadingKey& key) const
 {
-    const std::optional<sheets::SetPoints> points = sheets::PressuresToSetOf(m_sheet, key);
+    const std::optional<sheets::SetPoints> points =
+        sheets::PressuresToSetOf(m_session.Graded(), key);
     if (!points) {
         return std::nullopt;
     }
@@ -230,7 +231,7 @@ bool SheetWindow::SetCurrentPoint()
         return false;
     }
     if (HasReading(*key) &&
-        !m_dialogs.AskDropReadings(SlotName({*key, 1}, m_sheet) +
+        !m_dialogs.AskDropReadings(SlotName({*key, 1}, m_session.Graded()) +
                                    QStringLiteral(" has a reading, taken at the pressure kept "
                                                   "with it. Set the row again? The pressure the "
                                                   "controller then holds replaces it."))) {
@@ -240,7 +241,7 @@ bool SheetWindow::SetCurrentPoint()
         return false;
     }
     m_lastSetRow = *key;
-    ShowControllerState(QStringLiteral("setting ") + SlotName({*key, 1}, m_sheet));
+    ShowControllerState(QStringLiteral("setting ") + SlotName({*key, 1}, m_session.Graded()));
     return true;
 }
 
@@ -293,18 +294,18 @@ bool SheetWindow::RunLeakTest()
                                            "it."));
         return false;
     }
-    if (m_document.readings.count(*key) != 0 &&
-        !m_dialogs.AskDropReadings(SlotName({*key, 1}, m_sheet) +
+    if (m_session.Document().readings.count(*key) != 0 &&
+        !m_dialogs.AskDropReadings(SlotName({*key, 1}, m_session.Graded()) +
                                    QStringLiteral(" has readings. The controller's measurement "
                                                   "replaces them. Go on?"))) {
         return false;
     }
-    const double minutes =
-        key->test == sheets::Test::Leak ? m_document.leak.minutes : sheets::CaseLeakMinutes;
+    const double minutes = key->test == sheets::Test::Leak ? m_session.Document().leak.minutes
+                                                           : sheets::CaseLeakMinutes;
     if (!m_controller->RunLeak(*key, pressures->staticPressure, ControllerUnit(), minutes)) {
         return false;
     }
-    ShowControllerState(QStringLiteral("leak test at ") + SlotName({*key, 1}, m_sheet));
+    ShowControllerState(QStringLiteral("leak test at ") + SlotName({*key, 1}, m_session.Graded()));
     return true;
 }
 
@@ -335,7 +336,8 @@ void SheetWindow::DisconnectController()
 void SheetWindow::ShowMeasured(bool pitot, double pressure, bool inLimits)
 {
     ShowControllerState((pitot ? QStringLiteral("pitot ") : QStringLiteral("static ")) +
-                        PressureText(pressure) + QLatin1Char(' ') + Text(m_sheet.pressureUnitName) +
+                        PressureText(pressure) + QLatin1Char(' ') +
+                        Text(m_session.Graded().pressureUnitName) +
                         (inLimits ? QStringLiteral(", in limits") : QString()));
 }
 
@@ -367,14 +369,13 @@ void SheetWindow::RowHeld(const sheets::ReadingKey& key, const RowPressures& mea
         return;
     }
     try {
-        sheets::RecordApplied(m_document, m_built, key,
-                              {measured.staticPressure, measured.totalPressure});
+        m_session.RecordApplied(key, {measured.staticPressure, measured.totalPressure});
     } catch (const sheets::InputError& e) {
         ShowControllerState(QStringLiteral("held, but not kept: ") + Text(e.what()));
         return;
     }
     ShowControllerState(QStringLiteral("held at ") + PressureText(measured.staticPressure) +
-                        QLatin1Char(' ') + Text(m_sheet.pressureUnitName) +
+                        QLatin1Char(' ') + Text(m_session.Graded().pressureUnitName) +
                         QStringLiteral("; read the instrument"));
     ShowControllerChange();
 }
@@ -386,16 +387,20 @@ void SheetWindow::LeakMeasured(const sheets::ReadingKey& key, double held, doubl
         return;
     }
     try {
-        sheets::RecordApplied(m_document, m_built, key, {held, std::nullopt});
+        m_session.RecordApplied(key, {held, std::nullopt});
     } catch (const sheets::InputError& e) {
         ShowControllerState(QStringLiteral("measured, but not kept: ") + Text(e.what()));
         return;
     }
     const controller::PressureUnit unit = ControllerUnit();
     // Read as the instrument would show them: altitudes, to the foot.
-    sheets::EnteredReading& reading = m_document.readings[key];
+    sheets::EnteredReading reading;
+    if (const auto found = Document().readings.find(key); found != Document().readings.end()) {
+        reading = found->second;
+    }
     reading.first = std::round(controller::PressureAltitudeFeet(unit, start));
     reading.second = std::round(controller::PressureAltitudeFeet(unit, end));
+    m_session.PutMeasured(key, reading);
     ShowControllerState(QStringLiteral("leak measured; both sides held where they stand"));
     ShowControllerChange();
 }
@@ -417,9 +422,7 @@ void SheetWindow::ShowControllerChange()
             focused = ReadingSlot{*row, 1};
         }
     }
-    const std::optional<sheets::ReadingPlace> current = m_document.current;
-    ShowDocument(m_document);
-    m_document.current = current;
+    ShowSheet();
     if (focused) {
         m_placing = true;
         m_tables->FocusSlot(*focused);
