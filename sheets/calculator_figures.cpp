@@ -89,4 +89,9 @@ double CalculatorFigures::PressureAltitudeFeet(double pressure) const
     return core::AltitudeFeetOf(m_started.State(), pressure);
 }
 
+double CalculatorFigures::CasKnots(double impactPressure) const
+{
+    return core::CasKnotsOf(m_started.State(), impactPressure);
+}
+
 } // namespace sheets

@@ -49,6 +49,8 @@ public:
     double StaticPressure(double altitudeFeet) const;
     double ImpactPressure(double casKnots) const;
     double PressureAltitudeFeet(double pressure) const;
+    // The calibrated airspeed of an impact pressure, in knots.
+    double CasKnots(double impactPressure) const;
 
 private:
     // The boxes after start-up, the unit clicks and 0 typed into the altitude and airspeed.

@@ -132,13 +132,9 @@ private:
     void ShowControllerState(const QString& state);
     void ConnectChosen();
     controller::PressureUnit ControllerUnit() const;
-    // The highest altitude the sheet takes the static pressure to.
-    double HighestAltitudeFeet() const;
     // The highest airspeed the Connect dialog offers: the sheet's highest and a margin.
     double MaxAirspeedFor() const;
     bool HasReading(const sheets::ReadingKey& key) const;
-    // The row's pressures to set, as the sheet shows them; none for a row without any.
-    std::optional<RowPressures> PressuresOf(const sheets::ReadingKey& key) const;
     std::optional<sheets::ReadingKey> CurrentRow() const;
     // A signed sheet takes nothing from the controller: says so, and true then.
     bool RefusedToController();

@@ -122,7 +122,7 @@ void SheetWindow::ConnectChosen()
 bool SheetWindow::ConnectController(const ControllerChoice& choice)
 {
     m_controllerChoice = choice;
-    if (!m_controller->Connect(choice, HighestAltitudeFeet())) {
+    if (!m_controller->Connect(choice, sheets::HighestAltitudeToSetFeet(GradedSheet()))) {
         return false;
     }
     ShowControllerState(QStringLiteral("connecting to ") + choice.link);
@@ -139,38 +139,11 @@ controller::PressureUnit SheetWindow::ControllerUnit() const
     return *unit;
 }
 
-double SheetWindow::HighestAltitudeFeet() const
-{
-    // The sheet's own highest altitude: the maximum altitude of an altimeter sheet, or the
-    // highest its rows' static pressures stand for.
-    double highest = m_session.Graded().maxAltitudeFeet.value_or(0.0);
-    for (const sheets::Section& section : m_session.Graded().sections) {
-        for (const sheets::Row& row : section.rows) {
-            if (const std::optional<RowPressures> pressures =
-                    PressuresOf({section.test, row.point})) {
-                highest = std::max(highest, controller::PressureAltitudeFeet(
-                                                ControllerUnit(), pressures->staticPressure));
-            }
-        }
-    }
-    return highest;
-}
-
 double SheetWindow::MaxAirspeedFor() const
 {
     // The sheet's highest airspeed and room for the in-limits band and an overshoot; a sheet
     // without airspeeds takes the driver's default.
-    double highest = 0.0;
-    for (const sheets::Section& section : m_session.Graded().sections) {
-        for (const sheets::Row& row : section.rows) {
-            const std::optional<RowPressures> pressures = PressuresOf({section.test, row.point});
-            if (pressures && pressures->totalPressure) {
-                highest = std::max(highest, controller::AirspeedKnots(
-                                                ControllerUnit(), *pressures->totalPressure -
-                                                                      pressures->staticPressure));
-            }
-        }
-    }
+    const double highest = sheets::HighestAirspeedToSetKnots(GradedSheet());
     return highest > 0.0 ? std::min(highest + AirspeedMarginKnots, controller::MostMaxAirspeedKnots)
                          : controller::DefaultMaxAirspeedKnots;
 }
@@ -180,23 +153,6 @@ bool SheetWindow::HasReading(const sheets::ReadingKey& key) const
     const auto found = m_session.Document().readings.find(key);
     return found != m_session.Document().readings.end() &&
            (found->second.first.has_value() || found->second.second.has_value());
-}
-
-std::optional<RowPressures> SheetWindow::PressuresOf(const sheets::ReadingKey& key) const
-{
-    const std::optional<sheets::SetPoints> points =
-        sheets::PressuresToSetOf(m_session.Graded(), key);
-    if (!points) {
-        return std::nullopt;
-    }
-    // The pressures as the sheet shows them to set, every digit shown and no more: what the
-    // technician would have typed into the test set.
-    RowPressures pressures;
-    pressures.staticPressure = points->staticPressure.shown;
-    if (points->totalPressure) {
-        pressures.totalPressure = points->totalPressure->shown;
-    }
-    return pressures;
 }
 
 std::optional<sheets::ReadingKey> SheetWindow::CurrentRow() const
@@ -225,7 +181,7 @@ bool SheetWindow::SetCurrentPoint()
     }
     const std::optional<sheets::ReadingKey> key = CurrentRow();
     const std::optional<RowPressures> pressures =
-        key ? PressuresOf(*key) : std::optional<RowPressures>();
+        key ? sheets::ShownPressuresToSet(GradedSheet(), *key) : std::optional<RowPressures>();
     if (!pressures) {
         m_dialogs.ShowError(QStringLiteral("This row has no pressure to set."));
         return false;
@@ -254,7 +210,8 @@ bool SheetWindow::SetNextPoint()
     auto next = std::find_if(slots.begin(), slots.end(),
                              [&](const ReadingSlot& slot) { return slot.key == key; });
     next = std::find_if(next, slots.end(), [&](const ReadingSlot& slot) {
-        return !(slot.key == key && m_lastSetRow == key) && PressuresOf(slot.key).has_value() &&
+        return !(slot.key == key && m_lastSetRow == key) &&
+               sheets::ShownPressuresToSet(GradedSheet(), slot.key).has_value() &&
                !HasReading(slot.key);
     });
     if (next == slots.end()) {
@@ -283,7 +240,7 @@ bool SheetWindow::RunLeakTest()
         }
     }
     const std::optional<RowPressures> pressures =
-        key ? PressuresOf(*key) : std::optional<RowPressures>();
+        key ? sheets::ShownPressuresToSet(GradedSheet(), *key) : std::optional<RowPressures>();
     if (!pressures) {
         m_dialogs.ShowError(QStringLiteral("The sheet has no leak test to run."));
         return false;
@@ -364,7 +321,7 @@ void SheetWindow::ShowHolding(double staticPressure, double pitotPressure, bool 
 void SheetWindow::RowHeld(const sheets::ReadingKey& key, const RowPressures& measured)
 {
     m_heldOutOfLimitsSaid = false;
-    if (m_signedRecord || !PressuresOf(key)) {
+    if (m_signedRecord || !sheets::ShownPressuresToSet(GradedSheet(), key)) {
         ShowControllerState(QStringLiteral("held, but the row is no longer on the sheet"));
         return;
     }
@@ -382,7 +339,7 @@ void SheetWindow::RowHeld(const sheets::ReadingKey& key, const RowPressures& mea
 
 void SheetWindow::LeakMeasured(const sheets::ReadingKey& key, double held, double start, double end)
 {
-    if (m_signedRecord || !PressuresOf(key)) {
+    if (m_signedRecord || !sheets::ShownPressuresToSet(GradedSheet(), key)) {
         ShowControllerState(QStringLiteral("measured, but the row is no longer on the sheet"));
         return;
     }
@@ -392,15 +349,12 @@ void SheetWindow::LeakMeasured(const sheets::ReadingKey& key, double held, doubl
         ShowControllerState(QStringLiteral("measured, but not kept: ") + Text(e.what()));
         return;
     }
-    const controller::PressureUnit unit = ControllerUnit();
     // Read as the instrument would show them: altitudes, to the foot.
     sheets::EnteredReading reading;
     if (const auto found = Document().readings.find(key); found != Document().readings.end()) {
         reading = found->second;
     }
-    reading.first = std::round(controller::PressureAltitudeFeet(unit, start));
-    reading.second = std::round(controller::PressureAltitudeFeet(unit, end));
-    m_session.PutMeasured(key, reading);
+    m_session.PutMeasured(key, sheets::LeakReadingsOf(GradedSheet(), start, end, reading));
     ShowControllerState(QStringLiteral("leak measured; both sides held where they stand"));
     ShowControllerChange();
 }
