@@ -118,7 +118,8 @@ sheets::Setup SetupOf(const SheetOptions& options)
 {
     sheets::Setup setup;
     // The option's own check has taken only the unit table's names.
-    const std::optional<int> unit = sheets::PressureUnitIndex(options.pressureUnit);
+    const std::optional<sheets::PressureUnit> unit =
+        sheets::PressureUnitNamed(options.pressureUnit);
     assert(unit);
     setup.pressureUnit = *unit;
     setup.headHeightFeet = Number(options.headHeight, setup.headHeightFeet);

@@ -1,6 +1,7 @@
 #include "sheets/layout.h"
 
 #include "core/units.h"
+#include "sheets/calculator_figures.h"
 #include "sheets/grading.h"
 #include "sheets/published_tables.h"
 #include "sheets/set_points.h"
@@ -138,12 +139,10 @@ std::vector<ColumnRule> UncertaintyColumns(const std::string& unit)
 // inHg and feet. None on a sheet in inHg, whose settings are the points themselves.
 std::vector<ColumnRule> SettingColumns(const Sheet& sheet)
 {
-    const std::span<const core::UnitRow> units = core::UnitsOf(core::PressureUnits);
-    const auto unit = static_cast<std::size_t>(sheet.setup.pressureUnit);
-    if (unit == 0 || unit >= units.size()) { // the first is the base unit, inHg
+    if (sheet.setup.pressureUnit == PressureUnit::InHg) { // the base unit
         return {};
     }
-    const double factor = units[unit].exactFactor;
+    const double factor = RowOf(sheet.setup.pressureUnit).exactFactor;
     int decimals = 2;
     if (const Section* scale = FindSection(sheet, Test::Scale);
         scale != nullptr && !scale->rows.empty() && scale->rows.front().pressure) {

@@ -2,6 +2,7 @@
 
 #include "core/number_text.h"
 #include "core/units.h"
+#include "sheets/calculator_figures.h"
 #include "sheets/grading.h"
 #include "sheets/readings.h"
 #include "sheets/set_points.h"
@@ -115,11 +116,6 @@ std::string Item(const std::string& list, std::size_t index)
     return list + "[" + std::to_string(index) + "]";
 }
 
-std::span<const core::UnitRow> PressureUnitRows()
-{
-    return core::UnitsOf(core::PressureUnits);
-}
-
 OrderedJson Optional(const std::optional<double>& value)
 {
     return value ? OrderedJson(*value) : OrderedJson();
@@ -140,14 +136,10 @@ OrderedJson RecordJson(const Record& record)
 
 OrderedJson SetupJson(const Setup& setup)
 {
-    const std::span<const core::UnitRow> units = PressureUnitRows();
-    // A document's set-up holds one of the table's units: the reader and the form take no other.
-    assert(setup.pressureUnit >= 0 && static_cast<std::size_t>(setup.pressureUnit) < units.size());
-    return {
-        {"pressureUnit", std::string(units[static_cast<std::size_t>(setup.pressureUnit)].option)},
-        {"headHeightFeet", setup.headHeightFeet},
-        {"hoseTemperatureCelsius", setup.hoseTemperatureCelsius},
-        {"setUncertainty", Optional(setup.setUncertainty)}};
+    return {{"pressureUnit", std::string(RowOf(setup.pressureUnit).option)},
+            {"headHeightFeet", setup.headHeightFeet},
+            {"hoseTemperatureCelsius", setup.hoseTemperatureCelsius},
+            {"setUncertainty", Optional(setup.setUncertainty)}};
 }
 
 OrderedJson AltimeterJson(const AltimeterSettings& settings)
@@ -294,17 +286,15 @@ Setup ReadSetup(const Json& object)
     const std::string where = "setup";
     Setup setup;
     const std::string unit = TextMember(object, "pressureUnit", where, LongestRecordText);
-    const std::span<const core::UnitRow> units = PressureUnitRows();
-    const auto found = std::find_if(units.begin(), units.end(),
-                                    [&](const core::UnitRow& row) { return row.option == unit; });
-    if (found == units.end()) {
+    const std::optional<PressureUnit> found = PressureUnitNamed(unit);
+    if (!found) {
         std::string names;
-        for (const core::UnitRow& row : units) {
-            names += (names.empty() ? "" : ", ") + std::string(row.option);
+        for (const PressureUnit each : PressureUnitsInOrder) {
+            names += (names.empty() ? "" : ", ") + std::string(RowOf(each).option);
         }
         Damaged("\"setup.pressureUnit\" must be one of " + names);
     }
-    setup.pressureUnit = static_cast<int>(found - units.begin());
+    setup.pressureUnit = *found;
     setup.headHeightFeet = NumberMember(object, "headHeightFeet", where);
     setup.hoseTemperatureCelsius = NumberMember(object, "hoseTemperatureCelsius", where);
     setup.setUncertainty = OptionalNumberMember(object, "setUncertainty", where);

@@ -3,6 +3,7 @@
 #include "core/number_text.h"
 #include "core/units.h"
 #include "sheets/airspeed_sheet.h"
+#include "sheets/calculator_figures.h"
 #include "sheets/set_points.h"
 #include "sheets/sheet_file.h"
 #include "ui/sheet_looks.h"
@@ -238,8 +239,8 @@ void SheetForm::MakeBoxes()
 
     QWidget* setup = group(QStringLiteral("Set-up"));
     m_unit = new QComboBox(setup);
-    for (const core::UnitRow& unit : core::UnitsOf(core::PressureUnits)) {
-        m_unit->addItem(Text(unit.shown));
+    for (const sheets::PressureUnit unit : sheets::PressureUnitsInOrder) {
+        m_unit->addItem(Text(sheets::RowOf(unit).shown));
     }
     AddRow(setup, m_unit, QStringLiteral("pressureUnit"), QStringLiteral("Pressure unit"));
     m_headHeight = AddField(setup, QStringLiteral("headHeight"),
@@ -362,7 +363,7 @@ void SheetForm::Fill()
         m_record[i]->setText(Text(d.record.*RecordFields[i].member));
     }
     ShowRecordMessage();
-    m_unit->setCurrentIndex(d.setup.pressureUnit);
+    m_unit->setCurrentIndex(sheets::IndexOf(d.setup.pressureUnit));
     m_headHeight->setText(Number(d.setup.headHeightFeet));
     m_hoseTemperature->setText(Number(d.setup.hoseTemperatureCelsius));
     m_setUncertainty->setText(Optional(d.setup.setUncertainty));
@@ -484,7 +485,8 @@ std::optional<sheets::SheetDocument> SheetForm::TypedSettings()
     }
     // Last, so that the figures the boxes hold in the old unit go over to the new one with the
     // applied pressures.
-    sheets::ChangePressureUnit(next, m_unit->currentIndex());
+    sheets::ChangePressureUnit(
+        next, sheets::PressureUnitsInOrder.at(static_cast<std::size_t>(m_unit->currentIndex())));
     return next;
 }
 

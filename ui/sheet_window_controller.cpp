@@ -6,6 +6,7 @@
 #include "controller/safety.h"
 #include "core/number_text.h"
 #include "core/units.h"
+#include "sheets/calculator_figures.h"
 #include "sheets/published_tables.h"
 #include "sheets/set_points.h"
 #include "ui/sheet_dialogs.h"
@@ -131,9 +132,8 @@ bool SheetWindow::ConnectController(const ControllerChoice& choice)
 
 controller::PressureUnit SheetWindow::ControllerUnit() const
 {
-    const auto units = core::UnitsOf(core::PressureUnits);
     const std::optional<controller::PressureUnit> unit = controller::PressureUnitByOption(
-        units[static_cast<std::size_t>(m_session.Document().setup.pressureUnit)].option);
+        sheets::RowOf(m_session.Document().setup.pressureUnit).option);
     // Every unit of the calculator's table is one the controller shows.
     assert(unit.has_value());
     return *unit;

@@ -18,7 +18,7 @@ SheetDocument FullAltimeter()
     SheetDocument document;
     document.record = {"N123AB",     "101-2 \"B\"",     "s/n 42",      "Set 7 <a&b>", "7/1",
                        "2024-04-30", "J. Smith \u00e9", "A&P 1234567", "2024-05-02"};
-    document.setup = {2, -2.5, 21.25, 0.03};
+    document.setup = {sheets::PressureUnit::Hpa, -2.5, 21.25, 0.03};
     document.altimeter = {23000, sheets::BaroRange{28.5, 30.9}, false};
     // The other kinds' settings are kept as typed even where they would not build.
     document.leak = {500, 1500.5, 8.6, 29.8, 2, 20, 40};
@@ -37,7 +37,7 @@ SheetDocument FullLeak()
 {
     SheetDocument document;
     document.kind = sheets::SheetKind::Leak;
-    document.setup.pressureUnit = 1;
+    document.setup.pressureUnit = sheets::PressureUnit::Psi;
     document.leak = {500, {}, 8.6, {}, 2, 20, {}};
     document.readings = {{{T::Leak, "23451"}, {23180, 22900}}};
     return document;
@@ -47,7 +47,7 @@ SheetDocument FullAirspeed()
 {
     SheetDocument document;
     document.kind = sheets::SheetKind::Airspeed;
-    document.setup.pressureUnit = 3;
+    document.setup.pressureUnit = sheets::PressureUnit::MmHg;
     document.setup.headHeightFeet = 1e-3;
     document.airspeed = {{60, 80, 100.25}, 5000, {{0, 3}, {90, 4}}};
     document.readings = {{{T::Airspeed, "100.25"}, {101, {}}}};
@@ -143,7 +143,7 @@ TEST(SheetFile, AVersion1FileStillOpensWithNothingLost)
     // file that would not open again.
     EXPECT_EQ(document.record.date, "");
     EXPECT_TRUE(document.altimeter.encoder);
-    EXPECT_EQ(document.setup.pressureUnit, 2);
+    EXPECT_EQ(document.setup.pressureUnit, sheets::PressureUnit::Hpa);
     EXPECT_EQ(document.readings.size(), 1u);
     // Written again, it is a file of this version that reads back the same.
     const std::string written = sheets::WriteSheetFile(document);

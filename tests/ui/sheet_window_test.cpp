@@ -651,7 +651,7 @@ private Q_SLOTS:
         PutReading(window, Slot(Test::Baro, "28.50"), QStringLiteral("-1250.5"));
 
         const sheets::SheetDocument& typed = window.Document();
-        QCOMPARE(typed.setup.pressureUnit, 1);
+        QCOMPARE(typed.setup.pressureUnit, sheets::PressureUnit::Psi);
         QCOMPARE(typed.setup.setUncertainty, 0.003);
         QCOMPARE(typed.leak.lossFeet, 40.0);
         QCOMPARE(typed.airspeed.tolerances.size(), 2u);
