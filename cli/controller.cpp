@@ -6,19 +6,15 @@
 #include "cli/calculator.h"
 #include "cli/command.h"
 #include "cli/controller_output.h"
+#include "cli/stop_on_signal.h"
 #include "core/number_text.h"
 #include "sheets/altimeter_sheet.h"
 
 #include <CLI/CLI.hpp>
-#include <atomic>
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <ostream>
-#include <pthread.h>
-#include <thread>
 
 namespace cli {
 
@@ -361,85 +357,6 @@ std::string Vent(controller::Controller& device, const ControllerOptions& option
 using Work = std::string (*)(controller::Controller&, const ControllerOptions&);
 // A command's own arguments checked before the link is opened; throws UsageError.
 using Check = void (*)(const ControllerOptions&);
-
-// Ctrl-C or a kill while a command runs: the wait in progress stops, and the controller is
-// closed as on any other way out (control off, the front panel back, and said so), rather than
-// the program ending with a module holding a pressure nobody watches. The two signals are
-// blocked on this thread while it lives and taken by a thread of its own.
-class StopOnSignal
-{
-public:
-    StopOnSignal()
-    {
-        sigemptyset(&m_signals);
-        // A closed terminal (SIGHUP) or Ctrl-\\ (SIGQUIT) leaves as Ctrl-C does, never with a
-        // module left under control and the front panel locked.
-        for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-            sigaddset(&m_signals, signal);
-        }
-        pthread_sigmask(SIG_BLOCK, &m_signals, &m_before);
-        m_thread = std::thread([this] { Watch(); });
-    }
-    ~StopOnSignal()
-    {
-        m_done = true;
-        m_thread.join();
-        pthread_sigmask(SIG_SETMASK, &m_before, nullptr);
-    }
-    StopOnSignal(const StopOnSignal&) = delete;
-    StopOnSignal& operator=(const StopOnSignal&) = delete;
-
-    // device hears of a signal, one that came before included; nullptr detaches it.
-    void Attach(controller::Controller* device)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_device = device;
-        if (m_device != nullptr && m_signal != 0) {
-            m_device->RequestStop();
-        }
-    }
-    // The signal taken, or 0.
-    int Signal() const { return m_signal; }
-
-private:
-    void Watch()
-    {
-        // Short slices, so that the destructor's join never waits long.
-        const timespec slice{0, 50'000'000};
-        while (!m_done) {
-            const int signal = sigtimedwait(&m_signals, nullptr, &slice);
-            if (signal > 0) {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_signal = signal;
-                if (m_device != nullptr) {
-                    m_device->RequestStop();
-                }
-            }
-        }
-    }
-
-    sigset_t m_signals{};
-    sigset_t m_before{};
-    std::atomic<bool> m_done{false};
-    std::atomic<int> m_signal{0};
-    std::mutex m_mutex;
-    controller::Controller* m_device = nullptr;
-    std::thread m_thread;
-};
-
-std::string SignalName(int signal)
-{
-    switch (signal) {
-    case SIGINT:
-        return "SIGINT";
-    case SIGHUP:
-        return "SIGHUP";
-    case SIGQUIT:
-        return "SIGQUIT";
-    default:
-        return "SIGTERM";
-    }
-}
 
 // The link opened, work done, the controller closed (control off where this command put it on,
 // the front panel given back) whatever happened, and what closing did said on standard error.

@@ -2,6 +2,7 @@
 
 #include "controller/pressure_units.h"
 #include "core/number_text.h"
+#include "simulator/command_header.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,15 +12,6 @@
 namespace simulator {
 
 namespace {
-
-std::string Upper(std::string_view text)
-{
-    std::string upper(text);
-    for (char& c : upper) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return upper;
-}
 
 std::string_view Trim(std::string_view text)
 {
@@ -34,74 +26,6 @@ std::string_view Trim(std::string_view text)
 std::string Decimal(double value)
 {
     return core::FixedText(value, 7);
-}
-
-// One node of a command's header: its long form ("SOURce", the upper-case part is the short
-// form), whether it may be left out, and whether it takes a numeric suffix (module or index).
-struct Node
-{
-    std::string longForm;
-    std::string shortForm;
-    bool optional = false;
-    bool suffix = false;
-};
-
-// "SOURce#:[PRESsure]:VENT": nodes split at ':', "[...]" optional, '#' a suffix.
-std::vector<Node> Nodes(std::string_view pattern)
-{
-    std::vector<Node> nodes;
-    std::size_t start = 0;
-    while (start <= pattern.size()) {
-        std::size_t end = pattern.find(':', start);
-        if (end == std::string_view::npos) {
-            end = pattern.size();
-        }
-        std::string_view text = pattern.substr(start, end - start);
-        Node node;
-        if (!text.empty() && text.front() == '[') {
-            node.optional = true;
-            text = text.substr(1, text.size() - 2);
-        }
-        if (!text.empty() && text.back() == '#') {
-            node.suffix = true;
-            text.remove_suffix(1);
-        }
-        node.longForm = Upper(text);
-        for (char c : text) {
-            if (std::isupper(static_cast<unsigned char>(c)) == 0 && c != '*' && c != '?') {
-                break;
-            }
-            node.shortForm += c;
-        }
-        nodes.push_back(node);
-        start = end + 1;
-    }
-    return nodes;
-}
-
-struct Keyword
-{
-    std::string name; // upper case
-    std::optional<int> suffix;
-};
-
-// keywords[k...] against nodes[n...]; fills matched (node index per keyword) on success.
-bool Match(const std::vector<Keyword>& keywords, std::size_t k, const std::vector<Node>& nodes,
-           std::size_t n, std::vector<std::size_t>& matched)
-{
-    if (n == nodes.size()) {
-        return k == keywords.size();
-    }
-    const Node& node = nodes[n];
-    if (k < keywords.size() &&
-        (keywords[k].name == node.longForm || keywords[k].name == node.shortForm)) {
-        matched.push_back(n);
-        if (Match(keywords, k + 1, nodes, n + 1, matched)) {
-            return true;
-        }
-        matched.pop_back();
-    }
-    return node.optional && Match(keywords, k, nodes, n + 1, matched);
 }
 
 } // namespace
@@ -548,43 +472,6 @@ const std::vector<Entry>& Table()
     return table;
 }
 
-// The header's keywords: letters, then an optional number suffix; nullopt for anything else.
-std::optional<std::vector<Keyword>> Keywords(std::string_view header)
-{
-    std::vector<Keyword> keywords;
-    if (!header.empty() && header.front() == '*') {
-        keywords.push_back({Upper(header), std::nullopt});
-        return keywords;
-    }
-    if (!header.empty() && header.front() == ':') {
-        header.remove_prefix(1);
-    }
-    std::size_t start = 0;
-    while (start <= header.size()) {
-        std::size_t end = header.find(':', start);
-        if (end == std::string_view::npos) {
-            end = header.size();
-        }
-        const std::string_view word = header.substr(start, end - start);
-        std::size_t letters = 0;
-        while (letters < word.size() && std::isalpha(static_cast<unsigned char>(word[letters]))) {
-            ++letters;
-        }
-        const std::string_view digits = word.substr(letters);
-        if (letters == 0 || digits.size() > 3 ||
-            digits.find_first_not_of("0123456789") != std::string_view::npos) {
-            return std::nullopt;
-        }
-        Keyword keyword{Upper(word.substr(0, letters)), std::nullopt};
-        if (!digits.empty()) {
-            keyword.suffix = std::stoi(std::string(digits));
-        }
-        keywords.push_back(keyword);
-        start = end + 1;
-    }
-    return keywords;
-}
-
 } // namespace
 
 Instrument::Instrument(const controller::Clock& clock, SimSettings settings)
@@ -599,55 +486,9 @@ Instrument::Instrument(const controller::Clock& clock, SimSettings settings)
     m_now = m_clock.Now().count();
 }
 
-void Instrument::SetLeak(int module, double hpaPerMinute)
-{
-    Advance();
-    m_modules[module == 2 ? 1 : 0].leakHpaPerMinute = hpaPerMinute;
-}
-
-void Instrument::SetModuleFaults(int module, const ModuleFaults& faults)
-{
-    Advance();
-    m_modules[module == 2 ? 1 : 0].faults = faults;
-}
-
-std::optional<double> Instrument::HpaPerUnit(const std::string& unit) const
-{
-    using controller::PressureUnit;
-    if (unit == "MBAR" || unit == "HPA") {
-        return 1.0;
-    }
-    if (unit == "BAR") {
-        return 1000.0;
-    }
-    if (unit == "PA") {
-        return 0.01;
-    }
-    if (unit == "KPA") {
-        return 10.0;
-    }
-    if (const std::optional<PressureUnit> known = controller::PressureUnitByControllerName(unit)) {
-        return controller::HpaPer(*known);
-    }
-    return std::nullopt;
-}
-
 std::string Instrument::InUnit(const Module& module, double hpa) const
 {
     return Decimal(hpa / *HpaPerUnit(module.unit));
-}
-
-double Instrument::Measured(const Module& module)
-{
-    const double amplitude = m_settings.noisePercent / 100.0 * module.setup.upperHpa;
-    std::uniform_real_distribution<double> noise(-amplitude, amplitude);
-    return module.pressureHpa + (amplitude > 0.0 ? noise(m_random) : 0.0);
-}
-
-bool Instrument::InLimits(const Module& module) const
-{
-    return module.control && module.inBandSince &&
-           m_now - *module.inBandSince >= static_cast<double>(module.inLimitsSeconds);
 }
 
 void Instrument::Error(int code, const std::string& text)
@@ -666,87 +507,6 @@ void Instrument::Error(int code, const std::string& text)
         m_errors.emplace_back(code, text);
     } else {
         m_errors.back() = {-350, "Queue overflow"};
-    }
-}
-
-void Instrument::Step(Module& m, double from, double seconds)
-{
-    const double band = m.bandPercent / 100.0 * m.setup.upperHpa;
-    const auto toward = [](double& value, double target, double step) {
-        value = value < target ? std::min(target, value + step) : std::max(target, value - step);
-    };
-    double entered = from; // when the pressure came into the band, if it did in this step
-    const ModuleFaults& faults = m.faults;
-    if (m.vent == 1 && !faults.stuckVent) {
-        toward(m.pressureHpa, m_settings.ambientHpa, m_settings.ventHpaPerSecond * seconds);
-        if (m.pressureHpa == m_settings.ambientHpa) {
-            m.vent = 2;
-        }
-    } else if (m.vent == 1) {
-        // In progress for ever: the valve does not open.
-    } else if (m.control && m.swingSince) {
-        // A damped swing about the set-point: its amplitude falls by e in four radians.
-        const double t = from + seconds - *m.swingSince;
-        const double decay = std::exp(-m.swingPerSecond * t / 4.0);
-        m.pressureHpa = m.setPointHpa +
-                        m.swingSign * faults.overshootHpa * decay * std::sin(m.swingPerSecond * t);
-        if (faults.overshootHpa * decay < 1e-4) {
-            m.pressureHpa = m.setPointHpa;
-            m.swingSince.reset();
-        }
-    } else if (m.control) {
-        const bool slowed = faults.slewFactor < 1.0;
-        const double rate = m.linear ? m.slewHpaPerSecond * faults.slewFactor
-                            : slowed ? FastestHpaPerSecond * faults.slewFactor
-                                     : 0.0;
-        const double before = m.pressureHpa;
-        const double distance = std::fabs(m.setPointHpa - before);
-        double arrived = from;
-        if (rate > 0.0) {
-            const double outside = distance - band;
-            if (outside > 0.0) {
-                entered = from + outside / rate;
-            }
-            arrived = from + distance / rate;
-            toward(m.pressureHpa, m.setPointHpa, rate * seconds);
-        } else {
-            m.pressureHpa = m.setPointHpa;
-        }
-        if (faults.overshootHpa > 0.0 && !m.overshot && distance > 0.0 &&
-            m.pressureHpa == m.setPointHpa) {
-            // Carried past at the speed it came with.
-            m.overshot = true;
-            m.swingSince = arrived;
-            m.swingSign = m.setPointHpa > before ? 1.0 : -1.0;
-            m.swingPerSecond = (rate > 0.0 ? rate : FastestHpaPerSecond) / faults.overshootHpa;
-            Step(m, from + seconds, 0.0);
-        }
-    } else {
-        toward(m.pressureHpa, m_settings.ambientHpa, m.leakHpaPerMinute / 60.0 * seconds);
-    }
-    const bool inBand = m.control && m.vent != 1 &&
-                        std::fabs(m.pressureHpa - m.setPointHpa) <= band * (1.0 + 1e-12);
-    if (!inBand) {
-        m.inBandSince.reset();
-    } else if (!m.inBandSince) {
-        m.inBandSince = std::max(entered, from);
-    }
-}
-
-void Instrument::Advance()
-{
-    // Stepped even when no time has passed: a set-point in MAX mode is reached at once.
-    const double now = std::max(m_clock.Now().count(), m_now);
-    for (Module& module : m_modules) {
-        Step(module, m_now, now - m_now);
-    }
-    m_now = now;
-    for (Module& module : m_modules) {
-        const bool flag = InLimits(module);
-        if (flag && !module.flagged) {
-            m_eventRegister |= 4; // latched on the rising edge of in-limits
-        }
-        module.flagged = flag;
     }
 }
 
