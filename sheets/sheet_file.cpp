@@ -508,6 +508,11 @@ std::string WriteSheetFile(const SheetDocument& document)
 
 SheetDocument ReadSheetFile(std::string_view text)
 {
+    return ReadSheetFileBuilt(text).document;
+}
+
+SheetFileContents ReadSheetFileBuilt(std::string_view text)
+{
     if (text.size() > LargestSheetFileBytes) {
         throw SheetFileError("the file is larger than any sheet file (over " +
                              std::to_string(LargestSheetFileBytes / (1024 * 1024)) + " MiB)");
@@ -550,7 +555,8 @@ SheetDocument ReadSheetFile(std::string_view text)
         if (version > 1) {
             document.current = ReadCurrent(file, sheet);
         }
-        return document;
+        sheet.applied = document.applied; // as BuildSheet(document) gives it
+        return {std::move(document), std::move(sheet)};
     } catch (const nlohmann::json::exception&) {
         // Every access above is checked first; this is the last guard against a file that
         // slips past them.

@@ -247,7 +247,7 @@ void SheetWindow::Start(const QString& path)
             statusBar()->showMessage(QStringLiteral("The recovery file cannot be written: ") +
                                      sheet.recoveryFault);
         }
-        LoadDocument(*sheet.document, sheet.warnings);
+        LoadDocument(*sheet.document, sheet.warnings, sheet.built);
         restored = true;
     }
     m_files.ReleaseOrphans();
@@ -294,15 +294,20 @@ bool SheetWindow::OpenFile(const QString& path)
         m_dialogs.ShowError(sheet.error);
         return false;
     }
-    LoadDocument(*sheet.document, sheet.warnings);
+    LoadDocument(*sheet.document, sheet.warnings, sheet.built);
     return true;
 }
 
-void SheetWindow::LoadDocument(const sheets::SheetDocument& document, const QStringList& warnings)
+void SheetWindow::LoadDocument(const sheets::SheetDocument& document, const QStringList& warnings,
+                               std::optional<sheets::Sheet> built)
 {
     m_corrects.reset();
     SetSigned(std::nullopt);
-    m_session.Load(document);
+    if (built) {
+        m_session.Load(document, std::move(*built));
+    } else {
+        m_session.Load(document);
+    }
     ShowSheet();
     m_form->Reset();
     for (const QString& warning : warnings) {

@@ -146,8 +146,10 @@ private:
     // The tables anew with what the controller put in the document, once no editor is open.
     void ShowControllerChange();
 
-    // A document just opened, restored or begun, with what the file session had to say.
-    void LoadDocument(const sheets::SheetDocument& document, const QStringList& warnings);
+    // A document just opened, restored or begun, with what the file session had to say; built
+    // is its sheet when reading it built one already.
+    void LoadDocument(const sheets::SheetDocument& document, const QStringList& warnings,
+                      std::optional<sheets::Sheet> built = std::nullopt);
     // The session's sheet anew: tables, figures, chart, verdict; the form is the caller's to
     // show.
     void ShowSheet();

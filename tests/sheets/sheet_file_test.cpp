@@ -1,6 +1,8 @@
 // The sheet file: every field comes back as written, a sheet without applied pressures is the
 // version 2 file it always was, and a damaged, foreign or newer file is refused with one clear
 // line.
+#include "sheets/grading.h"
+#include "sheets/html_report.h"
 #include "sheets/sheet_file.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +62,23 @@ SheetDocument AppliedAltimeter()
     SheetDocument document = FullAltimeter();
     document.applied = {{{T::Scale, "23000"}, {406.19, {}}}, {{T::Friction, "1000"}, {977.0, {}}}};
     return document;
+}
+
+// Reading a file builds its sheet to check the readings; the sheet it hands on is the one
+// BuildSheet makes of the document, applied pressures and all, so nothing builds it again.
+TEST(SheetFile, TheSheetBuiltWhileReadingIsTheDocumentsSheet)
+{
+    for (const SheetDocument& written :
+         {FullAltimeter(), FullLeak(), FullAirspeed(), AppliedAltimeter()}) {
+        const std::string bytes = sheets::WriteSheetFile(written);
+        const sheets::SheetFileContents read = sheets::ReadSheetFileBuilt(bytes);
+        EXPECT_EQ(read.document, sheets::ReadSheetFile(bytes));
+        EXPECT_EQ(read.built.applied, read.document.applied);
+        sheets::Sheet graded = read.built;
+        sheets::Grade(graded, sheets::ReadingsToGrade(read.document.readings));
+        EXPECT_EQ(sheets::HtmlReport(graded),
+                  sheets::HtmlReport(sheets::GradedSheet(read.document)));
+    }
 }
 
 TEST(SheetFile, ReadsBackEveryFieldAsWritten)
