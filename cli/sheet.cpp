@@ -11,6 +11,7 @@
 #include "sheets/leak_sheet.h"
 #include "sheets/published_tables.h"
 #include "sheets/readings.h"
+#include "sheets/record_fields.h"
 #include "sheets/set_points.h"
 #include "sheets/sheet_file.h"
 
@@ -546,17 +547,14 @@ void AddCommonOptions(CLI::App& sub, SheetOptions& options)
                           const std::string& description) {
         sub.add_option(name, target, description)->type_name("TEXT");
     };
-    sheets::Record& record = options.record;
-    text("--aircraft", record.aircraft, "Aircraft registration, for the record");
-    text("--instrument-part", record.instrumentPart, "Instrument part number");
-    text("--instrument-serial", record.instrumentSerial, "Instrument serial number");
-    text("--test-set", record.testSet, "Test set model");
-    text("--test-set-serial", record.testSetSerial, "Test set serial number");
-    AddDateOption(sub, "--test-set-due", record.testSetDue,
-                  "The test set's calibration due date; one before the test date is warned of");
-    text("--technician", record.technician, "Technician");
-    text("--certificate", record.certificate, "Technician's certificate type and number");
-    AddDateOption(sub, "--date", record.date, "Date of the test (default today)");
+    for (const sheets::RecordField& field : sheets::RecordFields) {
+        std::string& target = options.record.*field.member;
+        if (field.date) {
+            AddDateOption(sub, std::string(field.option), target, std::string(field.help));
+        } else {
+            text(std::string(field.option), target, std::string(field.help));
+        }
+    }
     AddFormatOption(sub, options.format, SheetFormatNames());
     AddOutputFileOption(sub, options.file, "the sheet was built and graded");
 }

@@ -4,6 +4,7 @@
 #include "sheets/calculator_figures.h"
 #include "sheets/grading.h"
 #include "sheets/published_tables.h"
+#include "sheets/record_fields.h"
 #include "sheets/set_points.h"
 
 #include <algorithm>
@@ -369,15 +370,10 @@ LaidSection LaySection(const Section& section, const Sheet& sheet)
 std::vector<LaidLine> RecordLines(const Sheet& sheet)
 {
     const Record& record = sheet.record;
-    std::vector<LaidLine> lines = {{"Aircraft", CleanText(record.aircraft)},
-                                   {"Instrument part number", CleanText(record.instrumentPart)},
-                                   {"Instrument serial number", CleanText(record.instrumentSerial)},
-                                   {"Test set", CleanText(record.testSet)},
-                                   {"Test set serial number", CleanText(record.testSetSerial)},
-                                   {"Test set calibration due", CleanText(record.testSetDue)},
-                                   {"Technician", CleanText(record.technician)},
-                                   {"Certificate", CleanText(record.certificate)},
-                                   {"Date", CleanText(record.date)}};
+    std::vector<LaidLine> lines;
+    for (const RecordField& field : RecordFields) {
+        lines.push_back({std::string(field.label), CleanText(record.*field.member)});
+    }
     if (sheet.maxAltitudeFeet) {
         lines.push_back({"Maximum altitude tested",
                          FigureText(*sheet.maxAltitudeFeet) + " " + sheet.altitudeUnitName});

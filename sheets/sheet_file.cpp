@@ -5,6 +5,7 @@
 #include "sheets/calculator_figures.h"
 #include "sheets/grading.h"
 #include "sheets/readings.h"
+#include "sheets/record_fields.h"
 #include "sheets/set_points.h"
 
 #include <algorithm>
@@ -123,15 +124,11 @@ OrderedJson Optional(const std::optional<double>& value)
 
 OrderedJson RecordJson(const Record& record)
 {
-    return {{"aircraft", record.aircraft},
-            {"instrumentPart", record.instrumentPart},
-            {"instrumentSerial", record.instrumentSerial},
-            {"testSet", record.testSet},
-            {"testSetSerial", record.testSetSerial},
-            {"testSetDue", record.testSetDue},
-            {"technician", record.technician},
-            {"certificate", record.certificate},
-            {"date", record.date}};
+    OrderedJson json = OrderedJson::object();
+    for (const RecordField& field : RecordFields) {
+        json[std::string(field.key)] = record.*field.member;
+    }
+    return json;
 }
 
 OrderedJson SetupJson(const Setup& setup)
@@ -263,12 +260,9 @@ Record ReadRecord(const Json& object, int version)
         record.date = IsCalendarDate(typed) ? typed : std::string();
         return record;
     }
-    record.instrumentPart = text("instrumentPart");
-    record.instrumentSerial = text("instrumentSerial");
-    record.testSetSerial = text("testSetSerial");
-    record.testSetDue = date("testSetDue");
-    record.certificate = text("certificate");
-    record.date = date("date");
+    for (const RecordField& field : RecordFields) {
+        record.*field.member = field.date ? date(field.key) : text(field.key);
+    }
     return record;
 }
 

@@ -4,6 +4,7 @@
 #include "core/units.h"
 #include "sheets/airspeed_sheet.h"
 #include "sheets/calculator_figures.h"
+#include "sheets/record_fields.h"
 #include "sheets/set_points.h"
 #include "sheets/sheet_file.h"
 #include "ui/sheet_looks.h"
@@ -149,26 +150,8 @@ sheets::SheetKind KindOf(const QComboBox& box, int index)
 
 namespace {
 
-struct RecordField
-{
-    std::string sheets::Record::*member;
-    const char* name;   // the box's object name
-    const char* spoken; // its label
-    bool date;          // a calendar date YYYY-MM-DD, or empty
-};
-
-// The record's boxes: the aircraft and instrument, the test set, the technician and the day.
-constexpr RecordField RecordFields[] = {
-    {&sheets::Record::aircraft, "aircraft", "Aircraft", false},
-    {&sheets::Record::instrumentPart, "instrumentPart", "Instrument part number", false},
-    {&sheets::Record::instrumentSerial, "instrumentSerial", "Instrument serial number", false},
-    {&sheets::Record::testSet, "testSet", "Test set", false},
-    {&sheets::Record::testSetSerial, "testSetSerial", "Test set serial number", false},
-    {&sheets::Record::testSetDue, "testSetDue", "Calibration due", true},
-    {&sheets::Record::technician, "technician", "Technician", false},
-    {&sheets::Record::certificate, "certificate", "Certificate", false},
-    {&sheets::Record::date, "date", "Date", true},
-};
+using sheets::RecordField;
+using sheets::RecordFields;
 
 } // namespace
 
@@ -225,8 +208,8 @@ void SheetForm::MakeBoxes()
     }
     AddRow(record, m_kind, QStringLiteral("kind"), QStringLiteral("Sheet"));
     for (const RecordField& field : RecordFields) {
-        m_record.push_back(AddField(record, QString::fromLatin1(field.name),
-                                    QString::fromLatin1(field.spoken),
+        m_record.push_back(AddField(record, Text(std::string(field.key)),
+                                    Text(std::string(field.label)),
                                     field.date ? QStringLiteral("YYYY-MM-DD") : QString()));
     }
     m_recordMessage = new QLabel(this);
@@ -426,8 +409,7 @@ void SheetForm::ShowRecordMessage()
         const QString typed = m_record[i]->text().trimmed();
         if (RecordFields[i].date && !typed.isEmpty() && !sheets::IsCalendarDate(Utf8(typed)) &&
             !m_record[i]->hasFocus()) {
-            lines << QStringLiteral("The ") +
-                         QString::fromLatin1(RecordFields[i].spoken).toLower() +
+            lines << QStringLiteral("The ") + Text(std::string(RecordFields[i].label)).toLower() +
                          QStringLiteral(" \"") + typed +
                          QStringLiteral("\" is not a date; give a calendar date as YYYY-MM-DD.");
         }
