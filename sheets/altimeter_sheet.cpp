@@ -185,7 +185,7 @@ Sheet AltimeterSheet(const SheetDocument& document)
 
 double ModelBaroDifferenceFeet(double settingInHg)
 {
-    const CalculatorFigures calc(PressureUnitIndex("inHg").value());
+    const CalculatorFigures calc(PressureUnit::InHg);
     return calc.PressureAltitudeFeet(BaroReferenceSettingInHg) -
            calc.PressureAltitudeFeet(settingInHg);
 }

@@ -10,18 +10,26 @@
 
 namespace sheets {
 
-int PressureUnitCount()
+int IndexOf(PressureUnit unit)
 {
-    return static_cast<int>(core::UnitsOf(core::PressureUnits).size());
+    return static_cast<int>(unit);
 }
 
-std::optional<int> PressureUnitIndex(std::string_view option)
+const core::UnitRow& RowOf(PressureUnit unit)
 {
     const std::span<const core::UnitRow> units = core::UnitsOf(core::PressureUnits);
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        if (core::SameIgnoringCase(units[i].option, option) ||
-            (!units[i].alias.empty() && core::SameIgnoringCase(units[i].alias, option))) {
-            return static_cast<int>(i);
+    // The enumeration names the table's rows, one for one.
+    assert(units.size() == PressureUnitsInOrder.size());
+    return units[static_cast<std::size_t>(IndexOf(unit))];
+}
+
+std::optional<PressureUnit> PressureUnitNamed(std::string_view option)
+{
+    for (const PressureUnit unit : PressureUnitsInOrder) {
+        const core::UnitRow& row = RowOf(unit);
+        if (core::SameIgnoringCase(row.option, option) ||
+            (!row.alias.empty() && core::SameIgnoringCase(row.alias, option))) {
+            return unit;
         }
     }
     return std::nullopt;
@@ -42,12 +50,10 @@ double HighestAirspeedKnots()
     return static_cast<double>(core::StartTables().HighLimit[core::Airspeed]);
 }
 
-CalculatorFigures::CalculatorFigures(int pressureUnit)
+CalculatorFigures::CalculatorFigures(PressureUnit pressureUnit)
 {
-    // Every set-up is checked before a sheet is built, so the unit is one of the table's.
-    assert(pressureUnit >= 0 && pressureUnit < PressureUnitCount());
     m_started.StartUp();
-    while (m_started.State().UnitIndex[core::PressureUnits] != pressureUnit) {
+    while (m_started.State().UnitIndex[core::PressureUnits] != IndexOf(pressureUnit)) {
         m_started.ClickUnit(core::PressureUnits);
     }
     // As the table commands do: both context boxes typed, so each carries the engine's format.
@@ -87,6 +93,11 @@ double CalculatorFigures::ImpactPressure(double casKnots) const
 double CalculatorFigures::PressureAltitudeFeet(double pressure) const
 {
     return core::AltitudeFeetOf(m_started.State(), pressure);
+}
+
+double CalculatorFigures::CasKnots(double impactPressure) const
+{
+    return core::CasKnotsOf(m_started.State(), impactPressure);
 }
 
 } // namespace sheets

@@ -5,18 +5,26 @@
 #pragma once
 
 #include "core/session.h"
+#include "core/units.h"
+#include "sheets/sheet.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace sheets {
 
-// Pressure units by the calculator's index, in the order its unit label cycles through them.
-int PressureUnitCount();
-// The index of the pressure unit the command line names so ("inHg", "psi", "mbar"), in any
-// case; nullopt when no unit is named so.
-std::optional<int> PressureUnitIndex(std::string_view option);
+// The pressure units, in the order the calculator's unit label cycles through them.
+inline constexpr std::array<PressureUnit, 4> PressureUnitsInOrder = {
+    PressureUnit::InHg, PressureUnit::Psi, PressureUnit::Hpa, PressureUnit::MmHg};
+// The pressure unit named so ("inHg", "psi", "mbar") on the command line, in a sheet file or by
+// the controller's unit, in any case; nullopt when no unit is named so. The one lookup by name.
+std::optional<PressureUnit> PressureUnitNamed(std::string_view option);
+// The unit's row of the calculator's table: its option ("hPa"), shown name and factors.
+const core::UnitRow& RowOf(PressureUnit unit);
+// The unit's index in the calculator's table.
+int IndexOf(PressureUnit unit);
 
 // The altitudes and airspeeds the window's boxes take without holding them at a limit.
 double LowestAltitudeFeet();
@@ -29,11 +37,11 @@ struct PitotTexts
     std::string total;
 };
 
-// One calculator showing one pressure unit (0..3), with feet and knots.
+// One calculator showing one pressure unit, with feet and knots.
 class CalculatorFigures
 {
 public:
-    explicit CalculatorFigures(int pressureUnit);
+    explicit CalculatorFigures(PressureUnit pressureUnit);
 
     // The unit names as the window's labels show them ("h.Pa", "feet", "kts").
     const std::string& PressureUnitName() const { return m_pressureName; }
@@ -49,6 +57,8 @@ public:
     double StaticPressure(double altitudeFeet) const;
     double ImpactPressure(double casKnots) const;
     double PressureAltitudeFeet(double pressure) const;
+    // The calibrated airspeed of an impact pressure, in knots.
+    double CasKnots(double impactPressure) const;
 
 private:
     // The boxes after start-up, the unit clicks and 0 typed into the altitude and airspeed.

@@ -3,6 +3,7 @@
 #include "core/units.h"
 #include "sheets/airspeed_sheet.h"
 #include "sheets/altimeter_sheet.h"
+#include "sheets/calculator_figures.h"
 #include "sheets/grading.h"
 #include "sheets/leak_sheet.h"
 #include "sheets/set_points.h"
@@ -146,17 +147,11 @@ void RecordApplied(SheetDocument& document, Sheet& built, const ReadingKey& key,
     built.applied[key] = applied;
 }
 
-void ChangePressureUnit(SheetDocument& document, int pressureUnit)
+void ChangePressureUnit(SheetDocument& document, PressureUnit pressureUnit)
 {
-    const std::span<const core::UnitRow> units = core::UnitsOf(core::PressureUnits);
-    const auto row = [&](int unit) {
-        return unit >= 0 && static_cast<std::size_t>(unit) < units.size()
-                   ? &units[static_cast<std::size_t>(unit)]
-                   : nullptr;
-    };
-    const core::UnitRow* from = row(document.setup.pressureUnit);
-    const core::UnitRow* to = row(pressureUnit);
-    if (from != nullptr && to != nullptr && from != to) {
+    const core::UnitRow* from = &RowOf(document.setup.pressureUnit);
+    const core::UnitRow* to = &RowOf(pressureUnit);
+    if (from != to) {
         // Factors in display units per inHg, the base unit.
         const double factor = to->exactFactor / from->exactFactor;
         // Every figure the document holds in the pressure unit: read in the new unit unconverted,

@@ -140,6 +140,6 @@ void RecordApplied(SheetDocument& document, Sheet& built, const ReadingKey& key,
 // field pressure), by the units' definitions: a pressure is the same pressure in any unit. A unit
 // that is none of the calculator's is set all the same, for the builder to refuse, and converts
 // nothing.
-void ChangePressureUnit(SheetDocument& document, int pressureUnit);
+void ChangePressureUnit(SheetDocument& document, PressureUnit pressureUnit);
 
 } // namespace sheets

@@ -1,8 +1,10 @@
 #include "sheets/layout.h"
 
 #include "core/units.h"
+#include "sheets/calculator_figures.h"
 #include "sheets/grading.h"
 #include "sheets/published_tables.h"
+#include "sheets/record_fields.h"
 #include "sheets/set_points.h"
 
 #include <algorithm>
@@ -138,12 +140,10 @@ std::vector<ColumnRule> UncertaintyColumns(const std::string& unit)
 // inHg and feet. None on a sheet in inHg, whose settings are the points themselves.
 std::vector<ColumnRule> SettingColumns(const Sheet& sheet)
 {
-    const std::span<const core::UnitRow> units = core::UnitsOf(core::PressureUnits);
-    const auto unit = static_cast<std::size_t>(sheet.setup.pressureUnit);
-    if (unit == 0 || unit >= units.size()) { // the first is the base unit, inHg
+    if (sheet.setup.pressureUnit == PressureUnit::InHg) { // the base unit
         return {};
     }
-    const double factor = units[unit].exactFactor;
+    const double factor = RowOf(sheet.setup.pressureUnit).exactFactor;
     int decimals = 2;
     if (const Section* scale = FindSection(sheet, Test::Scale);
         scale != nullptr && !scale->rows.empty() && scale->rows.front().pressure) {
@@ -370,15 +370,10 @@ LaidSection LaySection(const Section& section, const Sheet& sheet)
 std::vector<LaidLine> RecordLines(const Sheet& sheet)
 {
     const Record& record = sheet.record;
-    std::vector<LaidLine> lines = {{"Aircraft", CleanText(record.aircraft)},
-                                   {"Instrument part number", CleanText(record.instrumentPart)},
-                                   {"Instrument serial number", CleanText(record.instrumentSerial)},
-                                   {"Test set", CleanText(record.testSet)},
-                                   {"Test set serial number", CleanText(record.testSetSerial)},
-                                   {"Test set calibration due", CleanText(record.testSetDue)},
-                                   {"Technician", CleanText(record.technician)},
-                                   {"Certificate", CleanText(record.certificate)},
-                                   {"Date", CleanText(record.date)}};
+    std::vector<LaidLine> lines;
+    for (const RecordField& field : RecordFields) {
+        lines.push_back({std::string(field.label), CleanText(record.*field.member)});
+    }
     if (sheet.maxAltitudeFeet) {
         lines.push_back({"Maximum altitude tested",
                          FigureText(*sheet.maxAltitudeFeet) + " " + sheet.altitudeUnitName});

@@ -77,7 +77,7 @@ double TestAltitudeFeet(const LeakSettings& settings, const CalculatorFigures& c
     if (!settings.cabinDifferentialPsi) {
         return settings.elevationFeet + LeakTestHeightFeet;
     }
-    const CalculatorFigures psi(PressureUnitIndex("psi").value());
+    const CalculatorFigures psi(PressureUnit::Psi);
     const double pressure = FieldPressurePsi(settings, calc, psi) - *settings.cabinDifferentialPsi;
     // To the foot, as the altimeter is read; a foot moves the pressure by far less than the set
     // can hold it.
@@ -94,7 +94,7 @@ double TestAltitudeFeet(const LeakSettings& settings, const CalculatorFigures& c
 
 std::optional<double> DifferentialAltitudeFeet(double cabinDifferentialPsi)
 {
-    const CalculatorFigures psi(PressureUnitIndex("psi").value());
+    const CalculatorFigures psi(PressureUnit::Psi);
     const double pressure = psi.StaticPressure(0.0) - cabinDifferentialPsi;
     if (!(pressure > 0.0)) {
         return std::nullopt;
@@ -126,9 +126,7 @@ Sheet LeakSheet(const SheetDocument& document)
         if (!leak.differentialAltitudeFeet) {
             throw SettingError(
                 "the cabin differential must be less than sea-level pressure, " +
-                FixedText(CalculatorFigures(PressureUnitIndex("psi").value()).StaticPressure(0.0),
-                          3) +
-                " psi");
+                FixedText(CalculatorFigures(PressureUnit::Psi).StaticPressure(0.0), 3) + " psi");
         }
     }
     leak.minutes = settings.minutes;

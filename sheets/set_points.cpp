@@ -1,6 +1,7 @@
 #include "sheets/set_points.h"
 
 #include "core/number_text.h"
+#include "sheets/calculator_figures.h"
 #include "sheets/published_tables.h"
 
 #include <algorithm>
@@ -48,7 +49,8 @@ std::optional<SetPoints> PressuresToSetOf(const Sheet& sheet, const ReadingKey& 
 
 void CheckSetup(const Setup& setup)
 {
-    if (setup.pressureUnit < 0 || setup.pressureUnit >= PressureUnitCount()) {
+    if (IndexOf(setup.pressureUnit) < 0 ||
+        IndexOf(setup.pressureUnit) >= static_cast<int>(PressureUnitsInOrder.size())) {
         throw SettingError("the pressure unit is not one of the calculator's");
     }
     if (!(std::fabs(setup.headHeightFeet) <= MostHeadHeightFeet)) {

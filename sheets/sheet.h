@@ -148,12 +148,23 @@ std::string CalibrationWarning(const Record& record);
 // Whether text is a real calendar date written YYYY-MM-DD ("2024-02-29", not "2023-02-29").
 bool IsCalendarDate(std::string_view text);
 
-// What every sheet is set up with: the pressure unit (the calculator's index), the height of
+// A sheet's pressure unit: one row of the calculator's pressure unit table, in the order its unit
+// label cycles through them. Named on the command line and in sheet files by the row's option
+// (PressureUnitNamed, and RowOf for its row, in calculator_figures.h).
+enum class PressureUnit
+{
+    InHg,
+    Psi,
+    Hpa,
+    MmHg,
+};
+
+// What every sheet is set up with: the pressure unit, the height of
 // the instrument's port above the test set's pressure reference, the air temperature in the
 // hose, and the test set's uncertainty in the pressure unit.
 struct Setup
 {
-    int pressureUnit = 0;
+    PressureUnit pressureUnit = PressureUnit::InHg;
     double headHeightFeet = 0.0;
     double hoseTemperatureCelsius = 15.0;
     std::optional<double> setUncertainty;

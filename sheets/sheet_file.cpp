@@ -2,8 +2,10 @@
 
 #include "core/number_text.h"
 #include "core/units.h"
+#include "sheets/calculator_figures.h"
 #include "sheets/grading.h"
 #include "sheets/readings.h"
+#include "sheets/record_fields.h"
 #include "sheets/set_points.h"
 
 #include <algorithm>
@@ -115,11 +117,6 @@ std::string Item(const std::string& list, std::size_t index)
     return list + "[" + std::to_string(index) + "]";
 }
 
-std::span<const core::UnitRow> PressureUnitRows()
-{
-    return core::UnitsOf(core::PressureUnits);
-}
-
 OrderedJson Optional(const std::optional<double>& value)
 {
     return value ? OrderedJson(*value) : OrderedJson();
@@ -127,27 +124,19 @@ OrderedJson Optional(const std::optional<double>& value)
 
 OrderedJson RecordJson(const Record& record)
 {
-    return {{"aircraft", record.aircraft},
-            {"instrumentPart", record.instrumentPart},
-            {"instrumentSerial", record.instrumentSerial},
-            {"testSet", record.testSet},
-            {"testSetSerial", record.testSetSerial},
-            {"testSetDue", record.testSetDue},
-            {"technician", record.technician},
-            {"certificate", record.certificate},
-            {"date", record.date}};
+    OrderedJson json = OrderedJson::object();
+    for (const RecordField& field : RecordFields) {
+        json[std::string(field.key)] = record.*field.member;
+    }
+    return json;
 }
 
 OrderedJson SetupJson(const Setup& setup)
 {
-    const std::span<const core::UnitRow> units = PressureUnitRows();
-    // A document's set-up holds one of the table's units: the reader and the form take no other.
-    assert(setup.pressureUnit >= 0 && static_cast<std::size_t>(setup.pressureUnit) < units.size());
-    return {
-        {"pressureUnit", std::string(units[static_cast<std::size_t>(setup.pressureUnit)].option)},
-        {"headHeightFeet", setup.headHeightFeet},
-        {"hoseTemperatureCelsius", setup.hoseTemperatureCelsius},
-        {"setUncertainty", Optional(setup.setUncertainty)}};
+    return {{"pressureUnit", std::string(RowOf(setup.pressureUnit).option)},
+            {"headHeightFeet", setup.headHeightFeet},
+            {"hoseTemperatureCelsius", setup.hoseTemperatureCelsius},
+            {"setUncertainty", Optional(setup.setUncertainty)}};
 }
 
 OrderedJson AltimeterJson(const AltimeterSettings& settings)
@@ -271,12 +260,9 @@ Record ReadRecord(const Json& object, int version)
         record.date = IsCalendarDate(typed) ? typed : std::string();
         return record;
     }
-    record.instrumentPart = text("instrumentPart");
-    record.instrumentSerial = text("instrumentSerial");
-    record.testSetSerial = text("testSetSerial");
-    record.testSetDue = date("testSetDue");
-    record.certificate = text("certificate");
-    record.date = date("date");
+    for (const RecordField& field : RecordFields) {
+        record.*field.member = field.date ? date(field.key) : text(field.key);
+    }
     return record;
 }
 
@@ -294,17 +280,15 @@ Setup ReadSetup(const Json& object)
     const std::string where = "setup";
     Setup setup;
     const std::string unit = TextMember(object, "pressureUnit", where, LongestRecordText);
-    const std::span<const core::UnitRow> units = PressureUnitRows();
-    const auto found = std::find_if(units.begin(), units.end(),
-                                    [&](const core::UnitRow& row) { return row.option == unit; });
-    if (found == units.end()) {
+    const std::optional<PressureUnit> found = PressureUnitNamed(unit);
+    if (!found) {
         std::string names;
-        for (const core::UnitRow& row : units) {
-            names += (names.empty() ? "" : ", ") + std::string(row.option);
+        for (const PressureUnit each : PressureUnitsInOrder) {
+            names += (names.empty() ? "" : ", ") + std::string(RowOf(each).option);
         }
         Damaged("\"setup.pressureUnit\" must be one of " + names);
     }
-    setup.pressureUnit = static_cast<int>(found - units.begin());
+    setup.pressureUnit = *found;
     setup.headHeightFeet = NumberMember(object, "headHeightFeet", where);
     setup.hoseTemperatureCelsius = NumberMember(object, "hoseTemperatureCelsius", where);
     setup.setUncertainty = OptionalNumberMember(object, "setUncertainty", where);
@@ -518,6 +502,11 @@ std::string WriteSheetFile(const SheetDocument& document)
 
 SheetDocument ReadSheetFile(std::string_view text)
 {
+    return ReadSheetFileBuilt(text).document;
+}
+
+SheetFileContents ReadSheetFileBuilt(std::string_view text)
+{
     if (text.size() > LargestSheetFileBytes) {
         throw SheetFileError("the file is larger than any sheet file (over " +
                              std::to_string(LargestSheetFileBytes / (1024 * 1024)) + " MiB)");
@@ -560,7 +549,8 @@ SheetDocument ReadSheetFile(std::string_view text)
         if (version > 1) {
             document.current = ReadCurrent(file, sheet);
         }
-        return document;
+        sheet.applied = document.applied; // as BuildSheet(document) gives it
+        return {std::move(document), std::move(sheet)};
     } catch (const nlohmann::json::exception&) {
         // Every access above is checked first; this is the last guard against a file that
         // slips past them.

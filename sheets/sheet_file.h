@@ -39,5 +39,14 @@ std::string WriteSheetFile(const SheetDocument& document);
 // Throws SheetFileError for text that is not a sheet file this version reads, or whose
 // settings or readings the sheet refuses.
 SheetDocument ReadSheetFile(std::string_view text);
+// The same, with the sheet its settings build (without readings, with its applied pressures),
+// which reading the file builds to check the readings anyway: a reader that goes on to show the
+// sheet need not build it again.
+struct SheetFileContents
+{
+    SheetDocument document;
+    Sheet built;
+};
+SheetFileContents ReadSheetFileBuilt(std::string_view text);
 
 } // namespace sheets

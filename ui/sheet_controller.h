@@ -8,6 +8,7 @@
 
 #include "controller/clock.h"
 #include "controller/pressure_units.h"
+#include "sheets/bench_pressures.h"
 #include "sheets/sheet.h"
 
 #include <QObject>
@@ -40,11 +41,7 @@ struct ControllerChoice
 };
 
 // The pressures a row is set to, in the sheet's unit: the total pressure for airspeed rows.
-struct RowPressures
-{
-    double staticPressure = 0.0;
-    std::optional<double> totalPressure;
-};
+using RowPressures = sheets::RowPressures;
 
 class SheetController : public QObject
 {

@@ -41,6 +41,14 @@ bool SystemSheetDialogs::AskDropReadings(const QString& text)
                                  QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
+bool SystemSheetDialogs::AskEnterFarReading(const QString& text)
+{
+    // No by default: an Enter pressed out of habit must not put in a slip of the finger.
+    return QMessageBox::question(m_parent, SheetProgramTitle, text,
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
 RestoreAnswer SystemSheetDialogs::OfferRestore(const QString& text)
 {
     QMessageBox box(QMessageBox::Question, SheetProgramTitle, text, QMessageBox::NoButton,

@@ -37,6 +37,8 @@ public:
     virtual SaveAnswer AskSaveChanges(const QString& text) = 0;
     // A change of setting would drop readings; true to go on.
     virtual bool AskDropReadings(const QString& text) = 0;
+    // A reading far from its point: enter it as typed?
+    virtual bool AskEnterFarReading(const QString& text) = 0;
     virtual RestoreAnswer OfferRestore(const QString& text) = 0;
     // The file changed on disk since this window read it; true to overwrite it all the same.
     virtual bool AskOverwrite(const QString& text) = 0;
@@ -67,6 +69,7 @@ public:
 
     SaveAnswer AskSaveChanges(const QString& text) override;
     bool AskDropReadings(const QString& text) override;
+    bool AskEnterFarReading(const QString& text) override;
     RestoreAnswer OfferRestore(const QString& text) override;
     bool AskOverwrite(const QString& text) override;
     void ShowError(const QString& text) override;

@@ -18,9 +18,9 @@ QString Quoted(const QString& path)
 }
 
 // Throws SheetFileError as the reader does.
-sheets::SheetDocument DocumentOf(const QByteArray& bytes)
+sheets::SheetFileContents ContentsOf(const QByteArray& bytes)
 {
-    return sheets::ReadSheetFile(
+    return sheets::ReadSheetFileBuilt(
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
@@ -122,7 +122,9 @@ OpenedSheet SheetFileSession::Open(const QString& path)
     const QByteArray bytes = ReadWhole(path, fault);
     if (fault.isEmpty()) {
         try {
-            opened.document = DocumentOf(bytes);
+            sheets::SheetFileContents contents = ContentsOf(bytes);
+            opened.document = std::move(contents.document);
+            opened.built = std::move(contents.built);
         } catch (const sheets::SheetFileError& e) {
             fault = Text(e.what());
         }
@@ -212,7 +214,9 @@ OpenedSheet SheetFileSession::Restore(const Orphan& orphan)
 {
     OpenedSheet restored;
     try {
-        restored.document = DocumentOf(m_store.ReadOrphan(orphan));
+        sheets::SheetFileContents contents = ContentsOf(m_store.ReadOrphan(orphan));
+        restored.document = std::move(contents.document);
+        restored.built = std::move(contents.built);
     } catch (const sheets::SheetFileError& e) {
         restored.error = QStringLiteral("The recovered sheet cannot be read: ") + Text(e.what()) +
                          QStringLiteral(". It is kept in ") + orphan.sheetPath + QLatin1Char('.');

@@ -20,6 +20,7 @@ namespace ui {
 struct OpenedSheet
 {
     std::optional<sheets::SheetDocument> document;
+    std::optional<sheets::Sheet> built; // the document's sheet, built once while reading it
     QString error;
     QStringList warnings;  // opened, with something the user should know
     QString recoveryFault; // a restored sheet's recovery file cannot be written: why

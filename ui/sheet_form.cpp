@@ -3,6 +3,8 @@
 #include "core/number_text.h"
 #include "core/units.h"
 #include "sheets/airspeed_sheet.h"
+#include "sheets/calculator_figures.h"
+#include "sheets/record_fields.h"
 #include "sheets/set_points.h"
 #include "sheets/sheet_file.h"
 #include "ui/sheet_looks.h"
@@ -148,26 +150,8 @@ sheets::SheetKind KindOf(const QComboBox& box, int index)
 
 namespace {
 
-struct RecordField
-{
-    std::string sheets::Record::*member;
-    const char* name;   // the box's object name
-    const char* spoken; // its label
-    bool date;          // a calendar date YYYY-MM-DD, or empty
-};
-
-// The record's boxes: the aircraft and instrument, the test set, the technician and the day.
-constexpr RecordField RecordFields[] = {
-    {&sheets::Record::aircraft, "aircraft", "Aircraft", false},
-    {&sheets::Record::instrumentPart, "instrumentPart", "Instrument part number", false},
-    {&sheets::Record::instrumentSerial, "instrumentSerial", "Instrument serial number", false},
-    {&sheets::Record::testSet, "testSet", "Test set", false},
-    {&sheets::Record::testSetSerial, "testSetSerial", "Test set serial number", false},
-    {&sheets::Record::testSetDue, "testSetDue", "Calibration due", true},
-    {&sheets::Record::technician, "technician", "Technician", false},
-    {&sheets::Record::certificate, "certificate", "Certificate", false},
-    {&sheets::Record::date, "date", "Date", true},
-};
+using sheets::RecordField;
+using sheets::RecordFields;
 
 } // namespace
 
@@ -224,8 +208,8 @@ void SheetForm::MakeBoxes()
     }
     AddRow(record, m_kind, QStringLiteral("kind"), QStringLiteral("Sheet"));
     for (const RecordField& field : RecordFields) {
-        m_record.push_back(AddField(record, QString::fromLatin1(field.name),
-                                    QString::fromLatin1(field.spoken),
+        m_record.push_back(AddField(record, Text(std::string(field.key)),
+                                    Text(std::string(field.label)),
                                     field.date ? QStringLiteral("YYYY-MM-DD") : QString()));
     }
     m_recordMessage = new QLabel(this);
@@ -238,8 +222,8 @@ void SheetForm::MakeBoxes()
 
     QWidget* setup = group(QStringLiteral("Set-up"));
     m_unit = new QComboBox(setup);
-    for (const core::UnitRow& unit : core::UnitsOf(core::PressureUnits)) {
-        m_unit->addItem(Text(unit.shown));
+    for (const sheets::PressureUnit unit : sheets::PressureUnitsInOrder) {
+        m_unit->addItem(Text(sheets::RowOf(unit).shown));
     }
     AddRow(setup, m_unit, QStringLiteral("pressureUnit"), QStringLiteral("Pressure unit"));
     m_headHeight = AddField(setup, QStringLiteral("headHeight"),
@@ -362,7 +346,7 @@ void SheetForm::Fill()
         m_record[i]->setText(Text(d.record.*RecordFields[i].member));
     }
     ShowRecordMessage();
-    m_unit->setCurrentIndex(d.setup.pressureUnit);
+    m_unit->setCurrentIndex(sheets::IndexOf(d.setup.pressureUnit));
     m_headHeight->setText(Number(d.setup.headHeightFeet));
     m_hoseTemperature->setText(Number(d.setup.hoseTemperatureCelsius));
     m_setUncertainty->setText(Optional(d.setup.setUncertainty));
@@ -425,8 +409,7 @@ void SheetForm::ShowRecordMessage()
         const QString typed = m_record[i]->text().trimmed();
         if (RecordFields[i].date && !typed.isEmpty() && !sheets::IsCalendarDate(Utf8(typed)) &&
             !m_record[i]->hasFocus()) {
-            lines << QStringLiteral("The ") +
-                         QString::fromLatin1(RecordFields[i].spoken).toLower() +
+            lines << QStringLiteral("The ") + Text(std::string(RecordFields[i].label)).toLower() +
                          QStringLiteral(" \"") + typed +
                          QStringLiteral("\" is not a date; give a calendar date as YYYY-MM-DD.");
         }
@@ -484,7 +467,8 @@ std::optional<sheets::SheetDocument> SheetForm::TypedSettings()
     }
     // Last, so that the figures the boxes hold in the old unit go over to the new one with the
     // applied pressures.
-    sheets::ChangePressureUnit(next, m_unit->currentIndex());
+    sheets::ChangePressureUnit(
+        next, sheets::PressureUnitsInOrder.at(static_cast<std::size_t>(m_unit->currentIndex())));
     return next;
 }
 

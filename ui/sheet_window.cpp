@@ -2,9 +2,7 @@
 
 #include "core/number_text.h"
 #include "sheets/chart.h"
-#include "sheets/grading.h"
 #include "sheets/html_report.h"
-#include "sheets/readings.h"
 #include "sheets/set_points.h"
 #include "ui/accessibility.h"
 #include "ui/sheet_dialogs.h"
@@ -41,6 +39,19 @@ QString Number(double value)
     return Text(core::NumberText(value));
 }
 
+// The question before a reading far from its point is entered.
+QString FarQuestion(const ReadingSlot& slot, const QString& text, const sheets::FarReading& far,
+                    const sheets::Sheet& sheet)
+{
+    const QString unit = SpokenUnit(
+        slot.key.test == sheets::Test::Airspeed ? sheet.airspeedUnitName : sheet.altitudeUnitName);
+    return SlotName(slot, sheet) + QStringLiteral(": ") + text + QLatin1Char(' ') + unit +
+           QStringLiteral(" is more than ") + Number(sheets::FarReadingTolerances) +
+           QStringLiteral(" times the tolerance (") + Number(far.tolerance) + QLatin1Char(' ') +
+           unit + QStringLiteral(") from ") + Number(far.expected) + QLatin1Char(' ') + unit +
+           QStringLiteral(". Enter it as read?");
+}
+
 // How soon a reading typed but not entered reaches the recovery file.
 constexpr int TypingKeptAfterMs = 250;
 
@@ -75,7 +86,8 @@ sheets::SheetDocument FreshDocument()
 } // namespace
 
 SheetWindow::SheetWindow(SheetDialogs& dialogs, SheetStore& store, QWidget* parent)
-    : QMainWindow(parent), m_dialogs(dialogs), m_files(store), m_archive(store)
+    : QMainWindow(parent), m_dialogs(dialogs), m_files(store), m_archive(store),
+      m_session(FreshDocument())
 {
     setObjectName(QStringLiteral("SheetWindow"));
     auto* central = new QWidget(this);
@@ -111,7 +123,7 @@ SheetWindow::SheetWindow(SheetDialogs& dialogs, SheetStore& store, QWidget* pare
     formScroll->setObjectName(QStringLiteral("formScroll"));
     formScroll->setWidgetResizable(true);
     formScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_form = new SheetForm(m_document);
+    m_form = new SheetForm(m_session.Document());
     formScroll->setWidget(m_form);
     sideLayout->addWidget(formScroll, 1);
 
@@ -136,7 +148,7 @@ SheetWindow::SheetWindow(SheetDialogs& dialogs, SheetStore& store, QWidget* pare
     connect(m_tables, &SheetTables::FocusedRowChanged, this, &SheetWindow::FocusMoved);
     connect(m_tables, &SheetTables::ReadingEditing, this, &SheetWindow::ReadingEditing);
     connect(m_tables, &SheetTables::EditorClosed, this, &SheetWindow::EditorClosed);
-    ShowDocument(FreshDocument());
+    ShowSheet();
     m_form->Show();
     UpdateTitle();
     const QScreen* shown = screen();
@@ -235,7 +247,7 @@ void SheetWindow::Start(const QString& path)
             statusBar()->showMessage(QStringLiteral("The recovery file cannot be written: ") +
                                      sheet.recoveryFault);
         }
-        LoadDocument(*sheet.document, sheet.warnings);
+        LoadDocument(*sheet.document, sheet.warnings, sheet.built);
         restored = true;
     }
     m_files.ReleaseOrphans();
@@ -247,33 +259,9 @@ void SheetWindow::Start(const QString& path)
     }
 }
 
-std::optional<ReadingSlot> SheetWindow::NextUnread() const
-{
-    // Encoder readings are taken only where wanted, so an empty one is no place left off.
-    for (const ReadingSlot& slot : m_tables->Slots()) {
-        if (slot.key.test != sheets::Test::Encoder && m_tables->ItemOf(slot)->text().isEmpty()) {
-            return slot;
-        }
-    }
-    if (!m_tables->Slots().empty()) {
-        return m_tables->Slots().front();
-    }
-    return std::nullopt;
-}
-
-std::optional<ReadingSlot> SheetWindow::PlaceToGoOn() const
-{
-    if (m_document.current && m_tables->ItemOf(*m_document.current) != nullptr) {
-        return m_document.current;
-    }
-    return NextUnread();
-}
-
 void SheetWindow::GoOnReading()
 {
-    const std::optional<ReadingSlot> place = PlaceToGoOn();
-    m_document.current = place;
-    if (place) {
+    if (const std::optional<ReadingSlot> place = m_session.Document().current) {
         // The window's own move: the sheet is as it was opened, not changed.
         m_placing = true;
         m_tables->FocusSlot(*place);
@@ -285,12 +273,11 @@ void SheetWindow::FocusMoved()
 {
     ShowFocusedPoint();
     const std::optional<ReadingSlot> slot = m_tables->FocusedSlot();
+    // Where the technician is belongs to the sheet: a restored or reopened sheet goes on there.
     // A signed sheet is looked at, not worked on: where the reader is changes nothing.
-    if (m_placing || m_signedRecord || !slot || slot == m_document.current) {
+    if (m_placing || m_signedRecord || !slot || !m_session.MoveTo(*slot)) {
         return;
     }
-    // Where the technician is belongs to the sheet: a restored or reopened sheet goes on there.
-    m_document.current = slot;
     KeepUnsavedChange();
 }
 
@@ -307,15 +294,21 @@ bool SheetWindow::OpenFile(const QString& path)
         m_dialogs.ShowError(sheet.error);
         return false;
     }
-    LoadDocument(*sheet.document, sheet.warnings);
+    LoadDocument(*sheet.document, sheet.warnings, sheet.built);
     return true;
 }
 
-void SheetWindow::LoadDocument(const sheets::SheetDocument& document, const QStringList& warnings)
+void SheetWindow::LoadDocument(const sheets::SheetDocument& document, const QStringList& warnings,
+                               std::optional<sheets::Sheet> built)
 {
     m_corrects.reset();
     SetSigned(std::nullopt);
-    ShowDocument(document);
+    if (built) {
+        m_session.Load(document, std::move(*built));
+    } else {
+        m_session.Load(document);
+    }
+    ShowSheet();
     m_form->Reset();
     for (const QString& warning : warnings) {
         m_dialogs.ShowWarning(warning);
@@ -324,16 +317,13 @@ void SheetWindow::LoadDocument(const sheets::SheetDocument& document, const QStr
     GoOnReading();
 }
 
-void SheetWindow::ShowDocument(const sheets::SheetDocument& document)
+void SheetWindow::ShowSheet()
 {
     // The tables go, and with them any editor: what it held was never entered.
     m_typing.reset();
     m_typingTimer->stop();
-    m_document = document;
-    m_built = sheets::BuildSheet(m_document);
-    GradeReadings();
     std::vector<ReadingText> typed;
-    for (const auto& [key, entered] : m_document.readings) {
+    for (const auto& [key, entered] : m_session.Document().readings) {
         if (entered.first) {
             typed.push_back({{key, 1}, Number(*entered.first)});
         }
@@ -345,28 +335,26 @@ void SheetWindow::ShowDocument(const sheets::SheetDocument& document)
                                  : Number(*entered.second)});
         }
     }
-    m_tables->Rebuild(m_sheet, typed);
+    m_tables->Rebuild(m_session.Graded(), typed);
     ShowGrades();
 }
 
 void SheetWindow::RecordEdited(const sheets::Record& record)
 {
-    m_document.record = record;
-    m_built.record = record;
-    m_sheet.record = record;
+    m_session.SetRecord(record);
     KeepUnsavedChange();
 }
 
 bool SheetWindow::ChangeSettings(sheets::SheetDocument next)
 {
-    sheets::Sheet built;
+    sheets::SettingsChange change;
     try {
-        built = sheets::BuildSheet(next);
+        change = m_session.PrepareSettings(std::move(next));
     } catch (const sheets::SettingError& e) {
         m_form->ShowMessage(QStringLiteral("Not changed: ") + Text(e.what()) + QLatin1Char('.'));
         return false;
     }
-    const std::vector<sheets::ReadingKey> off = sheets::ReadingsOffSheet(next, built);
+    const std::vector<sheets::ReadingKey>& off = change.off;
     if (!off.empty()) {
         QStringList names;
         for (const sheets::ReadingKey& key : off) {
@@ -383,11 +371,11 @@ bool SheetWindow::ChangeSettings(sheets::SheetDocument next)
             m_form->Reset(); // the old values back
             return false;
         }
-        sheets::DropReadings(next, off);
     }
-    ShowDocument(next);
-    // The place of a point this change took off is taken by the next reading to take.
-    m_document.current = PlaceToGoOn();
+    // Built once, here; the place of a point this change took off is taken by the next
+    // reading to take.
+    m_session.ApplySettings(std::move(change));
+    ShowSheet();
     m_form->Show();
     KeepUnsavedChange();
     return true;
@@ -402,61 +390,52 @@ void SheetWindow::ReadingTyped(const ReadingSlot& slot, const QString& text)
     m_typing.reset();
     m_typingTimer->stop();
     const QString trimmed = text.trimmed();
-    const sheets::TypedReading reading = sheets::ReadingFromText(
-        trimmed.toStdString(), sheets::TakesCode(slot.key.test, slot.which));
-    if (!trimmed.isEmpty()) {
-        const QString refused = SlotName(slot, m_sheet) + QStringLiteral(": \"") + trimmed;
-        switch (reading.fault) {
-        case sheets::ReadingFault::NotANumber:
-            m_tables->Refuse(slot, refused + QStringLiteral("\" is not a number. Type the "
-                                                            "reading as digits, e.g. 10020 or "
-                                                            "-5."));
-            break;
-        case sheets::ReadingFault::TooLarge:
-            m_tables->Refuse(slot, refused + QStringLiteral("\" is beyond ") +
-                                       Number(sheets::LargestReading) +
-                                       QStringLiteral(" in size."));
-            break;
-        case sheets::ReadingFault::NeverSentCode:
-            m_tables->Refuse(slot, SlotName(slot, m_sheet) + QStringLiteral(": ") +
-                                       QString::fromStdString(reading.codeFault) +
-                                       QStringLiteral(". Read the encoder's 12 lines again."));
-            break;
-        case sheets::ReadingFault::None:
-            break;
+    sheets::Entry entry = m_session.Enter(slot, trimmed.toStdString());
+    if (entry.result == sheets::EntryResult::Far &&
+        m_dialogs.AskEnterFarReading(FarQuestion(slot, trimmed, *entry.far, m_session.Graded()))) {
+        entry = m_session.Enter(slot, trimmed.toStdString(), true);
+    }
+    if (entry.result != sheets::EntryResult::Entered) {
+        RefuseEntry(slot, trimmed, entry);
+        if (typingKept) {
+            KeepUnsavedChange(); // the recovery file without what was on its way
         }
-        if (reading.fault != sheets::ReadingFault::None) {
-            if (typingKept) {
-                KeepUnsavedChange(); // the recovery file without what was on its way
-            }
-            return;
-        }
+        return;
     }
     m_tables->Accept(slot);
-    PutReading(m_document.readings, slot,
-               trimmed.isEmpty() ? std::nullopt : std::optional<double>(reading.value),
-               reading.code);
-    GradeReadings();
-    m_tables->Refresh(m_sheet);
+    m_tables->Refresh(m_session.Graded());
     ShowGrades();
+    // One write holds the reading and the next place together: a kill right after it leaves a
+    // sheet that goes on at the next reading, not one that overwrites this one.
     KeepUnsavedChange();
 }
 
-void SheetWindow::PutReading(sheets::EnteredReadings& readings, const ReadingSlot& slot,
-                             std::optional<double> value, std::optional<core::AltitudeCode> code)
+void SheetWindow::RefuseEntry(const ReadingSlot& slot, const QString& text,
+                              const sheets::Entry& entry)
 {
-    sheets::EnteredReading entered;
-    if (const auto found = readings.find(slot.key); found != readings.end()) {
-        entered = found->second;
+    const QString refused = SlotName(slot, m_session.Graded()) + QStringLiteral(": \"") + text;
+    if (entry.result == sheets::EntryResult::Far) {
+        m_tables->Refuse(slot, refused + QStringLiteral("\" is not entered. Type the reading "
+                                                        "again."));
+        return;
     }
-    (slot.which == 1 ? entered.first : entered.second) = value;
-    if (slot.which == 2) {
-        entered.code = value ? code : std::nullopt;
-    }
-    if (!entered.first && !entered.second) {
-        readings.erase(slot.key);
-    } else {
-        readings[slot.key] = entered;
+    switch (entry.reading.fault) {
+    case sheets::ReadingFault::NotANumber:
+        m_tables->Refuse(slot, refused + QStringLiteral("\" is not a number. Type the "
+                                                        "reading as digits, e.g. 10020 or "
+                                                        "-5."));
+        break;
+    case sheets::ReadingFault::TooLarge:
+        m_tables->Refuse(slot, refused + QStringLiteral("\" is beyond ") +
+                                   Number(sheets::LargestReading) + QStringLiteral(" in size."));
+        break;
+    case sheets::ReadingFault::NeverSentCode:
+        m_tables->Refuse(slot, SlotName(slot, m_session.Graded()) + QStringLiteral(": ") +
+                                   QString::fromStdString(entry.reading.codeFault) +
+                                   QStringLiteral(". Read the encoder's 12 lines again."));
+        break;
+    case sheets::ReadingFault::None:
+        break;
     }
 }
 
@@ -476,20 +455,12 @@ void SheetWindow::KeepTypedReading()
     }
     // As it would be entered now; a text that is no reading yet ("-") adds nothing, but what
     // an earlier state of it put in the recovery file is taken out again.
-    sheets::SheetDocument kept = m_document;
-    const QString trimmed = m_typing->text.trimmed();
-    const sheets::TypedReading reading = sheets::ReadingFromText(
-        trimmed.toStdString(), sheets::TakesCode(m_typing->slot.key.test, m_typing->slot.which));
-    const bool isReading = trimmed.isEmpty() || reading.fault == sheets::ReadingFault::None;
-    if (!isReading && !m_typing->kept) {
+    const std::optional<sheets::SheetDocument> typed =
+        m_session.Typed(m_typing->slot, m_typing->text.trimmed().toStdString());
+    if (!typed && !m_typing->kept) {
         return;
     }
-    if (isReading) {
-        PutReading(kept.readings, m_typing->slot,
-                   trimmed.isEmpty() ? std::nullopt : std::optional<double>(reading.value),
-                   reading.code);
-    }
-    KeepDocument(kept);
+    KeepDocument(typed ? *typed : m_session.Document());
     m_typing->kept = true;
 }
 
@@ -515,15 +486,9 @@ void SheetWindow::EditorClosed()
     }
 }
 
-void SheetWindow::GradeReadings()
-{
-    m_sheet = m_built;
-    sheets::Grade(m_sheet, sheets::ReadingsToGrade(m_document.readings));
-}
-
 void SheetWindow::ShowGrades()
 {
-    const std::string chart = sheets::ErrorChart(m_sheet);
+    const std::string chart = sheets::ErrorChart(m_session.Graded());
     m_chart->setVisible(!chart.empty());
     if (!chart.empty()) {
         m_chart->load(QByteArray::fromStdString(chart));
@@ -531,7 +496,7 @@ void SheetWindow::ShowGrades()
         m_chart->renderer()->setAspectRatioMode(Qt::KeepAspectRatio);
         m_chart->updateGeometry(); // a height for its width from the new drawing
     }
-    m_panel->ShowOverall(m_sheet.overall);
+    m_panel->ShowOverall(m_session.Graded().overall);
     ShowFocusedPoint();
 }
 
@@ -541,12 +506,12 @@ void SheetWindow::ShowFocusedPoint()
     if (!key && !m_tables->Slots().empty()) {
         key = m_tables->Slots().front().key;
     }
-    m_panel->ShowPoint(m_sheet, key);
+    m_panel->ShowPoint(m_session.Graded(), key);
 }
 
 void SheetWindow::KeepUnsavedChange()
 {
-    KeepDocument(m_document);
+    KeepDocument(m_session.Document());
 }
 
 void SheetWindow::KeepDocument(const sheets::SheetDocument& document)
@@ -598,8 +563,8 @@ bool SheetWindow::Save()
 
 bool SheetWindow::SaveAs()
 {
-    QString path =
-        m_dialogs.ChooseSaveFile(m_files.SuggestedPath(m_document, SheetSuffix), SheetFileFilter());
+    QString path = m_dialogs.ChooseSaveFile(
+        m_files.SuggestedPath(m_session.Document(), SheetSuffix), SheetFileFilter());
     if (path.isEmpty()) {
         return false;
     }
@@ -615,7 +580,7 @@ bool SheetWindow::SaveTo(const QString& path)
     if (!question.isEmpty() && !m_dialogs.AskOverwrite(question)) {
         return false;
     }
-    const SavedSheet saved = m_files.SaveTo(path, m_document);
+    const SavedSheet saved = m_files.SaveTo(path, m_session.Document());
     if (!saved.saved) {
         m_dialogs.ShowError(saved.error);
         return false;
@@ -675,7 +640,7 @@ void SheetWindow::ShowRecent()
 
 QString SheetWindow::ChooseExport(const QString& suffix, const QString& filter)
 {
-    return m_dialogs.ChooseSaveFile(m_files.SuggestedPath(m_document, suffix), filter);
+    return m_dialogs.ChooseSaveFile(m_files.SuggestedPath(m_session.Document(), suffix), filter);
 }
 
 void SheetWindow::ExportHtmlChosen()

@@ -4,13 +4,15 @@
 // (sheet_file_session.h) that opens, saves, locks and recovers; every question goes through
 // SheetDialogs.
 //
-// The window keeps one SheetDocument and the sheet built and graded from it. A reading only
-// regrades; a setting rebuilds the sheet, and asks first when readings would be dropped by it;
-// a setting the sheet cannot be built with is refused beside the form. Every change is written
-// at once to the window's recovery file.
+// The working sheet is a SheetSession (sheets/sheet_session.h): the window shows it and hands
+// it the technician's moves. A reading only regrades; a setting rebuilds the sheet, and asks
+// first when readings would be dropped by it; a setting the sheet cannot be built with is
+// refused beside the form; a reading far from its point is entered once confirmed. Every change
+// is written at once to the window's recovery file.
 #pragma once
 
 #include "sheets/document.h"
+#include "sheets/sheet_session.h"
 #include "ui/sheet_archive.h"
 #include "ui/sheet_controller.h"
 #include "ui/sheet_file_session.h"
@@ -94,8 +96,8 @@ public:
     // The day, as a record dates a test.
     static std::string Today();
 
-    const sheets::SheetDocument& Document() const { return m_document; }
-    const sheets::Sheet& GradedSheet() const { return m_sheet; }
+    const sheets::SheetDocument& Document() const { return m_session.Document(); }
+    const sheets::Sheet& GradedSheet() const { return m_session.Graded(); }
     const QString& FilePath() const { return m_files.FilePath(); }
     bool IsModified() const { return m_files.IsModified(); }
     SheetTables* Tables() const { return m_tables; }
@@ -142,13 +144,9 @@ private:
     void ShowControllerState(const QString& state);
     void ConnectChosen();
     controller::PressureUnit ControllerUnit() const;
-    // The highest altitude the sheet takes the static pressure to.
-    double HighestAltitudeFeet() const;
     // The highest airspeed the Connect dialog offers: the sheet's highest and a margin.
     double MaxAirspeedFor() const;
     bool HasReading(const sheets::ReadingKey& key) const;
-    // The row's pressures to set, as the sheet shows them; none for a row without any.
-    std::optional<RowPressures> PressuresOf(const sheets::ReadingKey& key) const;
     std::optional<sheets::ReadingKey> CurrentRow() const;
     // A signed sheet takes nothing from the controller: says so, and true then.
     bool RefusedToController();
@@ -160,11 +158,13 @@ private:
     // The tables anew with what the controller put in the document, once no editor is open.
     void ShowControllerChange();
 
-    // A document just opened, restored or begun, with what the file session had to say.
-    void LoadDocument(const sheets::SheetDocument& document, const QStringList& warnings);
-    // A new document whose sheet builds: tables anew, figures, chart, verdict; the form is
-    // the caller's to show.
-    void ShowDocument(const sheets::SheetDocument& document);
+    // A document just opened, restored or begun, with what the file session had to say; built
+    // is its sheet when reading it built one already.
+    void LoadDocument(const sheets::SheetDocument& document, const QStringList& warnings,
+                      std::optional<sheets::Sheet> built = std::nullopt);
+    // The session's sheet anew: tables, figures, chart, verdict; the form is the caller's to
+    // show.
+    void ShowSheet();
     void RecordEdited(const sheets::Record& record);
     // Asks before readings go, then rebuilds; false when nothing changed.
     bool ChangeSettings(sheets::SheetDocument next);
@@ -174,21 +174,13 @@ private:
     void ReadingEditing(const ReadingSlot& slot, const QString& text);
     void KeepTypedReading();
     void EditorClosed();
-    // value (none to clear) as the reading of slot; an encoder output typed as a code keeps
-    // the code beside its altitude.
-    static void PutReading(sheets::EnteredReadings& readings, const ReadingSlot& slot,
-                           std::optional<double> value,
-                           std::optional<core::AltitudeCode> code = std::nullopt);
-    // The built sheet graded afresh from the document's readings.
-    void GradeReadings();
+    // Says beside the tables why the text typed at slot was not entered.
+    void RefuseEntry(const ReadingSlot& slot, const QString& text, const sheets::Entry& entry);
     // The graded sheet's chart, overall verdict and focused point.
     void ShowGrades();
     void ShowFocusedPoint();
-    // The first reading not yet typed, or the first of the sheet.
-    std::optional<ReadingSlot> NextUnread() const;
-    // Where the technician was when that reading is on the sheet, else the next unread.
-    std::optional<ReadingSlot> PlaceToGoOn() const;
-    // The focus on that place, scrolled into view, without counting it as a change.
+    // The focus on where the sheet goes on, scrolled into view, without counting it as a
+    // change.
     void GoOnReading();
     // The focus moved: the panel follows it, and the document keeps a reading's place.
     void FocusMoved();
@@ -203,9 +195,7 @@ private:
     SheetArchive m_archive;
     std::optional<std::int64_t> m_signedRecord;
     std::optional<std::int64_t> m_corrects;
-    sheets::SheetDocument m_document;
-    sheets::Sheet m_built; // without readings
-    sheets::Sheet m_sheet; // graded
+    sheets::SheetSession m_session;
     QPageSize::PageSizeId m_pageSize = QPageSize::A4;
     bool m_placing = false; // the window, not the technician, is moving the focus
 

@@ -6,6 +6,7 @@
 #include "controller/safety.h"
 #include "core/number_text.h"
 #include "core/units.h"
+#include "sheets/calculator_figures.h"
 #include "sheets/published_tables.h"
 #include "sheets/set_points.h"
 #include "ui/sheet_dialogs.h"
@@ -122,7 +123,7 @@ void SheetWindow::ConnectChosen()
 bool SheetWindow::ConnectController(const ControllerChoice& choice)
 {
     m_controllerChoice = choice;
-    if (!m_controller->Connect(choice, HighestAltitudeFeet())) {
+    if (!m_controller->Connect(choice, sheets::HighestAltitudeToSetFeet(GradedSheet()))) {
         return false;
     }
     ShowControllerState(QStringLiteral("connecting to ") + choice.link);
@@ -131,71 +132,27 @@ bool SheetWindow::ConnectController(const ControllerChoice& choice)
 
 controller::PressureUnit SheetWindow::ControllerUnit() const
 {
-    const auto units = core::UnitsOf(core::PressureUnits);
     const std::optional<controller::PressureUnit> unit = controller::PressureUnitByOption(
-        units[static_cast<std::size_t>(m_document.setup.pressureUnit)].option);
+        sheets::RowOf(m_session.Document().setup.pressureUnit).option);
     // Every unit of the calculator's table is one the controller shows.
     assert(unit.has_value());
     return *unit;
-}
-
-double SheetWindow::HighestAltitudeFeet() const
-{
-    // The sheet's own highest altitude: the maximum altitude of an altimeter sheet, or the
-    // highest its rows' static pressures stand for.
-    double highest = m_sheet.maxAltitudeFeet.value_or(0.0);
-    for (const sheets::Section& section : m_sheet.sections) {
-        for (const sheets::Row& row : section.rows) {
-            if (const std::optional<RowPressures> pressures =
-                    PressuresOf({section.test, row.point})) {
-                highest = std::max(highest, controller::PressureAltitudeFeet(
-                                                ControllerUnit(), pressures->staticPressure));
-            }
-        }
-    }
-    return highest;
 }
 
 double SheetWindow::MaxAirspeedFor() const
 {
     // The sheet's highest airspeed and room for the in-limits band and an overshoot; a sheet
     // without airspeeds takes the driver's default.
-    double highest = 0.0;
-    for (const sheets::Section& section : m_sheet.sections) {
-        for (const sheets::Row& row : section.rows) {
-            const std::optional<RowPressures> pressures = PressuresOf({section.test, row.point});
-            if (pressures && pressures->totalPressure) {
-                highest = std::max(highest, controller::AirspeedKnots(
-                                                ControllerUnit(), *pressures->totalPressure -
-                                                                      pressures->staticPressure));
-            }
-        }
-    }
+    const double highest = sheets::HighestAirspeedToSetKnots(GradedSheet());
     return highest > 0.0 ? std::min(highest + AirspeedMarginKnots, controller::MostMaxAirspeedKnots)
                          : controller::DefaultMaxAirspeedKnots;
 }
 
 bool SheetWindow::HasReading(const sheets::ReadingKey& key) const
 {
-    const auto found = m_document.readings.find(key);
-    return found != m_document.readings.end() &&
+    const auto found = m_session.Document().readings.find(key);
+    return found != m_session.Document().readings.end() &&
            (found->second.first.has_value() || found->second.second.has_value());
-}
-
-std::optional<RowPressures> SheetWindow::PressuresOf(const sheets::ReadingKey& key) const
-{
-    const std::optional<sheets::SetPoints> points = sheets::PressuresToSetOf(m_sheet, key);
-    if (!points) {
-        return std::nullopt;
-    }
-    // The pressures as the sheet shows them to set, every digit shown and no more: what the
-    // technician would have typed into the test set.
-    RowPressures pressures;
-    pressures.staticPressure = points->staticPressure.shown;
-    if (points->totalPressure) {
-        pressures.totalPressure = points->totalPressure->shown;
-    }
-    return pressures;
 }
 
 std::optional<sheets::ReadingKey> SheetWindow::CurrentRow() const
@@ -224,13 +181,13 @@ bool SheetWindow::SetCurrentPoint()
     }
     const std::optional<sheets::ReadingKey> key = CurrentRow();
     const std::optional<RowPressures> pressures =
-        key ? PressuresOf(*key) : std::optional<RowPressures>();
+        key ? sheets::ShownPressuresToSet(GradedSheet(), *key) : std::optional<RowPressures>();
     if (!pressures) {
         m_dialogs.ShowError(QStringLiteral("This row has no pressure to set."));
         return false;
     }
     if (HasReading(*key) &&
-        !m_dialogs.AskDropReadings(SlotName({*key, 1}, m_sheet) +
+        !m_dialogs.AskDropReadings(SlotName({*key, 1}, m_session.Graded()) +
                                    QStringLiteral(" has a reading, taken at the pressure kept "
                                                   "with it. Set the row again? The pressure the "
                                                   "controller then holds replaces it."))) {
@@ -240,7 +197,7 @@ bool SheetWindow::SetCurrentPoint()
         return false;
     }
     m_lastSetRow = *key;
-    ShowControllerState(QStringLiteral("setting ") + SlotName({*key, 1}, m_sheet));
+    ShowControllerState(QStringLiteral("setting ") + SlotName({*key, 1}, m_session.Graded()));
     return true;
 }
 
@@ -253,7 +210,8 @@ bool SheetWindow::SetNextPoint()
     auto next = std::find_if(slots.begin(), slots.end(),
                              [&](const ReadingSlot& slot) { return slot.key == key; });
     next = std::find_if(next, slots.end(), [&](const ReadingSlot& slot) {
-        return !(slot.key == key && m_lastSetRow == key) && PressuresOf(slot.key).has_value() &&
+        return !(slot.key == key && m_lastSetRow == key) &&
+               sheets::ShownPressuresToSet(GradedSheet(), slot.key).has_value() &&
                !HasReading(slot.key);
     });
     if (next == slots.end()) {
@@ -282,7 +240,7 @@ bool SheetWindow::RunLeakTest()
         }
     }
     const std::optional<RowPressures> pressures =
-        key ? PressuresOf(*key) : std::optional<RowPressures>();
+        key ? sheets::ShownPressuresToSet(GradedSheet(), *key) : std::optional<RowPressures>();
     if (!pressures) {
         m_dialogs.ShowError(QStringLiteral("The sheet has no leak test to run."));
         return false;
@@ -293,18 +251,18 @@ bool SheetWindow::RunLeakTest()
                                            "it."));
         return false;
     }
-    if (m_document.readings.count(*key) != 0 &&
-        !m_dialogs.AskDropReadings(SlotName({*key, 1}, m_sheet) +
+    if (m_session.Document().readings.count(*key) != 0 &&
+        !m_dialogs.AskDropReadings(SlotName({*key, 1}, m_session.Graded()) +
                                    QStringLiteral(" has readings. The controller's measurement "
                                                   "replaces them. Go on?"))) {
         return false;
     }
-    const double minutes =
-        key->test == sheets::Test::Leak ? m_document.leak.minutes : sheets::CaseLeakMinutes;
+    const double minutes = key->test == sheets::Test::Leak ? m_session.Document().leak.minutes
+                                                           : sheets::CaseLeakMinutes;
     if (!m_controller->RunLeak(*key, pressures->staticPressure, ControllerUnit(), minutes)) {
         return false;
     }
-    ShowControllerState(QStringLiteral("leak test at ") + SlotName({*key, 1}, m_sheet));
+    ShowControllerState(QStringLiteral("leak test at ") + SlotName({*key, 1}, m_session.Graded()));
     return true;
 }
 
@@ -335,7 +293,8 @@ void SheetWindow::DisconnectController()
 void SheetWindow::ShowMeasured(bool pitot, double pressure, bool inLimits)
 {
     ShowControllerState((pitot ? QStringLiteral("pitot ") : QStringLiteral("static ")) +
-                        PressureText(pressure) + QLatin1Char(' ') + Text(m_sheet.pressureUnitName) +
+                        PressureText(pressure) + QLatin1Char(' ') +
+                        Text(m_session.Graded().pressureUnitName) +
                         (inLimits ? QStringLiteral(", in limits") : QString()));
 }
 
@@ -362,40 +321,40 @@ void SheetWindow::ShowHolding(double staticPressure, double pitotPressure, bool 
 void SheetWindow::RowHeld(const sheets::ReadingKey& key, const RowPressures& measured)
 {
     m_heldOutOfLimitsSaid = false;
-    if (m_signedRecord || !PressuresOf(key)) {
+    if (m_signedRecord || !sheets::ShownPressuresToSet(GradedSheet(), key)) {
         ShowControllerState(QStringLiteral("held, but the row is no longer on the sheet"));
         return;
     }
     try {
-        sheets::RecordApplied(m_document, m_built, key,
-                              {measured.staticPressure, measured.totalPressure});
+        m_session.RecordApplied(key, {measured.staticPressure, measured.totalPressure});
     } catch (const sheets::InputError& e) {
         ShowControllerState(QStringLiteral("held, but not kept: ") + Text(e.what()));
         return;
     }
     ShowControllerState(QStringLiteral("held at ") + PressureText(measured.staticPressure) +
-                        QLatin1Char(' ') + Text(m_sheet.pressureUnitName) +
+                        QLatin1Char(' ') + Text(m_session.Graded().pressureUnitName) +
                         QStringLiteral("; read the instrument"));
     ShowControllerChange();
 }
 
 void SheetWindow::LeakMeasured(const sheets::ReadingKey& key, double held, double start, double end)
 {
-    if (m_signedRecord || !PressuresOf(key)) {
+    if (m_signedRecord || !sheets::ShownPressuresToSet(GradedSheet(), key)) {
         ShowControllerState(QStringLiteral("measured, but the row is no longer on the sheet"));
         return;
     }
     try {
-        sheets::RecordApplied(m_document, m_built, key, {held, std::nullopt});
+        m_session.RecordApplied(key, {held, std::nullopt});
     } catch (const sheets::InputError& e) {
         ShowControllerState(QStringLiteral("measured, but not kept: ") + Text(e.what()));
         return;
     }
-    const controller::PressureUnit unit = ControllerUnit();
     // Read as the instrument would show them: altitudes, to the foot.
-    sheets::EnteredReading& reading = m_document.readings[key];
-    reading.first = std::round(controller::PressureAltitudeFeet(unit, start));
-    reading.second = std::round(controller::PressureAltitudeFeet(unit, end));
+    sheets::EnteredReading reading;
+    if (const auto found = Document().readings.find(key); found != Document().readings.end()) {
+        reading = found->second;
+    }
+    m_session.PutMeasured(key, sheets::LeakReadingsOf(GradedSheet(), start, end, reading));
     ShowControllerState(QStringLiteral("leak measured; both sides held where they stand"));
     ShowControllerChange();
 }
@@ -417,9 +376,7 @@ void SheetWindow::ShowControllerChange()
             focused = ReadingSlot{*row, 1};
         }
     }
-    const std::optional<sheets::ReadingPlace> current = m_document.current;
-    ShowDocument(m_document);
-    m_document.current = current;
+    ShowSheet();
     if (focused) {
         m_placing = true;
         m_tables->FocusSlot(*focused);

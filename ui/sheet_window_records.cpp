@@ -28,7 +28,7 @@ QString RecordName(std::int64_t id)
 bool SheetWindow::PrintShown(QPagedPaintDevice& device)
 {
     if (!m_signedRecord) {
-        PrintReport(m_sheet, device);
+        PrintReport(m_session.Graded(), device);
         return true;
     }
     const PagedRecord paged = m_archive.Page(*m_signedRecord);
@@ -46,7 +46,7 @@ bool SheetWindow::PrintShown(QPagedPaintDevice& device)
 QByteArray SheetWindow::ShownPdf(QString& fault)
 {
     if (!m_signedRecord) {
-        return PdfReport(m_sheet, m_pageSize);
+        return PdfReport(m_session.Graded(), m_pageSize);
     }
     const PagedRecord paged = m_archive.Page(*m_signedRecord);
     if (!paged.page) {
@@ -67,7 +67,7 @@ QString SheetWindow::ChangesAgainst(std::int64_t id)
                QLatin1Char('.');
     }
     const std::vector<sheets::SheetChange> changes = sheets::Changes(
-        sheets::LayOut(sheets::GradedSheet(archived.document)), sheets::LayOut(m_sheet));
+        sheets::LayOut(sheets::GradedSheet(archived.document)), sheets::LayOut(m_session.Graded()));
     if (changes.empty()) {
         return QStringLiteral("\n\nIt changes nothing against ") + RecordName(id) +
                QLatin1Char('.');
@@ -94,7 +94,7 @@ QString SheetWindow::WriteShown(const QString& path, QByteArray (SheetWindow::*s
 QByteArray SheetWindow::ShownHtml(QString& fault)
 {
     if (!m_signedRecord) {
-        return QByteArray::fromStdString(sheets::HtmlReport(m_sheet));
+        return QByteArray::fromStdString(sheets::HtmlReport(m_session.Graded()));
     }
     const PagedRecord paged = m_archive.Page(*m_signedRecord);
     if (!paged.page) {
@@ -113,6 +113,7 @@ std::string SheetWindow::Today()
 void SheetWindow::SetSigned(std::optional<std::int64_t> id)
 {
     m_signedRecord = id;
+    m_session.MarkSigned(id.has_value());
     m_form->setEnabled(!id);
     m_tables->SetReadOnly(id.has_value());
     m_sign->setEnabled(!id);
@@ -129,7 +130,7 @@ bool SheetWindow::SignAndArchive()
                                            "Records, Correct Signed Record."));
         return false;
     }
-    QString technician = Text(m_document.record.technician);
+    QString technician = Text(m_session.Document().record.technician);
     if (technician.isEmpty()) {
         const std::optional<QString> typed =
             m_dialogs.AskText(QStringLiteral("The sheet names no technician. Who signs it?"), {});
@@ -150,7 +151,7 @@ bool SheetWindow::SignAndArchive()
         reason = typed->trimmed();
     }
     QString overdueReason;
-    if (const std::string warning = sheets::CalibrationWarning(m_document.record);
+    if (const std::string warning = sheets::CalibrationWarning(m_session.Document().record);
         !warning.empty()) {
         const std::optional<QString> typed = m_dialogs.AskText(
             Text(warning) + QStringLiteral(" Why was this test set used? The reason is kept with "
@@ -174,15 +175,15 @@ bool SheetWindow::SignAndArchive()
         return false;
     }
     const SignedSheet signedSheet =
-        m_archive.Sign(m_document, technician, m_corrects, reason, overdueReason);
+        m_archive.Sign(m_session.Document(), technician, m_corrects, reason, overdueReason);
     if (!signedSheet.record) {
         m_dialogs.ShowError(QStringLiteral("The sheet is not signed: ") + signedSheet.error +
                             QLatin1Char('.'));
         return false;
     }
-    if (m_document.record.technician.empty()) {
+    if (m_session.Document().record.technician.empty()) {
         // The sheet as signed names who signed it.
-        sheets::Record record = m_document.record;
+        sheets::Record record = m_session.Document().record;
         record.technician = technician.toStdString();
         RecordEdited(record);
         m_form->Reset();
@@ -208,7 +209,7 @@ bool SheetWindow::CorrectSigned()
         return false;
     }
     const std::int64_t corrected = *m_signedRecord;
-    const sheets::SheetDocument document = m_document;
+    const sheets::SheetDocument document = m_session.Document();
     if (!MayLeave()) {
         return false;
     }
@@ -221,7 +222,7 @@ bool SheetWindow::CorrectSigned()
 
 void SheetWindow::StartFromThis()
 {
-    sheets::SheetDocument next = m_document;
+    sheets::SheetDocument next = m_session.Document();
     if (!MayLeave()) {
         return;
     }
@@ -281,25 +282,25 @@ void SheetWindow::ShowHistory(const QString& title, const records::Filter& filte
 
 void SheetWindow::ShowAircraftHistory()
 {
-    if (m_document.record.aircraft.empty()) {
+    if (m_session.Document().record.aircraft.empty()) {
         m_dialogs.ShowError(QStringLiteral("The sheet names no aircraft: type its registration "
                                            "in the form first."));
         return;
     }
     records::Filter filter;
-    filter.aircraft = m_document.record.aircraft;
+    filter.aircraft = m_session.Document().record.aircraft;
     ShowHistory(QStringLiteral("Records of aircraft ") + Text(filter.aircraft), filter);
 }
 
 void SheetWindow::ShowInstrumentHistory()
 {
-    if (m_document.record.instrumentSerial.empty()) {
+    if (m_session.Document().record.instrumentSerial.empty()) {
         m_dialogs.ShowError(QStringLiteral("The sheet names no instrument serial: type it in the "
                                            "form first."));
         return;
     }
     records::Filter filter;
-    filter.serial = m_document.record.instrumentSerial;
+    filter.serial = m_session.Document().record.instrumentSerial;
     ShowHistory(QStringLiteral("Records of instrument serial ") + Text(filter.serial), filter);
 }
 
@@ -322,13 +323,13 @@ void SheetWindow::ShowDueSoon()
 
 void SheetWindow::ShowAircraftStatus()
 {
-    if (m_document.record.aircraft.empty()) {
+    if (m_session.Document().record.aircraft.empty()) {
         m_dialogs.ShowError(QStringLiteral("The sheet names no aircraft: type its registration "
                                            "in the form first."));
         return;
     }
     records::Filter subject;
-    subject.aircraft = m_document.record.aircraft;
+    subject.aircraft = m_session.Document().record.aircraft;
     const QString today = Text(Today());
     const ListedStatus listed = m_archive.Status(subject, today);
     if (!listed.error.isEmpty()) {

@@ -131,13 +131,17 @@ TEST(AltimeterSheet, RefusesSettingsOutOfBounds)
         const char* name;
         double maxAltitudeFeet;
         std::optional<sheets::BaroRange> baroRange;
-        int pressureUnit;
+        sheets::PressureUnit pressureUnit;
     } rows[] = {
-        {"maximum of 0", 0, std::nullopt, 0},
-        {"maximum above the last table point", 50001, std::nullopt, 0},
-        {"baro range upside down", 10000, sheets::BaroRange{30.9, 28.5}, 0},
-        {"baro range between settings", 10000, sheets::BaroRange{29.6, 29.9}, 0},
-        {"pressure unit beyond the calculator's", 10000, std::nullopt, 4},
+        {"maximum of 0", 0, std::nullopt, sheets::PressureUnit::InHg},
+        {"maximum above the last table point", 50001, std::nullopt, sheets::PressureUnit::InHg},
+        {"baro range upside down", 10000, sheets::BaroRange{30.9, 28.5},
+         sheets::PressureUnit::InHg},
+        {"baro range between settings", 10000, sheets::BaroRange{29.6, 29.9},
+         sheets::PressureUnit::InHg},
+        // only a damaged value: no name reads as one
+        {"pressure unit beyond the calculator's", 10000, std::nullopt,
+         static_cast<sheets::PressureUnit>(4)},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -1,6 +1,7 @@
 // The sheet document's applied pressures: kept beside the readings without touching a verdict,
 // carried over to a new pressure unit, dropped with the rows a change of setting takes off the
 // sheet, and recorded only where the sheet sets a pressure.
+#include "sheets/calculator_figures.h"
 #include "sheets/document.h"
 #include "sheets/layout.h"
 #include "sheets/set_points.h"
@@ -73,8 +74,8 @@ TEST(AppliedPressures, GoOverToANewPressureUnit)
     // The set-up's figures in the pressure unit go along.
     document.setup.setUncertainty = 0.003;
     document.leak.fieldPressure = 29.0;
-    const int hPa = sheets::PressureUnitIndex("hPa").value();
-    const int psi = sheets::PressureUnitIndex("psi").value();
+    const sheets::PressureUnit hPa = sheets::PressureUnitNamed("hPa").value();
+    const sheets::PressureUnit psi = sheets::PressureUnitNamed("psi").value();
     sheets::ChangePressureUnit(document, hPa);
     EXPECT_EQ(document.setup.pressureUnit, hPa);
     const AppliedPressure& first = document.applied.at({T::Airspeed, "100"});

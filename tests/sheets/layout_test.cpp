@@ -145,7 +145,7 @@ TEST(LayOut, AppliedPressuresShowBesideThePressureToSetToItsDigits)
     // as 980.714031. The difference is taken from those, not from the shown figures: 1016.9296
     // applied shows 1016.93 but lies 0.0047 above, so 0.00, where 1016.93 - 1016.92 would say 0.01.
     sheets::SheetDocument altimeter = Altimeter(2000);
-    altimeter.setup.pressureUnit = sheets::PressureUnitIndex("hPa").value();
+    altimeter.setup.pressureUnit = sheets::PressureUnitNamed("hPa").value();
     altimeter.setup.headHeightFeet = 100;
     altimeter.applied = {{{T::Scale, "0"}, {1016.9296, {}}},
                          {{T::Hysteresis, "1000"}, {980.70, {}}}};
@@ -294,7 +294,7 @@ TEST(LayOut, BaroSettingsShowInTheSheetsUnitBesideThePublishedInHg)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.unit);
         sheets::SheetDocument document = Altimeter(20000);
-        document.setup.pressureUnit = sheets::PressureUnitIndex(row.unit).value();
+        document.setup.pressureUnit = sheets::PressureUnitNamed(row.unit).value();
         const sheets::Sheet sheet = sheets::BuildSheet(document);
         const sheets::LaidSheet laid = sheets::LayOut(sheet);
         const sheets::LaidSection& baro = SectionOf(laid, T::Baro);

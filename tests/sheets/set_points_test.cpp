@@ -4,6 +4,7 @@
 #include "core/number_text.h"
 #include "sheets/airspeed_sheet.h"
 #include "sheets/altimeter_sheet.h"
+#include "sheets/calculator_figures.h"
 #include "sheets/grading.h"
 #include "sheets/set_points.h"
 
@@ -177,7 +178,7 @@ TEST(PressuresToSetOf, EverySetPointRoundsToThePressureToSetShown)
     airspeed.kind = sheets::SheetKind::Airspeed;
     airspeed.airspeed = {{40, 250, 650}, 5000, {{0, 3}}};
     for (sheets::SheetDocument document : {altimeter, leak, airspeed}) {
-        for (int unit = 0; unit < sheets::PressureUnitCount(); ++unit) {
+        for (const sheets::PressureUnit unit : sheets::PressureUnitsInOrder) {
             // Below the reference too, and a height whose correction lands anywhere in a digit.
             for (double headFeet : {0.0, 100.0, -37.3}) {
                 document.setup.pressureUnit = unit;
@@ -193,8 +194,8 @@ TEST(PressuresToSetOf, EverySetPointRoundsToThePressureToSetShown)
                 for (const sheets::Section& section : sheet.sections) {
                     for (const sheets::Row& row : section.rows) {
                         SCOPED_TRACE(std::string(sheets::TestName(section.test)) + " " + row.point +
-                                     ", unit " + std::to_string(unit) + ", head " +
-                                     sheets::FigureText(headFeet));
+                                     ", unit " + std::string(sheets::RowOf(unit).option) +
+                                     ", head " + sheets::FigureText(headFeet));
                         const std::optional<sheets::SetPoints> points =
                             sheets::PressuresToSetOf(sheet, {section.test, row.point});
                         ASSERT_EQ(points.has_value(), row.pressure.has_value());
@@ -220,7 +221,7 @@ TEST(PressuresToSetOf, IsUnroundedWhereTheHeadIsCorrectedFor)
 {
     sheets::SheetDocument document;
     document.altimeter.maxAltitudeFeet = 1000;
-    document.setup.pressureUnit = sheets::PressureUnitIndex("hPa").value();
+    document.setup.pressureUnit = sheets::PressureUnitNamed("hPa").value();
     document.setup.headHeightFeet = 100;
     const sheets::Sheet sheet = sheets::BuildSheet(document);
     // By hand: 1013.25 / (1 - 9.80665 * 30.48 / (287.05287 * 288.15)) = 1016.924887 hPa.

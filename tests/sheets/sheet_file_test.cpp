@@ -1,6 +1,8 @@
 // The sheet file: every field comes back as written, a sheet without applied pressures is the
 // version 2 file it always was, and a damaged, foreign or newer file is refused with one clear
 // line.
+#include "sheets/grading.h"
+#include "sheets/html_report.h"
 #include "sheets/sheet_file.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +20,7 @@ SheetDocument FullAltimeter()
     SheetDocument document;
     document.record = {"N123AB",     "101-2 \"B\"",     "s/n 42",      "Set 7 <a&b>", "7/1",
                        "2024-04-30", "J. Smith \u00e9", "A&P 1234567", "2024-05-02"};
-    document.setup = {2, -2.5, 21.25, 0.03};
+    document.setup = {sheets::PressureUnit::Hpa, -2.5, 21.25, 0.03};
     document.altimeter = {23000, sheets::BaroRange{28.5, 30.9}, false};
     // The other kinds' settings are kept as typed even where they would not build.
     document.leak = {500, 1500.5, 8.6, 29.8, 2, 20, 40};
@@ -37,7 +39,7 @@ SheetDocument FullLeak()
 {
     SheetDocument document;
     document.kind = sheets::SheetKind::Leak;
-    document.setup.pressureUnit = 1;
+    document.setup.pressureUnit = sheets::PressureUnit::Psi;
     document.leak = {500, {}, 8.6, {}, 2, 20, {}};
     document.readings = {{{T::Leak, "23451"}, {23180, 22900}}};
     return document;
@@ -47,7 +49,7 @@ SheetDocument FullAirspeed()
 {
     SheetDocument document;
     document.kind = sheets::SheetKind::Airspeed;
-    document.setup.pressureUnit = 3;
+    document.setup.pressureUnit = sheets::PressureUnit::MmHg;
     document.setup.headHeightFeet = 1e-3;
     document.airspeed = {{60, 80, 100.25}, 5000, {{0, 3}, {90, 4}}};
     document.readings = {{{T::Airspeed, "100.25"}, {101, {}}}};
@@ -60,6 +62,23 @@ SheetDocument AppliedAltimeter()
     SheetDocument document = FullAltimeter();
     document.applied = {{{T::Scale, "23000"}, {406.19, {}}}, {{T::Friction, "1000"}, {977.0, {}}}};
     return document;
+}
+
+// Reading a file builds its sheet to check the readings; the sheet it hands on is the one
+// BuildSheet makes of the document, applied pressures and all, so nothing builds it again.
+TEST(SheetFile, TheSheetBuiltWhileReadingIsTheDocumentsSheet)
+{
+    for (const SheetDocument& written :
+         {FullAltimeter(), FullLeak(), FullAirspeed(), AppliedAltimeter()}) {
+        const std::string bytes = sheets::WriteSheetFile(written);
+        const sheets::SheetFileContents read = sheets::ReadSheetFileBuilt(bytes);
+        EXPECT_EQ(read.document, sheets::ReadSheetFile(bytes));
+        EXPECT_EQ(read.built.applied, read.document.applied);
+        sheets::Sheet graded = read.built;
+        sheets::Grade(graded, sheets::ReadingsToGrade(read.document.readings));
+        EXPECT_EQ(sheets::HtmlReport(graded),
+                  sheets::HtmlReport(sheets::GradedSheet(read.document)));
+    }
 }
 
 TEST(SheetFile, ReadsBackEveryFieldAsWritten)
@@ -143,7 +162,7 @@ TEST(SheetFile, AVersion1FileStillOpensWithNothingLost)
     // file that would not open again.
     EXPECT_EQ(document.record.date, "");
     EXPECT_TRUE(document.altimeter.encoder);
-    EXPECT_EQ(document.setup.pressureUnit, 2);
+    EXPECT_EQ(document.setup.pressureUnit, sheets::PressureUnit::Hpa);
     EXPECT_EQ(document.readings.size(), 1u);
     // Written again, it is a file of this version that reads back the same.
     const std::string written = sheets::WriteSheetFile(document);

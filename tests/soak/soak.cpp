@@ -106,6 +106,7 @@ public:
 
     ui::SaveAnswer AskSaveChanges(const QString&) override;
     bool AskDropReadings(const QString&) override;
+    bool AskEnterFarReading(const QString&) override;
     ui::RestoreAnswer OfferRestore(const QString&) override { return ui::RestoreAnswer::Discard; }
     bool AskOverwrite(const QString&) override { return true; }
     void ShowError(const QString& text) override { Said(text); }
@@ -361,6 +362,11 @@ ui::SaveAnswer SoakSheetDialogs::AskSaveChanges(const QString&)
 }
 
 bool SoakSheetDialogs::AskDropReadings(const QString&)
+{
+    return m_soak.OneIn(2);
+}
+
+bool SoakSheetDialogs::AskEnterFarReading(const QString&)
 {
     return m_soak.OneIn(2);
 }

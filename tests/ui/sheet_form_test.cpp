@@ -132,8 +132,8 @@ private Q_SLOTS:
         auto form = Form();
         auto* unit = form->findChild<QComboBox*>(QStringLiteral("pressureUnit"));
         QVERIFY(unit != nullptr);
-        const int hPa = sheets::PressureUnitIndex("hPa").value();
-        unit->setCurrentIndex(hPa);
+        const sheets::PressureUnit hPa = sheets::PressureUnitNamed("hPa").value();
+        unit->setCurrentIndex(sheets::IndexOf(hPa));
         QCOMPARE(m_document.setup.pressureUnit, hPa);
         // 30 inHg by the units' definitions: 30 * 33.8638866667 hPa.
         QVERIFY2(qAbs(m_document.applied.at(key).staticPressure - 1015.9166) < 1e-6,

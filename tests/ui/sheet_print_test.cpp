@@ -301,6 +301,7 @@ private Q_SLOTS:
                 return ui::SaveAnswer::Cancel;
             }
             bool AskDropReadings(const QString&) override { return false; }
+            bool AskEnterFarReading(const QString&) override { return false; }
             ui::RestoreAnswer OfferRestore(const QString&) override
             {
                 return ui::RestoreAnswer::Later;

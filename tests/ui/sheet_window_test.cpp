@@ -651,7 +651,7 @@ private Q_SLOTS:
         PutReading(window, Slot(Test::Baro, "28.50"), QStringLiteral("-1250.5"));
 
         const sheets::SheetDocument& typed = window.Document();
-        QCOMPARE(typed.setup.pressureUnit, 1);
+        QCOMPARE(typed.setup.pressureUnit, sheets::PressureUnit::Psi);
         QCOMPARE(typed.setup.setUncertainty, 0.003);
         QCOMPARE(typed.leak.lossFeet, 40.0);
         QCOMPARE(typed.airspeed.tolerances.size(), 2u);
@@ -825,6 +825,55 @@ private Q_SLOTS:
         Bench third(DataFolder());
         third.window.Start();
         QVERIFY(third.dialogs.asked.isEmpty());
+    }
+
+    void aWindowKilledRightAfterAnEnterGoesOnAtTheNextReading()
+    {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--child-die-on-enter"), DataFolder()});
+        QVERIFY(child.waitForStarted());
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+        Bench later(DataFolder());
+        later.dialogs.restoreAnswer = ui::RestoreAnswer::Restore;
+        Show(later.window);
+        later.window.Start();
+        QCOMPARE(FirstOf(later.window, Test::Scale, "-1000"), -1005.0);
+        QCOMPARE(later.window.Tables()->FocusedSlot(), Slot(Test::Scale, "0"));
+        Type(QStringLiteral("5"));
+        Enter();
+        QCOMPARE(FirstOf(later.window, Test::Scale, "-1000"), -1005.0);
+        QCOMPARE(FirstOf(later.window, Test::Scale, "0"), 5.0);
+    }
+
+    void aReadingFarFromItsPointIsEnteredOnlyWhenConfirmed()
+    {
+        Bench bench(DataFolder());
+        ui::SheetWindow& window = bench.window;
+        window.Start();
+        Show(window);
+        // 18030 typed as 1803: 16197 ft from the point, where 100 ft is allowed.
+        const ReadingSlot caseLeak = Slot(Test::CaseLeak, "18000", 2);
+        TypeReading(window, caseLeak, QStringLiteral("1803"));
+        QCOMPARE(bench.dialogs.asked.size(), 1);
+        QVERIFY(bench.dialogs.asked[0].startsWith(QStringLiteral("far: ")));
+        QVERIFY(bench.dialogs.asked[0].contains(QStringLiteral("1803")));
+        QCOMPARE(SecondOf(window, Test::CaseLeak, "18000"), std::nullopt);
+        QVERIFY(window.Tables()->IsRefused(caseLeak));
+        QCOMPARE(window.Tables()->FocusedSlot(), caseLeak); // left where it can be put right
+        QVERIFY(window.Tables()->ItemOf(caseLeak)->text() == QStringLiteral("1803"));
+
+        bench.dialogs.farAnswer = true;
+        TypeReading(window, Slot(Test::Scale, "10000"), QStringLiteral("100020"));
+        QCOMPARE(bench.dialogs.asked.size(), 2);
+        QCOMPARE(FirstOf(window, Test::Scale, "10000"), 100020.0);
+        // Within ten tolerances nothing is asked.
+        TypeReading(window, Slot(Test::Scale, "0"), QStringLiteral("150"));
+        QCOMPARE(bench.dialogs.asked.size(), 2);
+        QCOMPARE(FirstOf(window, Test::Scale, "0"), 150.0);
     }
 
     void aSaveOntoAFullPlaceKeepsTheEarlierFile()
@@ -1068,6 +1117,25 @@ int EnterReadingAndWait(const QString& dataFolder)
     return QApplication::exec();
 }
 
+// The far side of the kill-after-Enter test: a window on dataFolder that dies the moment its
+// first reading is entered, before anything after the entry has run.
+int EnterReadingAndDie(const QString& dataFolder)
+{
+    Bench bench(dataFolder);
+    bench.window.Start();
+    bench.window.show();
+    bench.window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&bench.window)) {
+        return 2;
+    }
+    // Connected after the window's own handling, so it runs once the entry is kept.
+    QObject::connect(bench.window.Tables(), &ui::SheetTables::ReadingTyped,
+                     [] { kill(getpid(), SIGKILL); });
+    Type(QStringLiteral("-1005"));
+    Enter();
+    return 3; // never reached
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1076,6 +1144,9 @@ int main(int argc, char** argv)
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() == 3 && arguments[1] == QStringLiteral("--child-enter-reading")) {
         return EnterReadingAndWait(arguments[2]);
+    }
+    if (arguments.size() == 3 && arguments[1] == QStringLiteral("--child-die-on-enter")) {
+        return EnterReadingAndDie(arguments[2]);
     }
     SheetWindowTest test;
     return QTest::qExec(&test, argc, argv);

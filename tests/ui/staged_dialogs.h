@@ -25,6 +25,11 @@ public:
         asked << QStringLiteral("drop: ") + text;
         return dropAnswer;
     }
+    bool AskEnterFarReading(const QString& text) override
+    {
+        asked << QStringLiteral("far: ") + text;
+        return farAnswer;
+    }
     ui::RestoreAnswer OfferRestore(const QString& text) override
     {
         asked << QStringLiteral("restore: ") + text;
@@ -71,6 +76,7 @@ public:
     QStringList suggested; // by the file chooser for saving
     ui::SaveAnswer saveAnswer = ui::SaveAnswer::Cancel;
     bool dropAnswer = false;
+    bool farAnswer = false;
     ui::RestoreAnswer restoreAnswer = ui::RestoreAnswer::Later;
     bool overwriteAnswer = false;
     bool signAnswer = true;

@@ -1,0 +1,243 @@
+#include "sheets/sheet_session.h"
+
+#include "sheets/grading.h"
+#include "sheets/layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+namespace sheets {
+
+namespace {
+
+std::string Trimmed(std::string_view text)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return std::string(text);
+}
+
+// value (none to clear) as the reading of place; an encoder output typed as a code keeps the
+// code beside its altitude.
+void PutReading(EnteredReadings& readings, const ReadingPlace& place, std::optional<double> value,
+                std::optional<core::AltitudeCode> code)
+{
+    EnteredReading entered;
+    if (const auto found = readings.find(place.key); found != readings.end()) {
+        entered = found->second;
+    }
+    (place.which == 1 ? entered.first : entered.second) = value;
+    if (place.which == 2) {
+        entered.code = value ? code : std::nullopt;
+    }
+    if (!entered.first && !entered.second) {
+        readings.erase(place.key);
+    } else {
+        readings[place.key] = entered;
+    }
+}
+
+} // namespace
+
+std::vector<ReadingPlace> ReadingPlaces(const Sheet& sheet)
+{
+    std::vector<ReadingPlace> places;
+    for (const LaidSection& section : LayOutForm(sheet).sections) {
+        for (const LaidRow& row : section.rows) {
+            for (const LaidColumn& column : section.columns) {
+                if (const int which = ReadingOf(column.id); which != 0) {
+                    places.push_back({{section.test, row.point}, which});
+                }
+            }
+        }
+    }
+    return places;
+}
+
+std::optional<FarReading> FarFromPoint(const Sheet& sheet, const ReadingPlace& place, double value)
+{
+    // A leak row's readings are wherever the test altitude put the altimeter, and the after
+    // effect's wherever the field is: neither has a point to be far from.
+    if (place.key.test == Test::Leak || place.key.test == Test::AfterEffect ||
+        place.key.point.empty()) {
+        return std::nullopt;
+    }
+    const Section* section = FindSection(sheet, place.key.test);
+    if (section == nullptr) {
+        return std::nullopt;
+    }
+    const auto row = std::find_if(section->rows.begin(), section->rows.end(),
+                                  [&](const Row& r) { return r.point == place.key.point; });
+    if (row == section->rows.end() || !(row->tolerance > 0.0)) {
+        return std::nullopt;
+    }
+    FarReading far{row->pointValue, row->tolerance};
+    if (place.key.test == Test::Baro) {
+        if (!row->published) {
+            return std::nullopt;
+        }
+        far.expected = *row->published;
+    }
+    if (std::fabs(value - far.expected) > FarReadingTolerances * far.tolerance) {
+        return far;
+    }
+    return std::nullopt;
+}
+
+SheetSession::SheetSession(const SheetDocument& document)
+{
+    Load(document);
+}
+
+void SheetSession::Load(const SheetDocument& document)
+{
+    Load(document, BuildSheet(document));
+}
+
+void SheetSession::Load(const SheetDocument& document, Sheet built)
+{
+    m_document = document;
+    m_built = std::move(built);
+    Regrade();
+    m_places = ReadingPlaces(m_graded);
+    m_document.current = PlaceToGoOn();
+}
+
+void SheetSession::Regrade()
+{
+    m_graded = m_built;
+    Grade(m_graded, ReadingsToGrade(m_document.readings));
+}
+
+std::optional<SheetDocument> SheetSession::Typed(const ReadingPlace& place,
+                                                 std::string_view text) const
+{
+    const std::string trimmed = Trimmed(text);
+    const TypedReading reading = ReadingFromText(trimmed, TakesCode(place.key.test, place.which));
+    if (!trimmed.empty() && reading.fault != ReadingFault::None) {
+        return std::nullopt;
+    }
+    SheetDocument typed = m_document;
+    PutReading(typed.readings, place, trimmed.empty() ? std::nullopt : reading.value, reading.code);
+    return typed;
+}
+
+Entry SheetSession::Enter(const ReadingPlace& place, std::string_view text, bool farConfirmed)
+{
+    Entry entry;
+    const std::string trimmed = Trimmed(text);
+    if (m_signed) {
+        entry.result = EntryResult::Refused; // nothing reaches a signed sheet
+        return entry;
+    }
+    if (!trimmed.empty()) {
+        entry.reading = ReadingFromText(trimmed, TakesCode(place.key.test, place.which));
+        if (entry.reading.fault != ReadingFault::None) {
+            entry.result = EntryResult::Refused;
+            return entry;
+        }
+        entry.far = FarFromPoint(m_graded, place, *entry.reading.value);
+        if (entry.far && !farConfirmed) {
+            entry.result = EntryResult::Far;
+            return entry;
+        }
+    }
+    PutReading(m_document.readings, place, trimmed.empty() ? std::nullopt : entry.reading.value,
+               entry.reading.code);
+    Regrade();
+    if (!trimmed.empty()) {
+        m_document.current = After(place).value_or(place);
+    }
+    entry.result = EntryResult::Entered;
+    return entry;
+}
+
+void SheetSession::PutMeasured(const ReadingKey& key, const EnteredReading& reading)
+{
+    m_document.readings[key] = reading;
+    Regrade();
+}
+
+void SheetSession::RecordApplied(const ReadingKey& key, const AppliedPressure& applied)
+{
+    sheets::RecordApplied(m_document, m_built, key, applied);
+    Regrade();
+    m_places = ReadingPlaces(m_graded);
+}
+
+std::optional<ReadingPlace> SheetSession::NextUnread() const
+{
+    for (const ReadingPlace& place : m_places) {
+        if (place.key.test == Test::Encoder) {
+            continue;
+        }
+        const auto found = m_document.readings.find(place.key);
+        const bool read = found != m_document.readings.end() &&
+                          (place.which == 1 ? found->second.first : found->second.second);
+        if (!read) {
+            return place;
+        }
+    }
+    if (!m_places.empty()) {
+        return m_places.front();
+    }
+    return std::nullopt;
+}
+
+std::optional<ReadingPlace> SheetSession::After(const ReadingPlace& place) const
+{
+    const auto at = std::find(m_places.begin(), m_places.end(), place);
+    if (at == m_places.end() || at + 1 == m_places.end()) {
+        return std::nullopt;
+    }
+    return *(at + 1);
+}
+
+std::optional<ReadingPlace> SheetSession::PlaceToGoOn() const
+{
+    if (m_document.current &&
+        std::find(m_places.begin(), m_places.end(), *m_document.current) != m_places.end()) {
+        return m_document.current;
+    }
+    return NextUnread();
+}
+
+bool SheetSession::MoveTo(const ReadingPlace& place)
+{
+    if (m_signed || m_document.current == place) {
+        return false;
+    }
+    m_document.current = place;
+    return true;
+}
+
+void SheetSession::SetRecord(const Record& record)
+{
+    m_document.record = record;
+    m_built.record = record;
+    m_graded.record = record;
+}
+
+SettingsChange SheetSession::PrepareSettings(SheetDocument next) const
+{
+    SettingsChange change;
+    change.built = BuildSheet(next);
+    change.off = ReadingsOffSheet(next, change.built);
+    change.next = std::move(next);
+    return change;
+}
+
+void SheetSession::ApplySettings(SettingsChange change)
+{
+    DropReadings(change.next, change.off);
+    Load(change.next, std::move(change.built));
+}
+
+} // namespace sheets

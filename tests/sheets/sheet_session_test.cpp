@@ -1,0 +1,183 @@
+// The working sheet without a window: where a reading lands, where a restored sheet goes on,
+// which readings are refused or asked about, and what a change of settings drops.
+#include "sheets/set_points.h"
+#include "sheets/sheet_session.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using sheets::EntryResult;
+using sheets::ReadingPlace;
+using sheets::SheetDocument;
+using sheets::SheetSession;
+using T = sheets::Test;
+
+ReadingPlace At(T test, const std::string& point, int which = 1)
+{
+    return {{test, point}, which};
+}
+
+TEST(SheetSession, EnteredReadingMovesTheSheetOnInTheSameChange)
+{
+    SheetSession session;
+    ASSERT_EQ(session.Document().current, At(T::Scale, "-1000"));
+    ASSERT_EQ(session.Enter(At(T::Scale, "-1000"), " -1010 ").result, EntryResult::Entered);
+    // What a recovery file written now holds: the reading, and the next reading as the place.
+    const SheetDocument kept = session.Document();
+    EXPECT_EQ(kept.readings.at({T::Scale, "-1000"}).first, -1010.0);
+    EXPECT_EQ(kept.current, At(T::Scale, "0"));
+
+    // The window is killed before anything else is written: a restore goes on at the next
+    // reading, and what is typed there lands in its own row.
+    SheetSession restored;
+    restored.Load(kept);
+    const auto place = restored.PlaceToGoOn();
+    ASSERT_EQ(place, At(T::Scale, "0"));
+    ASSERT_EQ(restored.Enter(*place, "5").result, EntryResult::Entered);
+    EXPECT_EQ(restored.Document().readings.at({T::Scale, "-1000"}).first, -1010.0);
+    EXPECT_EQ(restored.Document().readings.at({T::Scale, "0"}).first, 5.0);
+    EXPECT_EQ(restored.Document().current, At(T::Scale, "500"));
+}
+
+TEST(SheetSession, TextsThatAreNoReadingChangeNothing)
+{
+    struct Case
+    {
+        const char* name;
+        ReadingPlace place;
+        const char* text;
+        EntryResult result;
+    };
+    const Case cases[] = {
+        {"a word", At(T::Scale, "0"), "ten", EntryResult::Refused},
+        {"a code no altitude uses", At(T::Encoder, "2000", 2), "000 000 000 000",
+         EntryResult::Refused},
+        {"a code where no code is read", At(T::Scale, "2000"), "000 000 110 001",
+         EntryResult::Refused},
+        {"a code where the encoder is read", At(T::Encoder, "2000", 2), "000 000 110 001",
+         EntryResult::Entered},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetSession session;
+        const SheetDocument before = session.Document();
+        EXPECT_EQ(session.Enter(c.place, c.text).result, c.result);
+        if (c.result != EntryResult::Entered) {
+            EXPECT_EQ(session.Document(), before);
+        }
+    }
+}
+
+TEST(SheetSession, ClearingAReadingKeepsThePlace)
+{
+    SheetSession session;
+    session.Enter(At(T::Scale, "0"), "5");
+    ASSERT_TRUE(session.MoveTo(At(T::Scale, "0")));
+    ASSERT_EQ(session.Enter(At(T::Scale, "0"), "").result, EntryResult::Entered);
+    EXPECT_EQ(session.Document().readings.count({T::Scale, "0"}), 0U);
+    EXPECT_EQ(session.Document().current, At(T::Scale, "0"));
+}
+
+// Far means more than ten times the row's tolerance from the point: 14 CFR 43 App. E allows
+// 20 ft at 0 ft, 80 ft at 10000 ft and 25 ft on the barometric scale (28.10 inHg: -1727 ft
+// published), and the case leak 100 ft at 18000 ft.
+TEST(SheetSession, FarReadingsAreEnteredOnlyOnceConfirmed)
+{
+    struct Case
+    {
+        const char* name;
+        ReadingPlace place;
+        const char* text;
+        bool far;
+    };
+    const Case cases[] = {
+        {"just inside ten tolerances", At(T::Scale, "0"), "200", false},
+        {"just beyond them", At(T::Scale, "0"), "201", true},
+        {"a digit too many", At(T::Scale, "10000"), "100020", true},
+        {"below the point", At(T::Scale, "10000"), "1020", true},
+        {"case leak, thousands of feet out", At(T::CaseLeak, "18000", 2), "1800", true},
+        {"case leak in range", At(T::CaseLeak, "18000", 2), "18030", false},
+        {"barometric scale, from the published difference", At(T::Baro, "28.10"), "-1720", false},
+        {"barometric scale, the altitude typed", At(T::Baro, "28.10"), "1720", true},
+        {"after effect has no point to be far from", At(T::AfterEffect, ""), "40000", false},
+        {"encoder output typed as a code far out", At(T::Encoder, "2000", 2), "000 110 101 010",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetSession session;
+        const SheetDocument before = session.Document();
+        const sheets::Entry asked = session.Enter(c.place, c.text);
+        if (!c.far) {
+            EXPECT_EQ(asked.result, EntryResult::Entered);
+            continue;
+        }
+        ASSERT_EQ(asked.result, EntryResult::Far);
+        ASSERT_TRUE(asked.far.has_value());
+        EXPECT_EQ(session.Document(), before);
+        EXPECT_EQ(session.Enter(c.place, c.text, true).result, EntryResult::Entered);
+        EXPECT_TRUE(session.Document().readings.count(c.place.key) == 1);
+    }
+}
+
+TEST(SheetSession, NextUnreadPassesOverTheEncoderAndWrapsToTheFirst)
+{
+    SheetDocument document;
+    document.kind = sheets::SheetKind::Airspeed;
+    document.airspeed = {{100, 150}, 0, {{0, 2}}};
+    SheetSession session;
+    session.Load(document);
+    EXPECT_EQ(session.NextUnread(), At(T::Airspeed, "100"));
+    session.Enter(At(T::Airspeed, "100"), "101");
+    EXPECT_EQ(session.NextUnread(), At(T::Airspeed, "150"));
+    session.Enter(At(T::Airspeed, "150"), "150");
+    EXPECT_EQ(session.NextUnread(), At(T::Airspeed, "100"));
+    // The last reading entered has none after it: the sheet stays there.
+    EXPECT_EQ(session.Document().current, At(T::Airspeed, "150"));
+
+    SheetSession altimeter;
+    for (const ReadingPlace& place : altimeter.Places()) {
+        if (place.key.test != T::Encoder && place.key.test != T::Baro) {
+            altimeter.Enter(place, place.key.point.empty() ? "0" : place.key.point, true);
+        }
+    }
+    EXPECT_EQ(altimeter.NextUnread()->key.test, T::Baro);
+}
+
+TEST(SheetSession, SettingsChangeDropsOnlyWhatItTakesOffAndGoesOn)
+{
+    SheetSession session;
+    session.Enter(At(T::Scale, "20000"), "20010");
+    session.Enter(At(T::Scale, "0"), "5");
+    ASSERT_EQ(session.Document().current, At(T::Scale, "500"));
+
+    SheetDocument next = session.Document();
+    next.altimeter.maxAltitudeFeet = 10000;
+    sheets::SettingsChange change = session.PrepareSettings(next);
+    ASSERT_EQ(change.off.size(), 1U);
+    EXPECT_EQ(change.off.front().point, "20000");
+    EXPECT_EQ(session.Document().altimeter.maxAltitudeFeet, 20000); // nothing taken yet
+    session.ApplySettings(std::move(change));
+    EXPECT_EQ(session.Document().readings.count({T::Scale, "20000"}), 0U);
+    EXPECT_EQ(session.Document().readings.at({T::Scale, "0"}).first, 5.0);
+    EXPECT_EQ(session.Document().current, At(T::Scale, "500"));
+
+    SheetDocument bad = session.Document();
+    bad.altimeter.maxAltitudeFeet = -5000;
+    EXPECT_THROW(session.PrepareSettings(bad), sheets::SettingError);
+}
+
+TEST(SheetSession, SignedSheetTakesNoReadingAndNoMove)
+{
+    SheetSession session;
+    session.MarkSigned(true);
+    const SheetDocument before = session.Document();
+    EXPECT_EQ(session.Enter(At(T::Scale, "0"), "5").result, EntryResult::Refused);
+    EXPECT_FALSE(session.MoveTo(At(T::Scale, "500")));
+    EXPECT_EQ(session.Document(), before);
+}
+
+} // namespace
