@@ -9,6 +9,7 @@
 #include "records/archive.h"
 #include "records/chain.h"
 #include "records/due.h"
+#include "records/listing.h"
 #include "records/signing.h"
 #include "records/status.h"
 #include "run_program.h"
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -115,6 +117,22 @@ void List(benchmark::State& state, const std::string& location)
     }
 }
 
+// What the list command builds in process: the rows of the listing, each record checked against
+// its hashes and the chain as it is read.
+void ListRows(benchmark::State& state, const std::string& location)
+{
+    if (location.empty()) {
+        state.SkipWithError(
+            "no PostgreSQL server: VELMORA_BENCH_POSTGRES is not set and none could be started");
+        return;
+    }
+    records::Archive& archive = Shop(location);
+    for (auto _ : state) {
+        std::set<std::int64_t> altered;
+        benchmark::DoNotOptimize(records::ArchiveListing(archive, {}, altered));
+    }
+}
+
 void Due(benchmark::State& state, const std::string& location)
 {
     if (location.empty()) {
@@ -183,11 +201,13 @@ void Verify(benchmark::State& state, const std::string& location)
 }
 
 BENCHMARK_CAPTURE(List, Sqlite100000, SqliteShop())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ListRows, Sqlite100000, SqliteShop())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ListCommand, Sqlite100000, SqliteShop())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Due, Sqlite100000, SqliteShop())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Status, Sqlite100000, SqliteShop())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Verify, Sqlite100000, SqliteShop())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(List, Postgres100000, PostgresShop())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ListRows, Postgres100000, PostgresShop())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ListCommand, Postgres100000, PostgresShop())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Due, Postgres100000, PostgresShop())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Status, Postgres100000, PostgresShop())->Unit(benchmark::kMillisecond);

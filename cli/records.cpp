@@ -497,11 +497,10 @@ void AddRecordsCommand(CLI::App& app, Invocation& invocation)
                                    "2024-01-01");
             },
             [](records::Archive& archive, const RecordsOptions& options) {
-                const std::vector<records::StoredRecord> listed = archive.List(options.filter);
-                const std::set<std::int64_t> altered = records::AlteredAmong(listed);
-                Outcome outcome = Delivered(
-                    RenderListing(TableOf(records::RecordsListing(listed, false, altered)),
-                                  FormatNamed(options.format)));
+                std::set<std::int64_t> altered;
+                Outcome outcome = Delivered(RenderListing(
+                    TableOf(records::ArchiveListing(archive, options.filter, altered)),
+                    FormatNamed(options.format)));
                 MarkAltered(outcome, altered);
                 return outcome;
             });

@@ -4,20 +4,27 @@
 
 namespace records {
 
+bool AlteredCheck::Altered(const StoredRecord& record)
+{
+    const bool linked = record.id == 1 ? record.previousHash == GenesisHash
+                                       : !m_any || m_beforeId != record.id - 1 ||
+                                             m_beforeChainHash == record.previousHash;
+    const bool sheetWhole =
+        record.sheetFile.empty() || Sha256Hex(record.sheetFile) == record.contentHash;
+    m_any = true;
+    m_beforeId = record.id;
+    m_beforeChainHash = record.chainHash;
+    return !linked || !sheetWhole || ChainHash(record) != record.chainHash;
+}
+
 std::set<std::int64_t> AlteredAmong(const std::vector<StoredRecord>& listed)
 {
     std::set<std::int64_t> altered;
-    const StoredRecord* before = nullptr;
+    AlteredCheck check;
     for (const StoredRecord& record : listed) {
-        const bool linked = record.id == 1 ? record.previousHash == GenesisHash
-                                           : before == nullptr || before->id != record.id - 1 ||
-                                                 before->chainHash == record.previousHash;
-        const bool sheetWhole =
-            record.sheetFile.empty() || Sha256Hex(record.sheetFile) == record.contentHash;
-        if (!linked || !sheetWhole || ChainHash(record) != record.chainHash) {
+        if (check.Altered(record)) {
             altered.insert(record.id);
         }
-        before = &record;
     }
     return altered;
 }

@@ -16,6 +16,19 @@ namespace records {
 // its hash, or whose link to the record before does not hold where that record is listed too.
 std::set<std::int64_t> AlteredAmong(const std::vector<StoredRecord>& listed);
 
+// The same check, one listed record at a time in order of signing, for a listing that is read
+// without holding every record.
+class AlteredCheck
+{
+public:
+    bool Altered(const StoredRecord& record);
+
+private:
+    bool m_any = false;
+    std::int64_t m_beforeId = 0;
+    std::string m_beforeChainHash;
+};
+
 // What no longer matches of one record with its sheet: its hashes, its link to the record
 // before and the link of the record after (or of the chain head) to it. Empty when it is whole.
 std::vector<std::string> RecordFaults(Archive& archive, const StoredRecord& record);

@@ -107,6 +107,15 @@ public:
     virtual std::optional<std::int64_t> SupersededBy(std::int64_t id) = 0;
     // In order of signing, with the hashes but without the sheet files.
     virtual std::vector<StoredRecord> List(const Filter& filter) = 0;
+    // What List gives, one record at a time, so that a listing of a whole shop's archive is not
+    // held as records and again as its rows. This one reads it through List.
+    virtual void EachListed(const Filter& filter,
+                            const std::function<void(const StoredRecord&)>& each)
+    {
+        for (const StoredRecord& record : List(filter)) {
+            each(record);
+        }
+    }
     // Every record with its sheet file, in order of signing, one at a time, and the chain
     // head, all as they stood at one moment.
     virtual ChainHead ForEach(const std::function<void(const StoredRecord&)>& each) = 0;

@@ -33,11 +33,15 @@ std::string NumberField(std::optional<double> value)
 
 std::string Sha256Hex(std::string_view bytes)
 {
+    // Looked up once: a listing hashes every record it shows, and the library's lookup by name
+    // cost more than hashing a record.
+    static const std::unique_ptr<EVP_MD, decltype(&EVP_MD_free)> sha256(
+        EVP_MD_fetch(nullptr, "SHA256", nullptr), EVP_MD_free);
     const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
                                                                           EVP_MD_CTX_free);
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
     unsigned int length = 0;
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1 ||
+    if (!sha256 || !context || EVP_DigestInit_ex(context.get(), sha256.get(), nullptr) != 1 ||
         EVP_DigestUpdate(context.get(), bytes.data(), bytes.size()) != 1 ||
         EVP_DigestFinal_ex(context.get(), digest.data(), &length) != 1) {
         throw ArchiveError("SHA-256 is not available from the system's crypto library");
@@ -55,6 +59,9 @@ std::string Sha256Hex(std::string_view bytes)
 std::string ChainHash(const StoredRecord& record)
 {
     std::string bytes;
+    // Room for a record's fields at once, where growing them field by field took several
+    // allocations for each record hashed.
+    bytes.reserve(512);
     Field(bytes, record.previousHash);
     Field(bytes, record.contentHash);
     Field(bytes, std::to_string(record.id));

@@ -17,10 +17,7 @@ std::string Altitude(const std::optional<double>& feet)
     return feet ? sheets::FigureText(*feet) : std::string();
 }
 
-} // namespace
-
-Listing RecordsListing(const std::vector<StoredRecord>& stored, bool whole,
-                       const std::set<std::int64_t>& altered)
+Listing RecordsColumns(bool whole)
 {
     Listing listing;
     listing.columns = {{"ID", "", false},
@@ -43,30 +40,57 @@ Listing RecordsListing(const std::vector<StoredRecord>& stored, bool whole,
             listing.columns.push_back({name, "", true});
         }
     }
+    return listing;
+}
+
+std::vector<std::string> RecordRow(const StoredRecord& record, bool whole, bool altered)
+{
+    const KeyFields& key = record.key;
+    std::vector<std::string> row = {std::to_string(record.id),
+                                    record.signedAt,
+                                    key.aircraft,
+                                    key.kind,
+                                    key.instrumentPart,
+                                    key.instrumentSerial,
+                                    key.testDate,
+                                    altered ? AlteredCell(key.verdict) : key.verdict,
+                                    Altitude(key.maxAltitudeFeet),
+                                    key.technician,
+                                    key.certificate,
+                                    Id(record.supersedes),
+                                    record.program,
+                                    record.testSetOverdueReason};
+    if (whole) {
+        row.insert(row.end(), {record.reason, record.contentHash, record.previousHash,
+                               record.chainHash, record.sheetFile});
+    }
+    return row;
+}
+
+} // namespace
+
+Listing RecordsListing(const std::vector<StoredRecord>& stored, bool whole,
+                       const std::set<std::int64_t>& altered)
+{
+    Listing listing = RecordsColumns(whole);
     listing.rows.reserve(stored.size());
     for (const StoredRecord& record : stored) {
-        const KeyFields& key = record.key;
-        std::vector<std::string> row = {std::to_string(record.id),
-                                        record.signedAt,
-                                        key.aircraft,
-                                        key.kind,
-                                        key.instrumentPart,
-                                        key.instrumentSerial,
-                                        key.testDate,
-                                        altered.count(record.id) != 0 ? AlteredCell(key.verdict)
-                                                                      : key.verdict,
-                                        Altitude(key.maxAltitudeFeet),
-                                        key.technician,
-                                        key.certificate,
-                                        Id(record.supersedes),
-                                        record.program,
-                                        record.testSetOverdueReason};
-        if (whole) {
-            row.insert(row.end(), {record.reason, record.contentHash, record.previousHash,
-                                   record.chainHash, record.sheetFile});
-        }
-        listing.rows.push_back(std::move(row));
+        listing.rows.push_back(RecordRow(record, whole, altered.count(record.id) != 0));
     }
+    return listing;
+}
+
+Listing ArchiveListing(Archive& archive, const Filter& filter, std::set<std::int64_t>& altered)
+{
+    Listing listing = RecordsColumns(false);
+    AlteredCheck check;
+    archive.EachListed(filter, [&](const StoredRecord& record) {
+        const bool marked = check.Altered(record);
+        if (marked) {
+            altered.insert(record.id);
+        }
+        listing.rows.push_back(RecordRow(record, false, marked));
+    });
     return listing;
 }
 

@@ -33,6 +33,11 @@ struct Listing
 Listing RecordsListing(const std::vector<StoredRecord>& stored, bool whole,
                        const std::set<std::int64_t>& altered = {});
 
+// The listing (not whole) of the records of filter, read from archive one at a time and each
+// checked as AlteredAmong checks them, so that a whole shop's archive is held once, as rows;
+// altered receives the ids marked ALTERED.
+Listing ArchiveListing(Archive& archive, const Filter& filter, std::set<std::int64_t>& altered);
+
 // One row per aircraft, instrument serial and kind, the failed first; a standing record of
 // altered is marked ALTERED in its status.
 Listing DueListing(const std::vector<DueItem>& items, const std::set<std::int64_t>& altered = {});

@@ -287,19 +287,22 @@ public:
 
     std::vector<StoredRecord> List(const Filter& filter) override
     {
-        std::vector<std::string> values;
-        const std::string where = tables::Where(
-            filter, [](int n) { return "$" + std::to_string(n); }, values);
-        // With the hashes, so that what is listed can be checked against them.
-        const Result listed = Query(std::string("SELECT ") + tables::RecordColumns +
-                                        " FROM records" + where + " ORDER BY id",
-                                    std::vector<Parameter>(values.begin(), values.end()));
+        const Result listed = Listed(filter);
         std::vector<StoredRecord> records;
         records.reserve(static_cast<std::size_t>(listed.Rows()));
         for (int row = 0; row < listed.Rows(); ++row) {
             records.push_back(listed.Record(row, true));
         }
         return records;
+    }
+
+    void EachListed(const Filter& filter,
+                    const std::function<void(const StoredRecord&)>& each) override
+    {
+        const Result listed = Listed(filter);
+        for (int row = 0; row < listed.Rows(); ++row) {
+            each(listed.Record(row, true));
+        }
     }
 
     ChainHead ForEach(const std::function<void(const StoredRecord&)>& each) override
@@ -337,6 +340,17 @@ public:
     bool Made() const override { return m_made; }
 
 private:
+    // With the hashes, so that what is listed can be checked against them.
+    Result Listed(const Filter& filter)
+    {
+        std::vector<std::string> values;
+        const std::string where = tables::Where(
+            filter, [](int n) { return "$" + std::to_string(n); }, values);
+        return Query(std::string("SELECT ") + tables::RecordColumns + " FROM records" + where +
+                         " ORDER BY id",
+                     std::vector<Parameter>(values.begin(), values.end()));
+    }
+
     [[noreturn]] void Fail(const PGresult* result = nullptr)
     {
         const char* state =

@@ -279,17 +279,9 @@ public:
 
     std::vector<StoredRecord> List(const Filter& filter) override
     {
-        std::vector<std::string> values;
-        const std::string where = tables::Where(
-            filter, [](int n) { return "?" + std::to_string(n); }, values);
-        Statement select(m_db, m_location,
-                         std::string("SELECT ") + tables::RecordColumns + " FROM records" + where +
-                             " ORDER BY id");
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            select.Bind(static_cast<int>(i + 1), values[i]);
-        }
         std::vector<StoredRecord> listed;
-        if (values.empty()) {
+        if (filter.aircraft.empty() && filter.serial.empty() && filter.kind.empty() &&
+            filter.since.empty() && filter.until.empty()) {
             // The whole archive: room for as many as the chain head says it holds, so that
             // they are not all moved as the list grows. Only a hint, held to a sane size: the
             // head row may have been changed.
@@ -297,10 +289,14 @@ public:
             listed.reserve(
                 static_cast<std::size_t>(std::clamp<std::int64_t>(Head().lastId, 0, MostReserved)));
         }
-        while (select.Step()) {
-            listed.push_back(select.Record(true));
-        }
+        ReadListed(filter, [&](StoredRecord&& record) { listed.push_back(std::move(record)); });
         return listed;
+    }
+
+    void EachListed(const Filter& filter,
+                    const std::function<void(const StoredRecord&)>& each) override
+    {
+        ReadListed(filter, [&](StoredRecord&& record) { each(record); });
     }
 
     ChainHead ForEach(const std::function<void(const StoredRecord&)>& each) override
@@ -331,6 +327,22 @@ public:
     bool Made() const override { return m_made; }
 
 private:
+    template <typename Each> void ReadListed(const Filter& filter, Each each)
+    {
+        std::vector<std::string> values;
+        const std::string where = tables::Where(
+            filter, [](int n) { return "?" + std::to_string(n); }, values);
+        Statement select(m_db, m_location,
+                         std::string("SELECT ") + tables::RecordColumns + " FROM records" + where +
+                             " ORDER BY id");
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            select.Bind(static_cast<int>(i + 1), values[i]);
+        }
+        while (select.Step()) {
+            each(select.Record(true));
+        }
+    }
+
     Transaction Begin(const std::string& begin)
     {
         return Transaction([this](const std::string& sql) { Exec(sql.c_str()); },

@@ -141,6 +141,13 @@ TEST_P(RulesTest, AnAlteredRecordIsFoundWhereverItIsShown)
     EXPECT_TRUE(records::RecordFaults(*archive, *archive->Find(1)).empty());
     records::Filter aircraft;
     aircraft.aircraft = "N123AB";
+    // The list command's listing, read a record at a time.
+    std::set<std::int64_t> listedAltered;
+    const records::Listing listed = records::ArchiveListing(*archive, aircraft, listedAltered);
+    EXPECT_EQ(listedAltered, (std::set<std::int64_t>{2}));
+    ASSERT_EQ(listed.rows.size(), 3u);
+    EXPECT_EQ(listed.rows[1][7], "ALTERED (reads PASS)");
+    EXPECT_EQ(listed.rows[0][7], records::RecordsListing(archive->List({}), false).rows[0][7]);
     const records::StatusPage page = records::StandingStatus(*archive, aircraft, "2025-01-01");
     EXPECT_EQ(page.altered, (std::set<std::int64_t>{2}));
     const records::Listing listing = records::StatusListing(page);
