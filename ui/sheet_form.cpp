@@ -155,8 +155,8 @@ using sheets::RecordFields;
 
 } // namespace
 
-SheetForm::SheetForm(const sheets::SheetDocument& document, QWidget* parent)
-    : QWidget(parent), m_document(document)
+SheetForm::SheetForm(const sheets::SheetSession& session, QWidget* parent)
+    : QWidget(parent), m_session(session), m_document(session.Document())
 {
     MakeBoxes();
 }
@@ -477,28 +477,36 @@ void SheetForm::SettingTyped()
     if (m_filling) {
         return;
     }
-    std::optional<sheets::SheetDocument> next = TypedSettings();
+    const std::optional<sheets::SheetDocument> next = TypedSettings();
     if (!next) {
         return;
     }
+    std::optional<sheets::SettingsChange> change;
     if (m_waitingKind) {
         // The settings of a kind the technician chose: that kind once they build.
         sheets::SheetDocument wanted = *next;
         wanted.kind = *m_waitingKind;
         try {
-            sheets::BuildSheet(wanted);
-            next = wanted;
+            change = m_session.PrepareSettings(std::move(wanted));
         } catch (const sheets::SettingError& e) {
             // Still short of something: the sheet keeps its kind, and the message says what
             // the chosen one needs now.
             m_waitingNeeds = Text(e.what());
         }
     }
-    if (*next == m_document) {
-        ShowMessage(m_waitingKind ? WaitingMessage() : QString());
-        return;
+    if (!change) {
+        if (*next == m_document) {
+            ShowMessage(m_waitingKind ? WaitingMessage() : QString());
+            return;
+        }
+        try {
+            change = m_session.PrepareSettings(*next);
+        } catch (const sheets::SettingError& e) {
+            ShowMessage(QStringLiteral("Not changed: ") + Text(e.what()) + QLatin1Char('.'));
+            return;
+        }
     }
-    Q_EMIT SettingsEdited(*next);
+    Q_EMIT SettingsEdited(*change);
 }
 
 void SheetForm::KindPicked(int index)
@@ -512,16 +520,18 @@ void SheetForm::KindPicked(int index)
         Reset(); // back to the sheet's own kind: nothing is waiting
         return;
     }
+    const sheets::SheetKind picked = next.kind;
+    std::optional<sheets::SettingsChange> change;
     try {
-        sheets::BuildSheet(next);
+        change = m_session.PrepareSettings(std::move(next));
     } catch (const sheets::SettingError& e) {
-        m_waitingKind = next.kind;
+        m_waitingKind = picked;
         m_waitingNeeds = Text(e.what());
         Show(); // back to the sheet's kind, with the chosen kind's settings in view
         return;
     }
     m_waitingKind.reset();
-    Q_EMIT SettingsEdited(next);
+    Q_EMIT SettingsEdited(*change);
 }
 
 QString SheetForm::WaitingMessage() const

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "sheets/document.h"
+#include "sheets/sheet_session.h"
 
 #include <QWidget>
 
@@ -24,9 +25,10 @@ class SheetForm : public QWidget
 {
     Q_OBJECT
 public:
-    // document is the window's, which outlives the form and changes only through the window;
-    // the boxes are empty until Show.
-    explicit SheetForm(const sheets::SheetDocument& document, QWidget* parent = nullptr);
+    // session is the window's, which outlives the form and changes only through the window; a
+    // change of settings is built by it once, here, and handed on built. The boxes are empty
+    // until Show.
+    explicit SheetForm(const sheets::SheetSession& session, QWidget* parent = nullptr);
     ~SheetForm() override;
 
     // The document's values in the boxes. A chosen kind still waiting for its settings stays
@@ -40,8 +42,9 @@ public:
 Q_SIGNALS:
     // The record as typed, at every key.
     void RecordEdited(const sheets::Record& record);
-    // A setting left, or a kind chosen, that makes a document other than the window's.
-    void SettingsEdited(const sheets::SheetDocument& next);
+    // A setting left, or a kind chosen, that makes a document other than the window's: built,
+    // with the readings it would drop, ready for the session to take.
+    void SettingsEdited(const sheets::SettingsChange& change);
 
 private:
     // box with its label in group's form, named for tests and for speech.
@@ -59,7 +62,8 @@ private:
     std::optional<sheets::SheetDocument> TypedSettings();
     QString WaitingMessage() const;
 
-    const sheets::SheetDocument& m_document;
+    const sheets::SheetSession& m_session;
+    const sheets::SheetDocument& m_document;        // the session's
     std::optional<sheets::SheetKind> m_waitingKind; // chosen, but its settings do not build yet
     QString m_waitingNeeds;                         // what they lack, as the builder says it
     bool m_filling = false;

@@ -4,6 +4,7 @@
 #include "sheets/document.h"
 #include "sheets/layout.h"
 #include "sheets/sheet_file.h"
+#include "sheets/sheet_session.h"
 #include "ui/print_pages.h"
 #include "ui/sheet_looks.h"
 #include "ui/sheet_names.h"
@@ -197,15 +198,18 @@ QString PrintSheetFile(const QString& sheetPath, const QString& pdfPath,
     if (!fault.isEmpty()) {
         return QStringLiteral("cannot read ") + quoted + QStringLiteral(": ") + fault;
     }
-    sheets::Sheet sheet;
+    // The sheet as the window would show it: read, built while its readings are checked, and
+    // graded by the session, once.
+    sheets::SheetSession session;
     try {
-        sheet = sheets::GradedSheet(sheets::ReadSheetFile(
-            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+        sheets::SheetFileContents contents = sheets::ReadSheetFileBuilt(
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        session.Load(contents.document, std::move(contents.built));
     } catch (const std::exception& e) {
         return QStringLiteral("cannot read ") + quoted + QStringLiteral(": ") +
                QString::fromUtf8(e.what());
     }
-    fault = WritePdfReport(sheet, pageSize, pdfPath);
+    fault = WritePdfReport(session.Graded(), pageSize, pdfPath);
     if (!fault.isEmpty()) {
         return QStringLiteral("cannot write \"") + pdfPath + QStringLiteral("\": ") + fault;
     }

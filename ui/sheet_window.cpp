@@ -123,7 +123,7 @@ SheetWindow::SheetWindow(SheetDialogs& dialogs, SheetStore& store, QWidget* pare
     formScroll->setObjectName(QStringLiteral("formScroll"));
     formScroll->setWidgetResizable(true);
     formScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_form = new SheetForm(m_session.Document());
+    m_form = new SheetForm(m_session);
     formScroll->setWidget(m_form);
     sideLayout->addWidget(formScroll, 1);
 
@@ -345,15 +345,9 @@ void SheetWindow::RecordEdited(const sheets::Record& record)
     KeepUnsavedChange();
 }
 
-bool SheetWindow::ChangeSettings(sheets::SheetDocument next)
+bool SheetWindow::ChangeSettings(const sheets::SettingsChange& prepared)
 {
-    sheets::SettingsChange change;
-    try {
-        change = m_session.PrepareSettings(std::move(next));
-    } catch (const sheets::SettingError& e) {
-        m_form->ShowMessage(QStringLiteral("Not changed: ") + Text(e.what()) + QLatin1Char('.'));
-        return false;
-    }
+    sheets::SettingsChange change = prepared;
     const std::vector<sheets::ReadingKey>& off = change.off;
     if (!off.empty()) {
         QStringList names;

@@ -97,7 +97,7 @@ public:
     static std::string Today();
 
     const sheets::SheetDocument& Document() const { return m_session.Document(); }
-    const sheets::Sheet& GradedSheet() const { return m_session.Graded(); }
+    const sheets::SheetSession& Session() const { return m_session; }
     const QString& FilePath() const { return m_files.FilePath(); }
     bool IsModified() const { return m_files.IsModified(); }
     SheetTables* Tables() const { return m_tables; }
@@ -166,8 +166,9 @@ private:
     // show.
     void ShowSheet();
     void RecordEdited(const sheets::Record& record);
-    // Asks before readings go, then rebuilds; false when nothing changed.
-    bool ChangeSettings(sheets::SheetDocument next);
+    // Asks before readings go, then takes the change as the form built it; false when nothing
+    // changed.
+    bool ChangeSettings(const sheets::SettingsChange& prepared);
     void ReadingTyped(const ReadingSlot& slot, const QString& text);
     // What is typed in a reading's editor reaches the recovery file before it is entered, so
     // that a kill loses nothing typed.

@@ -123,7 +123,7 @@ void SheetWindow::ConnectChosen()
 bool SheetWindow::ConnectController(const ControllerChoice& choice)
 {
     m_controllerChoice = choice;
-    if (!m_controller->Connect(choice, sheets::HighestAltitudeToSetFeet(GradedSheet()))) {
+    if (!m_controller->Connect(choice, sheets::HighestAltitudeToSetFeet(m_session.Graded()))) {
         return false;
     }
     ShowControllerState(QStringLiteral("connecting to ") + choice.link);
@@ -143,7 +143,7 @@ double SheetWindow::MaxAirspeedFor() const
 {
     // The sheet's highest airspeed and room for the in-limits band and an overshoot; a sheet
     // without airspeeds takes the driver's default.
-    const double highest = sheets::HighestAirspeedToSetKnots(GradedSheet());
+    const double highest = sheets::HighestAirspeedToSetKnots(m_session.Graded());
     return highest > 0.0 ? std::min(highest + AirspeedMarginKnots, controller::MostMaxAirspeedKnots)
                          : controller::DefaultMaxAirspeedKnots;
 }
@@ -181,7 +181,7 @@ bool SheetWindow::SetCurrentPoint()
     }
     const std::optional<sheets::ReadingKey> key = CurrentRow();
     const std::optional<RowPressures> pressures =
-        key ? sheets::ShownPressuresToSet(GradedSheet(), *key) : std::optional<RowPressures>();
+        key ? sheets::ShownPressuresToSet(m_session.Graded(), *key) : std::optional<RowPressures>();
     if (!pressures) {
         m_dialogs.ShowError(QStringLiteral("This row has no pressure to set."));
         return false;
@@ -211,7 +211,7 @@ bool SheetWindow::SetNextPoint()
                              [&](const ReadingSlot& slot) { return slot.key == key; });
     next = std::find_if(next, slots.end(), [&](const ReadingSlot& slot) {
         return !(slot.key == key && m_lastSetRow == key) &&
-               sheets::ShownPressuresToSet(GradedSheet(), slot.key).has_value() &&
+               sheets::ShownPressuresToSet(m_session.Graded(), slot.key).has_value() &&
                !HasReading(slot.key);
     });
     if (next == slots.end()) {
@@ -240,7 +240,7 @@ bool SheetWindow::RunLeakTest()
         }
     }
     const std::optional<RowPressures> pressures =
-        key ? sheets::ShownPressuresToSet(GradedSheet(), *key) : std::optional<RowPressures>();
+        key ? sheets::ShownPressuresToSet(m_session.Graded(), *key) : std::optional<RowPressures>();
     if (!pressures) {
         m_dialogs.ShowError(QStringLiteral("The sheet has no leak test to run."));
         return false;
@@ -321,7 +321,7 @@ void SheetWindow::ShowHolding(double staticPressure, double pitotPressure, bool 
 void SheetWindow::RowHeld(const sheets::ReadingKey& key, const RowPressures& measured)
 {
     m_heldOutOfLimitsSaid = false;
-    if (m_signedRecord || !sheets::ShownPressuresToSet(GradedSheet(), key)) {
+    if (m_signedRecord || !sheets::ShownPressuresToSet(m_session.Graded(), key)) {
         ShowControllerState(QStringLiteral("held, but the row is no longer on the sheet"));
         return;
     }
@@ -339,7 +339,7 @@ void SheetWindow::RowHeld(const sheets::ReadingKey& key, const RowPressures& mea
 
 void SheetWindow::LeakMeasured(const sheets::ReadingKey& key, double held, double start, double end)
 {
-    if (m_signedRecord || !sheets::ShownPressuresToSet(GradedSheet(), key)) {
+    if (m_signedRecord || !sheets::ShownPressuresToSet(m_session.Graded(), key)) {
         ShowControllerState(QStringLiteral("measured, but the row is no longer on the sheet"));
         return;
     }
@@ -354,7 +354,7 @@ void SheetWindow::LeakMeasured(const sheets::ReadingKey& key, double held, doubl
     if (const auto found = Document().readings.find(key); found != Document().readings.end()) {
         reading = found->second;
     }
-    m_session.PutMeasured(key, sheets::LeakReadingsOf(GradedSheet(), start, end, reading));
+    m_session.PutMeasured(key, sheets::LeakReadingsOf(m_session.Graded(), start, end, reading));
     ShowControllerState(QStringLiteral("leak measured; both sides held where they stand"));
     ShowControllerChange();
 }

@@ -66,8 +66,9 @@ QString SheetWindow::ChangesAgainst(std::int64_t id)
         return QStringLiteral("\n\nWhat it changes cannot be shown: ") + archived.error +
                QLatin1Char('.');
     }
-    const std::vector<sheets::SheetChange> changes = sheets::Changes(
-        sheets::LayOut(sheets::GradedSheet(archived.document)), sheets::LayOut(m_session.Graded()));
+    const std::vector<sheets::SheetChange> changes =
+        sheets::Changes(sheets::LayOut(sheets::SheetSession(archived.document).Graded()),
+                        sheets::LayOut(m_session.Graded()));
     if (changes.empty()) {
         return QStringLiteral("\n\nIt changes nothing against ") + RecordName(id) +
                QLatin1Char('.');

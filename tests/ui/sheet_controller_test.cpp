@@ -112,7 +112,7 @@ private Q_SLOTS:
         std::optional<sheets::ReadingKey> leakRow;
         for (const sheets::ReadingKey& key : rows) {
             const std::optional<sheets::SetPoints> points =
-                sheets::PressuresToSetOf(window.GradedSheet(), key);
+                sheets::PressuresToSetOf(window.Session().Graded(), key);
             if (!points) {
                 continue;
             }
@@ -179,7 +179,7 @@ private Q_SLOTS:
 
         // Every row that sets a pressure keeps what was applied, in the record and its report.
         for (const sheets::ReadingKey& key : rows) {
-            if (sheets::PressuresToSetOf(window.GradedSheet(), key)) {
+            if (sheets::PressuresToSetOf(window.Session().Graded(), key)) {
                 QVERIFY(window.Document().applied.count(key) == 1);
             }
         }
@@ -245,7 +245,7 @@ private Q_SLOTS:
             if (slot.key == row) {
                 past = true;
             } else if (past && (after.empty() || after.back() != slot.key) &&
-                       sheets::PressuresToSetOf(window.GradedSheet(), slot.key)) {
+                       sheets::PressuresToSetOf(window.Session().Graded(), slot.key)) {
                 after.push_back(slot.key);
             }
         }

@@ -4,6 +4,7 @@
 // panel gives a leak's one-sided limit; and the tables show applied pressures as figures.
 #include "sheets/calculator_figures.h"
 #include "sheets/document.h"
+#include "sheets/sheet_session.h"
 #include "ui/sheet_form.h"
 #include "ui/sheet_point_panel.h"
 #include "ui/sheet_tables.h"
@@ -20,15 +21,24 @@ class SheetFormTest : public QObject
     Q_OBJECT
 
     sheets::SheetDocument m_document;
+    sheets::SheetSession m_session;
 
-    // A form over m_document, shown, with every record and setting the window would take kept.
+    // A form over a session of m_document, shown, with every record and setting the window
+    // would take kept, and m_document following the session.
     std::unique_ptr<ui::SheetForm> Form()
     {
-        auto form = std::make_unique<ui::SheetForm>(m_document);
+        m_session.Load(m_document);
+        auto form = std::make_unique<ui::SheetForm>(m_session);
         connect(form.get(), &ui::SheetForm::RecordEdited, this,
-                [this](const sheets::Record& record) { m_document.record = record; });
+                [this](const sheets::Record& record) {
+                    m_session.SetRecord(record);
+                    m_document = m_session.Document();
+                });
         connect(form.get(), &ui::SheetForm::SettingsEdited, this,
-                [this](const sheets::SheetDocument& next) { m_document = next; });
+                [this](const sheets::SettingsChange& change) {
+                    m_session.ApplySettings(change);
+                    m_document = m_session.Document();
+                });
         form->Show();
         form->show();
         form->activateWindow();

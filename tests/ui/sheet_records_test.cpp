@@ -119,7 +119,7 @@ private Q_SLOTS:
     {
         const std::unique_ptr<Bench> bench = Open(FinishedLeak("N123AB", "4471"));
         ui::SheetWindow& window = bench->window;
-        QCOMPARE(window.GradedSheet().overall, sheets::Overall::Pass);
+        QCOMPARE(window.Session().Graded().overall, sheets::Overall::Pass);
         bench->dialogs.textAnswers << QStringLiteral("J. Smith"); // the sheet names no one
         QVERIFY(window.SignAndArchive());
 

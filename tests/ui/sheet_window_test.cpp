@@ -499,7 +499,7 @@ private Q_SLOTS:
         const QString html = FilePath("report.html");
         QVERIFY(bench.window.ExportHtml(html));
         QCOMPARE(Bytes(html),
-                 QByteArray::fromStdString(sheets::HtmlReport(bench.window.GradedSheet())));
+                 QByteArray::fromStdString(sheets::HtmlReport(bench.window.Session().Graded())));
         // A4 is 595 by 842 points, Letter 612 by 792.
         const struct
         {
