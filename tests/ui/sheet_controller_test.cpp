@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <deque>
+#include <memory>
 
 namespace {
 
@@ -61,6 +62,32 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(!window.Controller()->IsBusy(), JobTimeoutMs);
     }
 
+    // A simulated controller on the tests' clock, serving on a free TCP port.
+    static std::unique_ptr<simulator::Server> Serve(const controller::ScaledClock& clock,
+                                                    const simulator::SimSettings& sim = {})
+    {
+        simulator::ServeSettings serve;
+        serve.port = 0;
+        serve.pty = false;
+        auto server = std::make_unique<simulator::Server>(clock, sim, serve);
+        server->Start();
+        return server;
+    }
+
+    // The window shown, active, waiting by the simulator's clock and connected to it.
+    static void ShowConnected(ui::SheetWindow& window, const simulator::Server& server,
+                              std::shared_ptr<controller::ScaledClock> clock,
+                              ui::ControllerChoice choice = {})
+    {
+        window.Controller()->SetClock(std::move(clock));
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        choice.link = QStringLiteral("tcp:127.0.0.1:") + QString::number(server.Port());
+        QVERIFY(window.ConnectController(choice));
+        QTRY_VERIFY_WITH_TIMEOUT(window.Controller()->IsConnected(), JobTimeoutMs);
+    }
+
 private Q_SLOTS:
     void aWholeAltimeterSheetIsSetRowByRowLeakMeasuredAndVented()
     {
@@ -72,11 +99,8 @@ private Q_SLOTS:
             std::abs(controller::StaticRateAt(controller::PressureUnit::Hpa,
                                               sheets::CaseLeakAltitudeFeet, LeakFeetPerMinute)) *
             60.0;
-        simulator::ServeSettings serve;
-        serve.port = 0;
-        serve.pty = false;
-        simulator::Server server(*clock, sim, serve);
-        server.Start();
+        const std::unique_ptr<simulator::Server> served = Serve(*clock, sim);
+        simulator::Server& server = *served;
 
         sheets::SheetDocument document;
         document.record.aircraft = "N123AB";
@@ -90,16 +114,11 @@ private Q_SLOTS:
 
         Bench bench(m_folder.filePath(QStringLiteral("data")));
         ui::SheetWindow& window = bench.window;
-        window.Controller()->SetClock(clock);
         QVERIFY(window.OpenFile(path));
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-
-        ui::ControllerChoice choice;
-        choice.link = QStringLiteral("tcp:127.0.0.1:") + QString::number(server.Port());
-        QVERIFY(window.ConnectController(choice));
-        QTRY_VERIFY_WITH_TIMEOUT(window.Controller()->IsConnected(), JobTimeoutMs);
+        ShowConnected(window, server, clock);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
 
         // Row by row in the order the readings are taken.
         std::vector<sheets::ReadingKey> rows;
@@ -194,22 +213,16 @@ private Q_SLOTS:
     void stopHoldsWhereItStandsAndF6GoesToTheNextRowWithoutAReading()
     {
         auto clock = std::make_shared<controller::ScaledClock>(TimeScale);
-        simulator::ServeSettings serve;
-        serve.port = 0;
-        serve.pty = false;
-        simulator::Server server(*clock, simulator::SimSettings{}, serve);
-        server.Start();
+        const std::unique_ptr<simulator::Server> served = Serve(*clock);
+        simulator::Server& server = *served;
         Bench bench(m_folder.filePath(QStringLiteral("stop")));
         ui::SheetWindow& window = bench.window;
-        window.Controller()->SetClock(clock);
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
         ui::ControllerChoice choice;
-        choice.link = QStringLiteral("tcp:127.0.0.1:") + QString::number(server.Port());
         choice.climbFeetPerMinute = 200; // minutes of the simulator's time to the row
-        QVERIFY(window.ConnectController(choice));
-        QTRY_VERIFY_WITH_TIMEOUT(window.Controller()->IsConnected(), JobTimeoutMs);
+        ShowConnected(window, server, clock, choice);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         auto* state = window.findChild<QLabel*>(QStringLiteral("controllerState"));
         QVERIFY(state != nullptr);
 
@@ -273,21 +286,14 @@ private Q_SLOTS:
     void aHeldRowIsWatchedLiveAndALostLinkIsSaidAtOnce()
     {
         auto clock = std::make_shared<controller::ScaledClock>(TimeScale);
-        simulator::ServeSettings serve;
-        serve.port = 0;
-        serve.pty = false;
-        simulator::Server server(*clock, simulator::SimSettings{}, serve);
-        server.Start();
+        const std::unique_ptr<simulator::Server> served = Serve(*clock);
+        simulator::Server& server = *served;
         Bench bench(m_folder.filePath(QStringLiteral("held")));
         ui::SheetWindow& window = bench.window;
-        window.Controller()->SetClock(clock);
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        ui::ControllerChoice choice;
-        choice.link = QStringLiteral("tcp:127.0.0.1:") + QString::number(server.Port());
-        QVERIFY(window.ConnectController(choice));
-        QTRY_VERIFY_WITH_TIMEOUT(window.Controller()->IsConnected(), JobTimeoutMs);
+        ShowConnected(window, server, clock);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         auto* state = window.findChild<QLabel*>(QStringLiteral("controllerState"));
         QVERIFY(state != nullptr);
 
@@ -320,21 +326,14 @@ private Q_SLOTS:
     void aLostLinkIsAMessageAndLosesNoReading()
     {
         auto clock = std::make_shared<controller::ScaledClock>(TimeScale);
-        simulator::ServeSettings serve;
-        serve.port = 0;
-        serve.pty = false;
-        simulator::Server server(*clock, simulator::SimSettings{}, serve);
-        server.Start();
+        const std::unique_ptr<simulator::Server> served = Serve(*clock);
+        simulator::Server& server = *served;
         Bench bench(m_folder.filePath(QStringLiteral("lost")));
         ui::SheetWindow& window = bench.window;
-        window.Controller()->SetClock(clock);
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        ui::ControllerChoice choice;
-        choice.link = QStringLiteral("tcp:127.0.0.1:") + QString::number(server.Port());
-        QVERIFY(window.ConnectController(choice));
-        QTRY_VERIFY_WITH_TIMEOUT(window.Controller()->IsConnected(), JobTimeoutMs);
+        ShowConnected(window, server, clock);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
 
         const sheets::ReadingKey row{Test::Scale, "1000"};
         QVERIFY(window.Tables()->FocusSlot({row, 1}));
