@@ -1,5 +1,5 @@
-#include "ui/program.h"
-#include "ui/startup_checks.h"
+#include "ui/calculator/program.h"
+#include "ui/calculator/startup_checks.h"
 
 #include <QApplication>
 

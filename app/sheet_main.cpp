@@ -1,8 +1,8 @@
-#include "ui/sheet_dialogs.h"
-#include "ui/sheet_names.h"
-#include "ui/sheet_print.h"
-#include "ui/sheet_store.h"
-#include "ui/sheet_window.h"
+#include "ui/printing/sheet_print.h"
+#include "ui/sheet_files/names.h"
+#include "ui/sheet_files/store.h"
+#include "ui/sheet_window/dialogs.h"
+#include "ui/sheet_window/window.h"
 
 #include <QApplication>
 #include <QGuiApplication>

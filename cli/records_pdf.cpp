@@ -1,6 +1,6 @@
 // The records commands' PDFs, set by the window's page layout.
 #include "cli/records_parts.h"
-#include "ui/record_pdf.h"
+#include "ui/printing/record_pdf.h"
 
 namespace cli {
 

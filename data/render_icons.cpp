@@ -3,7 +3,7 @@
 // velmora, 16 pixels is the window's own icon and the larger sizes are the logo's dial, scaled
 // smoothly; velmora-sheet's icon is drawn afresh at each size.
 // Usage: render_icons DIR NAME SIZE...   (needs a platform; QT_QPA_PLATFORM=offscreen will do)
-#include "ui/pictures.h"
+#include "ui/calculator/pictures.h"
 
 #include <QColor>
 #include <QDir>

@@ -3,10 +3,10 @@
 // With --census it prints instead how many widgets of each class the window holds and the
 // table cells it fills, the figures startup_sheet_bare copies.
 #include "bench/startup/first_paint.h"
-#include "ui/sheet_dialogs.h"
-#include "ui/sheet_names.h"
-#include "ui/sheet_store.h"
-#include "ui/sheet_window.h"
+#include "ui/sheet_files/names.h"
+#include "ui/sheet_files/store.h"
+#include "ui/sheet_window/dialogs.h"
+#include "ui/sheet_window/window.h"
 
 #include <QApplication>
 #include <QTableWidget>

@@ -4,12 +4,12 @@
 
 #include "core/number_text.h"
 #include "startable_system.h"
-#include "ui/aircal.h"
-#include "ui/delta_calc.h"
-#include "ui/sheet_dialogs.h"
-#include "ui/sheet_store.h"
-#include "ui/sheet_tables.h"
-#include "ui/sheet_window.h"
+#include "ui/calculator/aircal.h"
+#include "ui/calculator/delta_calc.h"
+#include "ui/sheet_files/store.h"
+#include "ui/sheet_window/dialogs.h"
+#include "ui/sheet_window/tables.h"
+#include "ui/sheet_window/window.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -2,9 +2,9 @@
 // from a script, so that no test waits on a modal box.
 #pragma once
 
-#include "ui/sheet_dialogs.h"
-#include "ui/sheet_store.h"
-#include "ui/sheet_window.h"
+#include "ui/sheet_files/store.h"
+#include "ui/sheet_window/dialogs.h"
+#include "ui/sheet_window/window.h"
 
 #include <QPrinter>
 #include <QStringList>

@@ -1,7 +1,7 @@
 // A system that lets the program start: no other instance, "." and "," as separators.
 #pragma once
 
-#include "ui/startup_checks.h"
+#include "ui/calculator/startup_checks.h"
 
 class StartableSystem : public ui::StartupEnvironment
 {

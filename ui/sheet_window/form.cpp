@@ -1,0 +1,544 @@
+#include "ui/sheet_window/form.h"
+
+#include "core/number_text.h"
+#include "core/units.h"
+#include "sheets/airspeed_sheet.h"
+#include "sheets/calculator_figures.h"
+#include "sheets/record_fields.h"
+#include "sheets/set_points.h"
+#include "sheets/sheet_file.h"
+#include "ui/printing/verdict_colours.h"
+#include "ui/sheet_files/text.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+std::string Utf8(const QString& text)
+{
+    return text.toStdString();
+}
+
+QString Number(double value)
+{
+    return Text(core::NumberText(value));
+}
+
+QString Optional(const std::optional<double>& value)
+{
+    return value ? Number(*value) : QString();
+}
+
+// A fault in one of the form's boxes, said to the user.
+struct FormFault
+{
+    QString text;
+};
+
+std::optional<double> NumberFrom(const QString& typed, const QString& what, bool required)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty()) {
+        if (required) {
+            throw FormFault{QStringLiteral("Give the ") + what + QLatin1Char('.')};
+        }
+        return std::nullopt;
+    }
+    const std::optional<double> value = core::StrictNumber(Utf8(text));
+    if (!value || !std::isfinite(*value)) {
+        throw FormFault{QStringLiteral("The ") + what + QStringLiteral(" \"") + text +
+                        QStringLiteral("\" is not a number.")};
+    }
+    return value;
+}
+
+std::optional<double> NumberIn(const QLineEdit* box, const QString& what, bool required)
+{
+    return NumberFrom(box->text(), what, required);
+}
+
+// The items of a comma list as typed; a place left empty, as after a last comma, is no item.
+std::vector<QString> ItemsOf(const QString& text)
+{
+    const std::string utf8 = Utf8(text);
+    std::vector<QString> items;
+    for (const std::string_view item : core::ListItems(utf8)) {
+        if (!item.empty()) {
+            items.push_back(Text(item));
+        }
+    }
+    return items;
+}
+
+std::vector<double> NumbersIn(const QString& text, const QString& what)
+{
+    std::vector<double> numbers;
+    for (const QString& item : ItemsOf(text)) {
+        const std::optional<double> value = core::StrictNumber(Utf8(item.trimmed()));
+        if (!value || !std::isfinite(*value)) {
+            throw FormFault{QStringLiteral("The ") + what + QStringLiteral(" \"") + item.trimmed() +
+                            QStringLiteral("\" is not a number; separate numbers by commas.")};
+        }
+        numbers.push_back(*value);
+        if (numbers.size() > sheets::MostAirspeedPoints) {
+            throw FormFault{QStringLiteral("Give at most ") +
+                            QString::number(sheets::MostAirspeedPoints) + QLatin1Char(' ') + what +
+                            QStringLiteral("s.")};
+        }
+    }
+    return numbers;
+}
+
+// "0: 3, 150: 4": each tolerance from its speed up; a lone number holds from 0.
+std::vector<sheets::ToleranceStep> TolerancesIn(const QString& text)
+{
+    std::vector<sheets::ToleranceStep> steps;
+    for (const QString& item : ItemsOf(text)) {
+        const QStringList parts = item.split(QLatin1Char(':'));
+        const QString what = QStringLiteral("tolerance");
+        if (parts.size() == 1) {
+            steps.push_back({0.0, *NumberFrom(parts[0], what, true)});
+        } else if (parts.size() == 2) {
+            const double from = *NumberFrom(parts[0], QStringLiteral("tolerance's speed"), true);
+            steps.push_back({from, *NumberFrom(parts[1], what, true)});
+        } else {
+            throw FormFault{QStringLiteral("Give the tolerances as speed: tolerance, e.g. "
+                                           "\"0: 3, 150: 4\".")};
+        }
+        if (steps.size() > sheets::MostAirspeedPoints) {
+            throw FormFault{QStringLiteral("Give fewer tolerance steps.")};
+        }
+    }
+    return steps;
+}
+
+QString TolerancesText(const std::vector<sheets::ToleranceStep>& steps)
+{
+    QStringList items;
+    for (const sheets::ToleranceStep& step : steps) {
+        items << Number(step.fromKnots) + QStringLiteral(": ") + Number(step.toleranceKnots);
+    }
+    return items.join(QStringLiteral(", "));
+}
+
+QString PointsText(const std::vector<double>& points)
+{
+    QStringList items;
+    for (double point : points) {
+        items << Number(point);
+    }
+    return items.join(QStringLiteral(", "));
+}
+
+sheets::SheetKind KindOf(const QComboBox& box, int index)
+{
+    return box.itemData(index).value<sheets::SheetKind>();
+}
+
+} // namespace
+
+namespace {
+
+using sheets::RecordField;
+using sheets::RecordFields;
+
+} // namespace
+
+SheetForm::SheetForm(const sheets::SheetSession& session, QWidget* parent)
+    : QWidget(parent), m_session(session), m_document(session.Document())
+{
+    MakeBoxes();
+}
+
+SheetForm::~SheetForm()
+{
+    // A box that has the focus loses it while the window closes, after this form's members are
+    // gone and some of its boxes too: none may report back.
+    for (QObject* child : findChildren<QObject*>()) {
+        child->disconnect(this);
+    }
+}
+
+void SheetForm::AddRow(QWidget* group, QWidget* box, const QString& name, const QString& spoken)
+{
+    box->setObjectName(name);
+    box->setAccessibleName(spoken);
+    auto* label = new QLabel(spoken + QLatin1Char(':'), group);
+    label->setBuddy(box);
+    static_cast<QFormLayout*>(group->layout())->addRow(label, box);
+}
+
+QLineEdit* SheetForm::AddField(QWidget* group, const QString& name, const QString& spoken,
+                               const QString& placeholder)
+{
+    auto* box = new QLineEdit(group);
+    box->setPlaceholderText(placeholder);
+    AddRow(group, box, name, spoken);
+    return box;
+}
+
+void SheetForm::MakeBoxes()
+{
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(0, 0, 0, 0);
+    // A group of labelled boxes, one under another, so that the form fits a narrow column.
+    const auto group = [&](const QString& title) {
+        auto* box = new QGroupBox(title, this);
+        auto* form = new QFormLayout(box);
+        form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+        rows->addWidget(box);
+        return box;
+    };
+
+    QWidget* record = group(QStringLiteral("Record"));
+    m_kind = new QComboBox(record);
+    for (const sheets::SheetKindFacts& kind : sheets::SheetKinds) {
+        m_kind->addItem(Text(kind.title), QVariant::fromValue(kind.kind));
+    }
+    AddRow(record, m_kind, QStringLiteral("kind"), QStringLiteral("Sheet"));
+    for (const RecordField& field : RecordFields) {
+        m_record.push_back(AddField(record, Text(std::string(field.key)),
+                                    Text(std::string(field.label)),
+                                    field.date ? QStringLiteral("YYYY-MM-DD") : QString()));
+    }
+    m_recordMessage = new QLabel(this);
+    m_recordMessage->setObjectName(QStringLiteral("recordMessage"));
+    m_recordMessage->setWordWrap(true);
+    m_recordMessage->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: bold").arg(FailText.name()));
+    m_recordMessage->hide();
+    rows->addWidget(m_recordMessage);
+
+    QWidget* setup = group(QStringLiteral("Set-up"));
+    m_unit = new QComboBox(setup);
+    for (const sheets::PressureUnit unit : sheets::PressureUnitsInOrder) {
+        m_unit->addItem(Text(sheets::RowOf(unit).shown));
+    }
+    AddRow(setup, m_unit, QStringLiteral("pressureUnit"), QStringLiteral("Pressure unit"));
+    m_headHeight = AddField(setup, QStringLiteral("headHeight"),
+                            QStringLiteral("Head height, feet"), QStringLiteral("port above +"));
+    m_hoseTemperature = AddField(setup, QStringLiteral("hoseTemperature"),
+                                 QStringLiteral("Hose temperature, degrees Celsius"));
+    m_setUncertainty =
+        AddField(setup, QStringLiteral("setUncertainty"),
+                 QStringLiteral("Set uncertainty, pressure unit"), QStringLiteral("none"));
+
+    m_altimeterRow = group(QStringLiteral("Altimeter"));
+    m_maxAltitude = AddField(m_altimeterRow, QStringLiteral("maxAltitude"),
+                             QStringLiteral("Maximum altitude, feet"));
+    m_baroRange = AddField(m_altimeterRow, QStringLiteral("baroRange"),
+                           QStringLiteral("Barometric range, inches of mercury"),
+                           QStringLiteral("LOW, HIGH"));
+    m_encoder = new QCheckBox(m_altimeterRow);
+    // Its box alone, not a row-wide strip that would look like a field to type in.
+    m_encoder->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    AddRow(m_altimeterRow, m_encoder, QStringLiteral("encoder"), QStringLiteral("Encoder tested"));
+
+    m_leakRow = group(QStringLiteral("Leak test"));
+    m_elevation =
+        AddField(m_leakRow, QStringLiteral("elevation"), QStringLiteral("Elevation, feet"));
+    m_testAltitude = AddField(m_leakRow, QStringLiteral("testAltitude"),
+                              QStringLiteral("Test altitude, feet"), QStringLiteral("default"));
+    m_cabinDifferential =
+        AddField(m_leakRow, QStringLiteral("cabinDifferential"),
+                 QStringLiteral("Cabin differential, psi"), QStringLiteral("unpressurized"));
+    m_fieldPressure =
+        AddField(m_leakRow, QStringLiteral("fieldPressure"),
+                 QStringLiteral("Field pressure, pressure unit"), QStringLiteral("standard day"));
+    m_minutes = AddField(m_leakRow, QStringLiteral("minutes"), QStringLiteral("Minutes"));
+    m_setLeak = AddField(m_leakRow, QStringLiteral("setLeak"),
+                         QStringLiteral("Test set leak, feet per minute"));
+    m_loss = AddField(m_leakRow, QStringLiteral("loss"), QStringLiteral("Loss in 1 minute, feet"),
+                      QStringLiteral("from readings"));
+
+    m_airspeedRow = group(QStringLiteral("Airspeed indicator"));
+    m_points = AddField(m_airspeedRow, QStringLiteral("points"),
+                        QStringLiteral("Airspeed points, knots"), QStringLiteral("60, 80, 100"));
+    m_airspeedAltitude = AddField(m_airspeedRow, QStringLiteral("airspeedAltitude"),
+                                  QStringLiteral("Altitude, feet"));
+    m_tolerances = AddField(m_airspeedRow, QStringLiteral("tolerances"),
+                            QStringLiteral("Tolerances from the manual, knots"),
+                            QStringLiteral("0: 3, 150: 4"));
+
+    // One label column for every group, so that the boxes line up.
+    QList<QLabel*> labels;
+    for (const QGroupBox* each : findChildren<QGroupBox*>()) {
+        labels << each->findChildren<QLabel*>();
+    }
+    int labelWidth = 0;
+    for (const QLabel* label : labels) {
+        labelWidth = std::max(labelWidth, label->sizeHint().width());
+    }
+    for (QLabel* label : labels) {
+        label->setMinimumWidth(labelWidth);
+    }
+
+    m_message = new QLabel(this);
+    m_message->setObjectName(QStringLiteral("settingsMessage"));
+    m_message->setWordWrap(true);
+    m_message->setStyleSheet(QStringLiteral("color: %1; font-weight: bold").arg(FailText.name()));
+    m_message->hide();
+    // Above the groups, where it shows without scrolling down the form.
+    rows->insertWidget(0, m_message);
+    rows->addStretch(1);
+
+    // Longer texts would be saved, then refused when the sheet is opened again. A box counts
+    // UTF-16 units, each at most 3 bytes of UTF-8.
+    const int longestRecord = static_cast<int>(sheets::LongestRecordText / 3);
+    for (QLineEdit* box : m_record) {
+        box->setMaxLength(longestRecord);
+        connect(box, &QLineEdit::textEdited, this, &SheetForm::RecordTyped);
+        connect(box, &QLineEdit::editingFinished, this, &SheetForm::RecordLeft);
+    }
+    for (QLineEdit* box :
+         {m_headHeight, m_hoseTemperature, m_setUncertainty, m_maxAltitude, m_baroRange,
+          m_elevation, m_testAltitude, m_cabinDifferential, m_fieldPressure, m_minutes, m_setLeak,
+          m_loss, m_points, m_airspeedAltitude, m_tolerances}) {
+        connect(box, &QLineEdit::editingFinished, this, &SheetForm::SettingTyped);
+    }
+    connect(m_unit, &QComboBox::currentIndexChanged, this, &SheetForm::SettingTyped);
+    connect(m_encoder, &QCheckBox::toggled, this, &SheetForm::SettingTyped);
+    connect(m_kind, &QComboBox::currentIndexChanged, this, &SheetForm::KindPicked);
+}
+
+void SheetForm::Show()
+{
+    if (m_waitingKind == m_document.kind) {
+        m_waitingKind.reset();
+    }
+    Fill();
+    ShowMessage(m_waitingKind ? WaitingMessage() : QString());
+}
+
+void SheetForm::Reset()
+{
+    m_waitingKind.reset();
+    Show();
+}
+
+void SheetForm::ShowMessage(const QString& text)
+{
+    m_message->setText(text);
+    m_message->setVisible(!text.isEmpty());
+}
+
+void SheetForm::Fill()
+{
+    m_filling = true;
+    const sheets::SheetDocument& d = m_document;
+    for (int index = 0; index < m_kind->count(); ++index) {
+        if (KindOf(*m_kind, index) == d.kind) {
+            m_kind->setCurrentIndex(index);
+        }
+    }
+    for (std::size_t i = 0; i < m_record.size(); ++i) {
+        m_record[i]->setText(Text(d.record.*RecordFields[i].member));
+    }
+    ShowRecordMessage();
+    m_unit->setCurrentIndex(sheets::IndexOf(d.setup.pressureUnit));
+    m_headHeight->setText(Number(d.setup.headHeightFeet));
+    m_hoseTemperature->setText(Number(d.setup.hoseTemperatureCelsius));
+    m_setUncertainty->setText(Optional(d.setup.setUncertainty));
+    m_maxAltitude->setText(Number(d.altimeter.maxAltitudeFeet));
+    m_encoder->setChecked(d.altimeter.encoder);
+    m_baroRange->setText(d.altimeter.baroRange
+                             ? Number(d.altimeter.baroRange->lowInHg) + QStringLiteral(", ") +
+                                   Number(d.altimeter.baroRange->highInHg)
+                             : QString());
+    m_elevation->setText(Number(d.leak.elevationFeet));
+    m_testAltitude->setText(Optional(d.leak.testAltitudeFeet));
+    m_cabinDifferential->setText(Optional(d.leak.cabinDifferentialPsi));
+    m_fieldPressure->setText(Optional(d.leak.fieldPressure));
+    m_minutes->setText(Number(d.leak.minutes));
+    m_setLeak->setText(Number(d.leak.setLeakFeetPerMinute));
+    m_loss->setText(Optional(d.leak.lossFeet));
+    m_points->setText(PointsText(d.airspeed.pointsKnots));
+    m_airspeedAltitude->setText(Number(d.airspeed.altitudeFeet));
+    m_tolerances->setText(TolerancesText(d.airspeed.tolerances));
+    const auto shown = [&](sheets::SheetKind kind) {
+        return d.kind == kind || m_waitingKind == kind;
+    };
+    m_altimeterRow->setVisible(shown(sheets::SheetKind::Altimeter));
+    m_leakRow->setVisible(shown(sheets::SheetKind::Leak));
+    m_airspeedRow->setVisible(shown(sheets::SheetKind::Airspeed));
+    m_filling = false;
+}
+
+void SheetForm::RecordTyped()
+{
+    if (m_filling) {
+        return;
+    }
+    sheets::Record record = m_document.record;
+    for (std::size_t i = 0; i < m_record.size(); ++i) {
+        const std::string typed = Utf8(m_record[i]->text().trimmed());
+        // A date half typed is no date yet: the record keeps the last whole one.
+        if (!RecordFields[i].date || typed.empty() || sheets::IsCalendarDate(typed)) {
+            record.*RecordFields[i].member =
+                RecordFields[i].date ? typed : Utf8(m_record[i]->text());
+        }
+    }
+    if (record != m_document.record) {
+        Q_EMIT RecordEdited(record);
+    }
+    ShowRecordMessage();
+}
+
+void SheetForm::RecordLeft()
+{
+    ShowRecordMessage();
+}
+
+// A date box left with a text that is no date is refused beside the form; the record keeps the
+// last date it took. A calibration due before the test date is said in the same place.
+void SheetForm::ShowRecordMessage()
+{
+    QStringList lines;
+    for (std::size_t i = 0; i < m_record.size(); ++i) {
+        const QString typed = m_record[i]->text().trimmed();
+        if (RecordFields[i].date && !typed.isEmpty() && !sheets::IsCalendarDate(Utf8(typed)) &&
+            !m_record[i]->hasFocus()) {
+            lines << QStringLiteral("The ") + Text(std::string(RecordFields[i].label)).toLower() +
+                         QStringLiteral(" \"") + typed +
+                         QStringLiteral("\" is not a date; give a calendar date as YYYY-MM-DD.");
+        }
+    }
+    if (const std::string warning = sheets::CalibrationWarning(m_document.record);
+        !warning.empty()) {
+        lines << QStringLiteral("Warning: ") + Text(warning);
+    }
+    m_recordMessage->setText(lines.join(QLatin1Char('\n')));
+    m_recordMessage->setVisible(!lines.isEmpty());
+}
+
+std::optional<sheets::SheetDocument> SheetForm::TypedSettings()
+{
+    sheets::SheetDocument next = m_document;
+    // Filled with every pressure unit when made and never emptied, the box always has one
+    // chosen; were it not, the builder would refuse the unit, not take another.
+    Q_ASSERT(m_unit->currentIndex() >= 0);
+    try {
+        next.setup.headHeightFeet = *NumberIn(m_headHeight, QStringLiteral("head height"), true);
+        next.setup.hoseTemperatureCelsius =
+            *NumberIn(m_hoseTemperature, QStringLiteral("hose temperature"), true);
+        next.setup.setUncertainty =
+            NumberIn(m_setUncertainty, QStringLiteral("set uncertainty"), false);
+        next.altimeter.encoder = m_encoder->isChecked();
+        next.altimeter.maxAltitudeFeet =
+            *NumberIn(m_maxAltitude, QStringLiteral("maximum altitude"), true);
+        const std::vector<double> range =
+            NumbersIn(m_baroRange->text(), QStringLiteral("barometric range"));
+        if (range.size() == 2) {
+            next.altimeter.baroRange = sheets::BaroRange{range[0], range[1]};
+        } else if (range.empty()) {
+            next.altimeter.baroRange.reset();
+        } else {
+            throw FormFault{QStringLiteral("Give the barometric range as LOW, HIGH.")};
+        }
+        next.leak.elevationFeet = *NumberIn(m_elevation, QStringLiteral("elevation"), true);
+        next.leak.testAltitudeFeet =
+            NumberIn(m_testAltitude, QStringLiteral("test altitude"), false);
+        next.leak.cabinDifferentialPsi =
+            NumberIn(m_cabinDifferential, QStringLiteral("cabin differential"), false);
+        next.leak.fieldPressure =
+            NumberIn(m_fieldPressure, QStringLiteral("field pressure"), false);
+        next.leak.minutes = *NumberIn(m_minutes, QStringLiteral("minutes"), true);
+        next.leak.setLeakFeetPerMinute =
+            *NumberIn(m_setLeak, QStringLiteral("test set leak"), true);
+        next.leak.lossFeet = NumberIn(m_loss, QStringLiteral("loss"), false);
+        next.airspeed.pointsKnots = NumbersIn(m_points->text(), QStringLiteral("airspeed point"));
+        next.airspeed.altitudeFeet =
+            *NumberIn(m_airspeedAltitude, QStringLiteral("airspeed sheet's altitude"), true);
+        next.airspeed.tolerances = TolerancesIn(m_tolerances->text());
+    } catch (const FormFault& fault) {
+        ShowMessage(fault.text);
+        return std::nullopt;
+    }
+    // Last, so that the figures the boxes hold in the old unit go over to the new one with the
+    // applied pressures.
+    sheets::ChangePressureUnit(
+        next, sheets::PressureUnitsInOrder.at(static_cast<std::size_t>(m_unit->currentIndex())));
+    return next;
+}
+
+void SheetForm::SettingTyped()
+{
+    if (m_filling) {
+        return;
+    }
+    const std::optional<sheets::SheetDocument> next = TypedSettings();
+    if (!next) {
+        return;
+    }
+    std::optional<sheets::SettingsChange> change;
+    if (m_waitingKind) {
+        // The settings of a kind the technician chose: that kind once they build.
+        sheets::SheetDocument wanted = *next;
+        wanted.kind = *m_waitingKind;
+        try {
+            change = m_session.PrepareSettings(std::move(wanted));
+        } catch (const sheets::SettingError& e) {
+            // Still short of something: the sheet keeps its kind, and the message says what
+            // the chosen one needs now.
+            m_waitingNeeds = Text(e.what());
+        }
+    }
+    if (!change) {
+        if (*next == m_document) {
+            ShowMessage(m_waitingKind ? WaitingMessage() : QString());
+            return;
+        }
+        try {
+            change = m_session.PrepareSettings(*next);
+        } catch (const sheets::SettingError& e) {
+            ShowMessage(QStringLiteral("Not changed: ") + Text(e.what()) + QLatin1Char('.'));
+            return;
+        }
+    }
+    Q_EMIT SettingsEdited(*change);
+}
+
+void SheetForm::KindPicked(int index)
+{
+    if (m_filling || index < 0) {
+        return;
+    }
+    sheets::SheetDocument next = m_document;
+    next.kind = KindOf(*m_kind, index);
+    if (next.kind == m_document.kind) {
+        Reset(); // back to the sheet's own kind: nothing is waiting
+        return;
+    }
+    const sheets::SheetKind picked = next.kind;
+    std::optional<sheets::SettingsChange> change;
+    try {
+        change = m_session.PrepareSettings(std::move(next));
+    } catch (const sheets::SettingError& e) {
+        m_waitingKind = picked;
+        m_waitingNeeds = Text(e.what());
+        Show(); // back to the sheet's kind, with the chosen kind's settings in view
+        return;
+    }
+    m_waitingKind.reset();
+    Q_EMIT SettingsEdited(*change);
+}
+
+QString SheetForm::WaitingMessage() const
+{
+    return QStringLiteral("The ") + Text(sheets::FactsOf(*m_waitingKind).title).toLower() +
+           QStringLiteral(" needs its settings: ") + m_waitingNeeds +
+           QStringLiteral(". Fill them in below; the sheet changes once they are complete.");
+}
+
+} // namespace ui
