@@ -1,7 +1,9 @@
 #include "sheets/sheet_session.h"
 
+#include "sheets/bench_pressures.h"
 #include "sheets/grading.h"
 #include "sheets/layout.h"
+#include "sheets/published_tables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,7 +80,9 @@ std::optional<FarReading> FarFromPoint(const Sheet& sheet, const ReadingPlace& p
     if (row == section->rows.end() || !(row->tolerance > 0.0)) {
         return std::nullopt;
     }
-    FarReading far{row->pointValue, row->tolerance};
+    FarReading far{row->pointValue, row->tolerance,
+                   place.key.test == Test::Airspeed ? sheet.airspeedUnitName
+                                                    : sheet.altitudeUnitName};
     if (place.key.test == Test::Baro) {
         if (!row->published) {
             return std::nullopt;
@@ -89,6 +93,17 @@ std::optional<FarReading> FarFromPoint(const Sheet& sheet, const ReadingPlace& p
         return far;
     }
     return std::nullopt;
+}
+
+SheetDocument NextTestOf(SheetDocument document, const std::string& date)
+{
+    // The pressures a controller held belong to the readings taken at them: kept on a sheet
+    // without those readings, they would stand as applied in a test not yet run.
+    document.readings.clear();
+    document.applied.clear();
+    document.current.reset();
+    document.record.date = date;
+    return document;
 }
 
 SheetSession::SheetSession(const SheetDocument& document)
@@ -161,15 +176,84 @@ Entry SheetSession::Enter(const ReadingPlace& place, std::string_view text, bool
 
 void SheetSession::PutMeasured(const ReadingKey& key, const EnteredReading& reading)
 {
+    if (m_signed) {
+        return; // nothing reaches a signed sheet
+    }
     m_document.readings[key] = reading;
     Regrade();
 }
 
 void SheetSession::RecordApplied(const ReadingKey& key, const AppliedPressure& applied)
 {
+    if (m_signed) {
+        throw InputError("the sheet is signed");
+    }
     sheets::RecordApplied(m_document, m_built, key, applied);
     Regrade();
     m_places = ReadingPlaces(m_graded);
+}
+
+void SheetSession::PutLeakMeasured(const ReadingKey& key, double held, double startPressure,
+                                   double endPressure)
+{
+    RecordApplied(key, {held, std::nullopt});
+    EnteredReading reading;
+    if (const auto found = m_document.readings.find(key); found != m_document.readings.end()) {
+        reading = found->second;
+    }
+    PutMeasured(key, LeakReadingsOf(m_graded, startPressure, endPressure, reading));
+}
+
+bool SheetSession::HasReading(const ReadingKey& key) const
+{
+    const auto found = m_document.readings.find(key);
+    return found != m_document.readings.end() &&
+           (found->second.first.has_value() || found->second.second.has_value());
+}
+
+bool SheetSession::TakesReading(const ReadingPlace& place) const
+{
+    return std::find(m_places.begin(), m_places.end(), place) != m_places.end();
+}
+
+bool SheetSession::TakesFromController(const ReadingKey& key) const
+{
+    return !m_signed && ShownPressuresToSet(m_graded, key).has_value();
+}
+
+std::optional<ReadingPlace>
+SheetSession::NextRowToSet(const std::optional<ReadingKey>& from,
+                           const std::optional<ReadingKey>& lastSet) const
+{
+    auto next = std::find_if(m_places.begin(), m_places.end(),
+                             [&](const ReadingPlace& place) { return place.key == from; });
+    next = std::find_if(next, m_places.end(), [&](const ReadingPlace& place) {
+        return !(place.key == from && lastSet == from) &&
+               ShownPressuresToSet(m_graded, place.key).has_value() && !HasReading(place.key);
+    });
+    if (next == m_places.end()) {
+        return std::nullopt;
+    }
+    return *next;
+}
+
+std::optional<ReadingKey> SheetSession::LeakRow(const std::optional<ReadingKey>& focused) const
+{
+    const auto isLeak = [](Test test) { return test == Test::Leak || test == Test::CaseLeak; };
+    if (focused && isLeak(focused->test)) {
+        return focused;
+    }
+    for (const ReadingPlace& place : m_places) {
+        if (isLeak(place.key.test)) {
+            return place.key;
+        }
+    }
+    return std::nullopt;
+}
+
+double SheetSession::LeakMinutes(const ReadingKey& key) const
+{
+    return key.test == Test::Leak ? m_document.leak.minutes : CaseLeakMinutes;
 }
 
 std::optional<ReadingPlace> SheetSession::NextUnread() const

@@ -12,6 +12,7 @@
 #include "sheets/sheet.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,15 +28,20 @@ std::vector<ReadingPlace> ReadingPlaces(const Sheet& sheet);
 inline constexpr double FarReadingTolerances = 10.0;
 
 // What a far reading is measured from: the point (the published difference on a barometric
-// row), and the row's tolerance.
+// row), and the row's tolerance, both in the unit the reading is read in.
 struct FarReading
 {
     double expected = 0.0;
     double tolerance = 0.0;
+    std::string unitName;
 };
 // How far value, typed at place, lies from its point, when more than FarReadingTolerances times
 // the row's tolerance; none for a row without a point to measure from (after effect, leak).
 std::optional<FarReading> FarFromPoint(const Sheet& sheet, const ReadingPlace& place, double value);
+
+// A new sheet for the next test of the same instrument: the record and the settings of document,
+// dated date, without its readings, the pressures applied for them or the place they stopped at.
+SheetDocument NextTestOf(SheetDocument document, const std::string& date);
 
 enum class EntryResult
 {
@@ -87,11 +93,36 @@ public:
     // after it names the next reading only together with this one. A text that is no reading,
     // and a far one not confirmed, change nothing.
     Entry Enter(const ReadingPlace& place, std::string_view text, bool farConfirmed = false);
-    // A reading measured for key (a leak test's two), put in as typed ones are; regrades.
+    // A reading measured for key (a leak test's two), put in as typed ones are; regrades. A
+    // signed sheet takes none.
     void PutMeasured(const ReadingKey& key, const EnteredReading& reading);
     // Keeps what a controller applied at key; throws InputError when the sheet takes no such
-    // pressure there.
+    // pressure there, or is signed.
     void RecordApplied(const ReadingKey& key, const AppliedPressure& applied);
+    // A leak test measured at key: the pressure held before it kept as applied, and its start
+    // and end pressures as the two readings, read as the altimeter shows them (an encoder code
+    // kept with the row stays). Throws InputError as RecordApplied does, changing nothing.
+    void PutLeakMeasured(const ReadingKey& key, double held, double startPressure,
+                         double endPressure);
+
+    // Whether the row at key has a reading, either of its two.
+    bool HasReading(const ReadingKey& key) const;
+    // Whether place is one of the sheet's readings (a leak's loss given in the settings takes
+    // no second reading).
+    bool TakesReading(const ReadingPlace& place) const;
+    // Whether what a controller held at key is kept: a row of the sheet with a pressure to set,
+    // on a sheet not signed. A row taken off the sheet while it was being set keeps nothing.
+    bool TakesFromController(const ReadingKey& key) const;
+    // The row a controller sets next from the row at from: that row itself unless it is the
+    // one last set (after Enter the technician already stands on the next row to read), else
+    // the first after it with a pressure to set and no reading. None when no such row is left.
+    std::optional<ReadingPlace> NextRowToSet(const std::optional<ReadingKey>& from,
+                                             const std::optional<ReadingKey>& lastSet) const;
+    // The leak row a controller measures: the one at focused when it is a leak row, else the
+    // sheet's first, wherever the technician is; none on a sheet without one.
+    std::optional<ReadingKey> LeakRow(const std::optional<ReadingKey>& focused) const;
+    // How long the leak test at key holds: a leak sheet's own minutes, or the case leak's.
+    double LeakMinutes(const ReadingKey& key) const;
 
     // The first reading not yet taken (encoder readings are taken only where wanted, so an
     // empty one is no place left off), else the first of the sheet.

@@ -1,5 +1,8 @@
 // The working sheet without a window: where a reading lands, where a restored sheet goes on,
-// which readings are refused or asked about, and what a change of settings drops.
+// which readings are refused or asked about, what a change of settings drops, which row a
+// pressure controller sets next and what the sheet keeps of what it held.
+#include "sheets/bench_pressures.h"
+#include "sheets/published_tables.h"
 #include "sheets/set_points.h"
 #include "sheets/sheet_session.h"
 
@@ -117,6 +120,7 @@ TEST(SheetSession, FarReadingsAreEnteredOnlyOnceConfirmed)
         }
         ASSERT_EQ(asked.result, EntryResult::Far);
         ASSERT_TRUE(asked.far.has_value());
+        EXPECT_EQ(asked.far->unitName, "feet"); // what the question names
         EXPECT_EQ(session.Document(), before);
         EXPECT_EQ(session.Enter(c.place, c.text, true).result, EntryResult::Entered);
         EXPECT_TRUE(session.Document().readings.count(c.place.key) == 1);
@@ -178,6 +182,149 @@ TEST(SheetSession, SignedSheetTakesNoReadingAndNoMove)
     EXPECT_EQ(session.Enter(At(T::Scale, "0"), "5").result, EntryResult::Refused);
     EXPECT_FALSE(session.MoveTo(At(T::Scale, "500")));
     EXPECT_EQ(session.Document(), before);
+}
+
+// An airspeed sheet: its readings, and the question about a far one, are in its speed unit.
+TEST(SheetSession, FarAirspeedIsMeasuredInTheSpeedUnit)
+{
+    SheetDocument document;
+    document.kind = sheets::SheetKind::Airspeed;
+    document.airspeed = {{100, 150}, 0, {{0, 2}}};
+    SheetSession session(document);
+    const sheets::Entry asked = session.Enter(At(T::Airspeed, "100"), "1000");
+    ASSERT_EQ(asked.result, EntryResult::Far);
+    EXPECT_EQ(asked.far->unitName, "kts");
+    EXPECT_EQ(asked.far->expected, 100.0);
+}
+
+TEST(SheetSession, NextTestKeepsTheInstrumentAndDropsWhatWasTaken)
+{
+    SheetSession session;
+    sheets::Record record = session.Document().record;
+    record.aircraft = "N123AB";
+    record.date = "2024-05-02";
+    session.SetRecord(record);
+    session.RecordApplied({T::Scale, "0"}, {29.92, std::nullopt});
+    session.Enter(At(T::Scale, "0"), "5");
+
+    const SheetDocument next = sheets::NextTestOf(session.Document(), "2025-05-02");
+    EXPECT_EQ(next.record.aircraft, "N123AB");
+    EXPECT_EQ(next.record.date, "2025-05-02");
+    EXPECT_EQ(next.altimeter, session.Document().altimeter);
+    EXPECT_TRUE(next.readings.empty());
+    // What the controller held belonged to the readings taken at it, not to the next test.
+    EXPECT_TRUE(next.applied.empty());
+    SheetSession started(next);
+    EXPECT_EQ(started.Document().current, At(T::Scale, "-1000"));
+}
+
+// F6 on the default altimeter sheet: scale rows, then hysteresis, friction (two readings a
+// row) and the case leak set a pressure; the barometric scale and the encoder rows do not.
+TEST(SheetSession, NextRowToSetGoesOnFromTheRowLastSet)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<sheets::ReadingKey> from;
+        std::optional<sheets::ReadingKey> lastSet;
+        std::optional<ReadingPlace> next;
+    };
+    const sheets::ReadingKey zero{T::Scale, "0"};
+    const sheets::ReadingKey friction{T::Friction, "1000"};
+    const sheets::ReadingKey caseLeak{T::CaseLeak, "18000"};
+    const Case cases[] = {
+        {"the row itself, not set yet", zero, std::nullopt, At(T::Scale, "0")},
+        {"the row itself, another set last", zero, friction, At(T::Scale, "0")},
+        {"on from the row last set", zero, zero, At(T::Scale, "1000")}, // 500 is read
+        {"a row of two readings is passed whole", friction, friction, At(T::Friction, "2000")},
+        {"from a row without a pressure, the next with one", sheets::ReadingKey{T::AfterEffect, ""},
+         std::nullopt, At(T::Friction, "1000")},
+        {"after the last row that sets a pressure", caseLeak, caseLeak, std::nullopt},
+        {"from nowhere", std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetSession session;
+        session.Enter(At(T::Scale, "500"), "505");
+        EXPECT_EQ(session.NextRowToSet(c.from, c.lastSet), c.next);
+    }
+}
+
+TEST(SheetSession, LeakTestIsTheSheetsLeakRowWhereverTheTechnicianIs)
+{
+    SheetSession altimeter;
+    const sheets::ReadingKey caseLeak{T::CaseLeak, "18000"};
+    EXPECT_EQ(altimeter.LeakRow(sheets::ReadingKey{T::Scale, "0"}), caseLeak);
+    EXPECT_EQ(altimeter.LeakRow(std::nullopt), caseLeak);
+    EXPECT_EQ(altimeter.LeakMinutes(caseLeak), sheets::CaseLeakMinutes);
+    EXPECT_TRUE(altimeter.TakesReading(At(T::CaseLeak, "18000", 2)));
+
+    SheetDocument document;
+    document.kind = sheets::SheetKind::Leak;
+    document.leak.minutes = 3;
+    SheetSession leak(document);
+    const sheets::ReadingKey row{T::Leak, "1000"};
+    EXPECT_EQ(leak.LeakRow(row), row);
+    EXPECT_EQ(leak.LeakMinutes(row), 3.0);
+    EXPECT_TRUE(leak.TakesReading(At(T::Leak, "1000", 2)));
+    // A loss given in the settings: the row takes no two readings to measure.
+    document.leak.lossFeet = 20;
+    leak.Load(document);
+    EXPECT_FALSE(leak.TakesReading(At(T::Leak, "1000", 2)));
+
+    SheetDocument airspeed;
+    airspeed.kind = sheets::SheetKind::Airspeed;
+    airspeed.airspeed = {{100, 150}, 0, {{0, 2}}};
+    EXPECT_EQ(SheetSession(airspeed).LeakRow(sheets::ReadingKey{T::Airspeed, "100"}), std::nullopt);
+}
+
+TEST(SheetSession, ControllerReadingsReachOnlyAnUnsignedSheetsRows)
+{
+    struct Case
+    {
+        const char* name;
+        sheets::ReadingKey key;
+        bool isSigned;
+        bool takes;
+    };
+    const Case cases[] = {
+        {"a scale row", {T::Scale, "0"}, false, true},
+        {"the case leak", {T::CaseLeak, "18000"}, false, true},
+        {"a row that sets no pressure", {T::Baro, "28.10"}, false, false},
+        {"a row no longer on the sheet", {T::Scale, "25000"}, false, false},
+        {"a scale row of a signed sheet", {T::Scale, "0"}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetSession session;
+        session.MarkSigned(c.isSigned);
+        EXPECT_EQ(session.TakesFromController(c.key), c.takes);
+    }
+
+    // Held or measured after the sheet was signed: nothing reaches it.
+    SheetSession session;
+    session.MarkSigned(true);
+    const SheetDocument before = session.Document();
+    EXPECT_THROW(session.RecordApplied({T::Scale, "0"}, {29.92, std::nullopt}), sheets::InputError);
+    EXPECT_THROW(session.PutLeakMeasured({T::CaseLeak, "18000"}, 15.0, 15.0, 14.9),
+                 sheets::InputError);
+    session.PutMeasured({T::CaseLeak, "18000"}, {18000.0, 17990.0});
+    EXPECT_EQ(session.Document(), before);
+}
+
+TEST(SheetSession, MeasuredLeakKeepsTheHeldPressureAndBothReadings)
+{
+    SheetSession session;
+    const sheets::ReadingKey key{T::CaseLeak, "18000"};
+    const double held = sheets::ShownPressuresToSet(session.Graded(), key)->staticPressure;
+    session.PutLeakMeasured(key, held, held, held + 0.01);
+    EXPECT_EQ(session.Document().applied.at(key).staticPressure, held);
+    const sheets::EnteredReading& read = session.Document().readings.at(key);
+    ASSERT_TRUE(read.first && read.second);
+    // Pressure rising over the minute: the altimeter comes down.
+    EXPECT_GT(*read.first, *read.second);
+    EXPECT_TRUE(session.HasReading(key));
+    EXPECT_FALSE(session.HasReading({T::Scale, "0"}));
 }
 
 } // namespace
