@@ -2,25 +2,18 @@
 
 #include "core/number_text.h"
 #include "sheets/chart.h"
-#include "sheets/html_report.h"
 #include "sheets/set_points.h"
 #include "ui/calculator/accessibility.h"
-#include "ui/printing/sheet_print.h"
 #include "ui/sheet_files/names.h"
 #include "ui/sheet_files/text.h"
 #include "ui/sheet_window/dialogs.h"
 #include "ui/sheet_window/form.h"
 #include "ui/sheet_window/point_panel.h"
-#include "ui/sheet_window/records_view.h"
 #include "ui/sheet_window/tables.h"
 
-#include <QActionGroup>
 #include <QCloseEvent>
-#include <QDate>
-#include <QDir>
-#include <QFileInfo>
+#include <QLabel>
 #include <QMenuBar>
-#include <QPrinter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
@@ -43,8 +36,7 @@ QString Number(double value)
 QString FarQuestion(const ReadingSlot& slot, const QString& text, const sheets::FarReading& far,
                     const sheets::Sheet& sheet)
 {
-    const QString unit = SpokenUnit(
-        slot.key.test == sheets::Test::Airspeed ? sheet.airspeedUnitName : sheet.altitudeUnitName);
+    const QString unit = SpokenUnit(far.unitName);
     return SlotName(slot, sheet) + QStringLiteral(": ") + text + QLatin1Char(' ') + unit +
            QStringLiteral(" is more than ") + Number(sheets::FarReadingTolerances) +
            QStringLiteral(" times the tolerance (") + Number(far.tolerance) + QLatin1Char(' ') +
@@ -75,20 +67,22 @@ public:
     QSize sizeHint() const override { return {480, heightForWidth(480)}; }
 };
 
-// A new sheet is dated today, as the command line dates one.
-sheets::SheetDocument FreshDocument()
-{
-    sheets::SheetDocument document;
-    document.record.date = SheetWindow::Today();
-    return document;
-}
-
 } // namespace
 
 SheetWindow::SheetWindow(SheetDialogs& dialogs, SheetStore& store, QWidget* parent)
     : QMainWindow(parent), m_dialogs(dialogs), m_files(store), m_archive(store),
       m_session(FreshDocument())
 {
+    // The parts see the window only as the hosts they need.
+    SheetFilePart::Host& fileHost = *this;
+    SheetRecordsPart::Host& recordsHost = *this;
+    SheetControllerPart::Host& controllerHost = *this;
+    m_filePart =
+        std::make_unique<SheetFilePart>(fileHost, m_session, m_files, m_archive, m_dialogs);
+    m_recordsPart =
+        std::make_unique<SheetRecordsPart>(recordsHost, m_session, m_archive, m_dialogs, *this);
+    m_controllerPart =
+        std::make_unique<SheetControllerPart>(controllerHost, m_session, m_dialogs, *this);
     setObjectName(QStringLiteral("SheetWindow"));
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -134,8 +128,13 @@ SheetWindow::SheetWindow(SheetDialogs& dialogs, SheetStore& store, QWidget* pare
     splitter->setChildrenCollapsible(false);
     layout->addWidget(splitter, 1);
     setCentralWidget(central);
-    MakeMenus();
-    MakeControllerMenu();
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    m_filePart->FillMenu(file);
+    file->addSeparator();
+    file->addAction(QStringLiteral("&Close"), QKeySequence::Close, this, &QWidget::close);
+    m_recordsPart->FillMenu(menuBar()->addMenu(QStringLiteral("&Records")));
+    m_controllerPart->FillMenu(menuBar()->addMenu(QStringLiteral("&Controller")));
+    statusBar()->addPermanentWidget(m_controllerPart->StateLabel());
 
     m_typingTimer = new QTimer(this);
     m_typingTimer->setSingleShot(true);
@@ -165,100 +164,6 @@ SheetWindow::~SheetWindow()
     m_form->disconnect(this);
 }
 
-void SheetWindow::MakeMenus()
-{
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->addAction(QStringLiteral("&New"), QKeySequence::New, this, [this] {
-        if (MayLeave()) {
-            NewSheet();
-        }
-    });
-    file->addAction(QStringLiteral("&Open..."), QKeySequence::Open, this, &SheetWindow::OpenChosen);
-    m_recentMenu = file->addMenu(QStringLiteral("Open &Recent"));
-    connect(m_recentMenu, &QMenu::aboutToShow, this, &SheetWindow::ShowRecent);
-    file->addAction(QStringLiteral("&Save"), QKeySequence::Save, this, &SheetWindow::Save);
-    file->addAction(QStringLiteral("Save &As..."), QKeySequence::SaveAs, this,
-                    &SheetWindow::SaveAs);
-    file->addSeparator();
-    file->addAction(QStringLiteral("Export &HTML..."), this, &SheetWindow::ExportHtmlChosen);
-    file->addAction(QStringLiteral("Export P&DF..."), this, &SheetWindow::ExportPdfChosen);
-    file->addAction(QStringLiteral("Print Pre&view..."), this, &SheetWindow::PreviewChosen);
-    file->addAction(QStringLiteral("&Print..."), QKeySequence::Print, this,
-                    &SheetWindow::PrintChosen);
-    QMenu* paper = file->addMenu(QStringLiteral("Pa&per"));
-    auto* papers = new QActionGroup(this);
-    m_a4 = paper->addAction(QStringLiteral("A4"), this, [this] { SetPageSize(QPageSize::A4); });
-    m_letter = paper->addAction(QStringLiteral("Letter"), this,
-                                [this] { SetPageSize(QPageSize::Letter); });
-    for (QAction* action : {m_a4, m_letter}) {
-        action->setCheckable(true);
-        papers->addAction(action);
-    }
-    m_a4->setChecked(true);
-    file->addSeparator();
-    file->addAction(QStringLiteral("&Close"), QKeySequence::Close, this, &QWidget::close);
-
-    QMenu* archive = menuBar()->addMenu(QStringLiteral("&Records"));
-    m_sign = archive->addAction(QStringLiteral("&Sign and Archive..."), this,
-                                &SheetWindow::SignAndArchive);
-    m_correct = archive->addAction(QStringLiteral("&Correct Signed Record"), this,
-                                   &SheetWindow::CorrectSigned);
-    m_correct->setEnabled(false);
-    archive->addAction(QStringLiteral("&New Sheet from This One"), this,
-                       &SheetWindow::StartFromThis);
-    archive->addSeparator();
-    archive->addAction(QStringLiteral("&Aircraft History"), this,
-                       &SheetWindow::ShowAircraftHistory);
-    archive->addAction(QStringLiteral("&Instrument History"), this,
-                       &SheetWindow::ShowInstrumentHistory);
-    archive->addAction(QStringLiteral("Aircraft &Status"), this, &SheetWindow::ShowAircraftStatus);
-    archive->addAction(QStringLiteral("&Due Soon"), this, &SheetWindow::ShowDueSoon);
-    archive->addSeparator();
-    archive->addAction(QStringLiteral("Archive &Location..."), this, &SheetWindow::ChooseArchive);
-}
-
-void SheetWindow::SetPageSize(QPageSize::PageSizeId pageSize)
-{
-    m_pageSize = pageSize;
-    (pageSize == QPageSize::Letter ? m_letter : m_a4)->setChecked(true);
-}
-
-void SheetWindow::Start(const QString& path)
-{
-    bool restored = false;
-    for (const Orphan& orphan : m_files.Orphans()) {
-        if (restored) {
-            break; // one window restores one sheet; the others stay for the next start
-        }
-        const RestoreAnswer answer = m_dialogs.OfferRestore(SheetFileSession::RestoreOffer(orphan));
-        if (answer == RestoreAnswer::Later) {
-            continue;
-        }
-        if (answer == RestoreAnswer::Discard) {
-            m_files.DiscardOrphan(orphan);
-            continue;
-        }
-        const OpenedSheet sheet = m_files.Restore(orphan);
-        if (!sheet.document) {
-            m_dialogs.ShowError(sheet.error);
-            continue;
-        }
-        if (!sheet.recoveryFault.isEmpty()) {
-            statusBar()->showMessage(QStringLiteral("The recovery file cannot be written: ") +
-                                     sheet.recoveryFault);
-        }
-        LoadDocument(*sheet.document, sheet.warnings, sheet.built);
-        restored = true;
-    }
-    m_files.ReleaseOrphans();
-    if (!restored && !path.isEmpty() && OpenFile(path)) {
-        return;
-    }
-    if (!restored) {
-        GoOnReading();
-    }
-}
-
 void SheetWindow::GoOnReading()
 {
     if (const std::optional<ReadingSlot> place = m_session.Document().current) {
@@ -271,38 +176,20 @@ void SheetWindow::GoOnReading()
 
 void SheetWindow::FocusMoved()
 {
-    ShowFocusedPoint();
+    m_panel->ShowPoint(m_session.Graded(), CurrentRow());
     const std::optional<ReadingSlot> slot = m_tables->FocusedSlot();
     // Where the technician is belongs to the sheet: a restored or reopened sheet goes on there.
     // A signed sheet is looked at, not worked on: where the reader is changes nothing.
-    if (m_placing || m_signedRecord || !slot || !m_session.MoveTo(*slot)) {
+    if (m_placing || m_session.IsSigned() || !slot || !m_session.MoveTo(*slot)) {
         return;
     }
-    KeepUnsavedChange();
+    KeepChange();
 }
 
-void SheetWindow::NewSheet()
+void SheetWindow::Load(const sheets::SheetDocument& document, const QStringList& warnings,
+                       std::optional<sheets::Sheet> built)
 {
-    m_files.StartNew();
-    LoadDocument(FreshDocument(), {});
-}
-
-bool SheetWindow::OpenFile(const QString& path)
-{
-    const OpenedSheet sheet = m_files.Open(path);
-    if (!sheet.document) {
-        m_dialogs.ShowError(sheet.error);
-        return false;
-    }
-    LoadDocument(*sheet.document, sheet.warnings, sheet.built);
-    return true;
-}
-
-void SheetWindow::LoadDocument(const sheets::SheetDocument& document, const QStringList& warnings,
-                               std::optional<sheets::Sheet> built)
-{
-    m_corrects.reset();
-    SetSigned(std::nullopt);
+    m_recordsPart->Forget();
     if (built) {
         m_session.Load(document, std::move(*built));
     } else {
@@ -315,6 +202,12 @@ void SheetWindow::LoadDocument(const sheets::SheetDocument& document, const QStr
     }
     UpdateTitle();
     GoOnReading();
+}
+
+void SheetWindow::LoadNew(const sheets::SheetDocument& document)
+{
+    m_files.StartNew();
+    Load(document, {}, std::nullopt);
 }
 
 void SheetWindow::ShowSheet()
@@ -342,7 +235,19 @@ void SheetWindow::ShowSheet()
 void SheetWindow::RecordEdited(const sheets::Record& record)
 {
     m_session.SetRecord(record);
-    KeepUnsavedChange();
+    KeepChange();
+}
+
+void SheetWindow::EditRecord(const sheets::Record& record)
+{
+    RecordEdited(record);
+    m_form->Reset();
+}
+
+void SheetWindow::ShowSigned(bool isSigned)
+{
+    m_form->setEnabled(!isSigned);
+    m_tables->SetReadOnly(isSigned);
 }
 
 bool SheetWindow::ChangeSettings(const sheets::SettingsChange& prepared)
@@ -371,13 +276,13 @@ bool SheetWindow::ChangeSettings(const sheets::SettingsChange& prepared)
     m_session.ApplySettings(std::move(change));
     ShowSheet();
     m_form->Show();
-    KeepUnsavedChange();
+    KeepChange();
     return true;
 }
 
 void SheetWindow::ReadingTyped(const ReadingSlot& slot, const QString& text)
 {
-    if (m_signedRecord) {
+    if (m_session.IsSigned()) {
         return; // the tables take no typing then; nothing reaches a signed sheet regardless
     }
     const bool typingKept = m_typing && m_typing->kept;
@@ -392,7 +297,7 @@ void SheetWindow::ReadingTyped(const ReadingSlot& slot, const QString& text)
     if (entry.result != sheets::EntryResult::Entered) {
         RefuseEntry(slot, trimmed, entry);
         if (typingKept) {
-            KeepUnsavedChange(); // the recovery file without what was on its way
+            KeepChange(); // the recovery file without what was on its way
         }
         return;
     }
@@ -401,7 +306,7 @@ void SheetWindow::ReadingTyped(const ReadingSlot& slot, const QString& text)
     ShowGrades();
     // One write holds the reading and the next place together: a kill right after it leaves a
     // sheet that goes on at the next reading, not one that overwrites this one.
-    KeepUnsavedChange();
+    KeepChange();
 }
 
 void SheetWindow::RefuseEntry(const ReadingSlot& slot, const QString& text,
@@ -454,7 +359,7 @@ void SheetWindow::KeepTypedReading()
     if (!typed && !m_typing->kept) {
         return;
     }
-    KeepDocument(typed ? *typed : m_session.Document());
+    m_filePart->Keep(typed ? *typed : m_session.Document());
     m_typing->kept = true;
 }
 
@@ -476,8 +381,34 @@ void SheetWindow::EditorClosed()
     m_typing.reset();
     m_typingTimer->stop();
     if (typingKept) {
-        KeepUnsavedChange();
+        KeepChange();
     }
+}
+
+void SheetWindow::ShowControllerChange()
+{
+    if (m_typing) {
+        // The technician is typing: the tables are made anew once the editor closes, so that
+        // nothing typed goes with them.
+        m_controllerChangeWaiting = true;
+        KeepChange();
+        return;
+    }
+    m_controllerChangeWaiting = false;
+    std::optional<ReadingSlot> focused = m_tables->FocusedSlot();
+    if (!focused) {
+        // On a figure of the row: its first reading, which the technician types next.
+        if (const std::optional<sheets::ReadingKey> row = m_tables->FocusedRow()) {
+            focused = ReadingSlot{*row, 1};
+        }
+    }
+    ShowSheet();
+    if (focused) {
+        m_placing = true;
+        m_tables->FocusSlot(*focused);
+        m_placing = false;
+    }
+    KeepChange();
 }
 
 void SheetWindow::ShowGrades()
@@ -491,183 +422,38 @@ void SheetWindow::ShowGrades()
         m_chart->updateGeometry(); // a height for its width from the new drawing
     }
     m_panel->ShowOverall(m_session.Graded().overall);
-    ShowFocusedPoint();
+    m_panel->ShowPoint(m_session.Graded(), CurrentRow());
 }
 
-void SheetWindow::ShowFocusedPoint()
+std::optional<sheets::ReadingKey> SheetWindow::CurrentRow() const
 {
     std::optional<sheets::ReadingKey> key = m_tables->FocusedRow();
     if (!key && !m_tables->Slots().empty()) {
         key = m_tables->Slots().front().key;
     }
-    m_panel->ShowPoint(m_session.Graded(), key);
+    return key;
 }
 
-void SheetWindow::KeepUnsavedChange()
+void SheetWindow::FocusPlace(const sheets::ReadingPlace& place)
 {
-    KeepDocument(m_session.Document());
+    m_tables->FocusSlot(place);
 }
 
-void SheetWindow::KeepDocument(const sheets::SheetDocument& document)
+void SheetWindow::KeepChange()
 {
-    const QString fault = m_files.KeepUnsavedChange(document);
-    if (!fault.isEmpty()) {
-        statusBar()->showMessage(QStringLiteral("The recovery file cannot be written: ") + fault);
-    }
-    UpdateTitle();
+    m_filePart->Keep(m_session.Document());
+}
+
+void SheetWindow::SayInStatus(const QString& text)
+{
+    statusBar()->showMessage(text);
 }
 
 void SheetWindow::UpdateTitle()
 {
-    QString state;
-    if (m_signedRecord) {
-        state = QStringLiteral(" (signed, record ") + QString::number(*m_signedRecord) +
-                QLatin1Char(')');
-    } else if (m_corrects) {
-        state = QStringLiteral(" (correcting record ") + QString::number(*m_corrects) +
-                QLatin1Char(')');
-    }
-    setWindowTitle(SheetProgramTitle + QStringLiteral(" \u2014 ") + m_files.ShownName() + state +
-                   QStringLiteral("[*]"));
+    setWindowTitle(SheetProgramTitle + QStringLiteral(" \u2014 ") + m_files.ShownName() +
+                   m_recordsPart->TitleState() + QStringLiteral("[*]"));
     setWindowModified(m_files.IsModified());
-}
-
-bool SheetWindow::MayLeave()
-{
-    if (!m_files.IsModified()) {
-        return true;
-    }
-    switch (m_dialogs.AskSaveChanges(QStringLiteral("The sheet \"") + m_files.ShownName() +
-                                     QStringLiteral("\" has changes that are not saved. Save "
-                                                    "them?"))) {
-    case SaveAnswer::Save:
-        return Save();
-    case SaveAnswer::Discard:
-        return true;
-    case SaveAnswer::Cancel:
-        break;
-    }
-    return false;
-}
-
-bool SheetWindow::Save()
-{
-    return m_files.FilePath().isEmpty() ? SaveAs() : SaveTo(m_files.FilePath());
-}
-
-bool SheetWindow::SaveAs()
-{
-    QString path = m_dialogs.ChooseSaveFile(
-        m_files.SuggestedPath(m_session.Document(), SheetSuffix), SheetFileFilter());
-    if (path.isEmpty()) {
-        return false;
-    }
-    if (QFileInfo(path).suffix().isEmpty()) {
-        path += SheetSuffix;
-    }
-    return SaveTo(path);
-}
-
-bool SheetWindow::SaveTo(const QString& path)
-{
-    const QString question = m_files.OverwriteQuestion(path);
-    if (!question.isEmpty() && !m_dialogs.AskOverwrite(question)) {
-        return false;
-    }
-    const SavedSheet saved = m_files.SaveTo(path, m_session.Document());
-    if (!saved.saved) {
-        m_dialogs.ShowError(saved.error);
-        return false;
-    }
-    for (const QString& warning : saved.warnings) {
-        m_dialogs.ShowWarning(warning);
-    }
-    UpdateTitle();
-    return true;
-}
-
-bool SheetWindow::ExportHtml(const QString& path)
-{
-    return Exported(path, WriteShown(path, &SheetWindow::ShownHtml));
-}
-
-bool SheetWindow::ExportPdf(const QString& path)
-{
-    return Exported(path, WriteShown(path, &SheetWindow::ShownPdf));
-}
-
-bool SheetWindow::Exported(const QString& path, const QString& fault)
-{
-    if (!fault.isEmpty()) {
-        m_dialogs.ShowError(QStringLiteral("Could not export \"") + QFileInfo(path).fileName() +
-                            QStringLiteral("\": ") + fault + QLatin1Char('.'));
-        return false;
-    }
-    return true;
-}
-
-void SheetWindow::OpenChosen()
-{
-    if (!MayLeave()) {
-        return;
-    }
-    const QString path = m_dialogs.ChooseOpenFile(m_files.Folder());
-    if (!path.isEmpty()) {
-        OpenFile(path);
-    }
-}
-
-void SheetWindow::ShowRecent()
-{
-    m_recentMenu->clear();
-    for (const QString& path : m_files.RecentFiles()) {
-        m_recentMenu->addAction(path, this, [this, path] {
-            if (MayLeave()) {
-                OpenFile(path);
-            }
-        });
-    }
-    if (m_recentMenu->isEmpty()) {
-        m_recentMenu->addAction(QStringLiteral("(none)"))->setEnabled(false);
-    }
-}
-
-QString SheetWindow::ChooseExport(const QString& suffix, const QString& filter)
-{
-    return m_dialogs.ChooseSaveFile(m_files.SuggestedPath(m_session.Document(), suffix), filter);
-}
-
-void SheetWindow::ExportHtmlChosen()
-{
-    const QString path =
-        ChooseExport(QStringLiteral(".html"), QStringLiteral("HTML report (*.html)"));
-    if (!path.isEmpty()) {
-        ExportHtml(path);
-    }
-}
-
-void SheetWindow::ExportPdfChosen()
-{
-    const QString path = ChooseExport(QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
-    if (!path.isEmpty()) {
-        ExportPdf(path);
-    }
-}
-
-void SheetWindow::PrintChosen()
-{
-    QPrinter printer;
-    printer.setPageSize(QPageSize(m_pageSize));
-    if (m_dialogs.SetUpPrinter(printer)) {
-        PrintShown(printer);
-    }
-}
-
-void SheetWindow::PreviewChosen()
-{
-    QPrinter printer;
-    printer.setPageSize(QPageSize(m_pageSize));
-    m_dialogs.Preview(printer, [this](QPrinter* device) { PrintShown(*device); });
 }
 
 void SheetWindow::closeEvent(QCloseEvent* event)
@@ -677,7 +463,7 @@ void SheetWindow::closeEvent(QCloseEvent* event)
         return;
     }
     // Leaving stops control and says so; the controller is never vented unasked.
-    DisconnectController();
+    m_controllerPart->DisconnectController();
     // Saved, unchanged or discarded on purpose: nothing left to recover.
     m_files.Close();
     event->accept();
