@@ -57,13 +57,19 @@ public:
 
     // A document opened, restored or begun is worked on: no record shown, none corrected.
     void Forget();
+    // Signing keeps the sheet as a record and makes it read-only; a record opened from the
+    // archive is read-only too. A correction starts from a signed record, readings and all, and
+    // its signing supersedes it.
     bool SignAndArchive();
     bool CorrectSigned();
+    // A new sheet for the next test of the same instrument: the record and the settings of this
+    // one, dated today, without readings.
     void StartFromThis();
     bool OpenRecord(std::int64_t id);
     void ShowAircraftHistory();
     void ShowInstrumentHistory();
     void ShowDueSoon();
+    // The standing status of the sheet's aircraft, as records status gives it.
     void ShowAircraftStatus();
     void ChooseArchive();
 
