@@ -138,7 +138,7 @@ TEST_F(SheetFiles, EachFaultGivesOneMessageStatus2AndNoFile)
         {{"leak", "--loss", "40", "--readings", broken},
          "--loss and --readings can't be given together"},
         {{"leak", "--minutes", "0", "--loss", "40"},
-         "the minutes between the readings must be above 0"},
+         "the minutes between readings must be above 0"},
         {{"airspeed", "--points", "100"}, "give --tolerance KT or --tolerances FILE"},
         {{"airspeed", "--points", "100,abc", "--tolerance", "3"},
          "--points: \"abc\" is not a number"},
