@@ -104,7 +104,7 @@ struct Builder
                 at->note = note;
             }
         };
-        mark(max, "maximum altitude");
+        mark(max, SettingNoun(SettingNamed("maxAltitude")));
         mark(ShareOf(max, HysteresisFirstPercent), PercentNote(HysteresisFirstPercent));
         mark(ShareOf(max, HysteresisSecondPercent), PercentNote(HysteresisSecondPercent));
         for (Row& row : section.rows) {

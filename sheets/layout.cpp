@@ -322,7 +322,7 @@ std::string EmptyText(Test test)
 {
     switch (test) {
     case Test::Friction:
-        return "No friction test point up to the maximum altitude.";
+        return "No friction test point up to the " + SettingNoun(SettingNamed("maxAltitude")) + ".";
     default:
         return "No rows.";
     }
