@@ -299,6 +299,12 @@ std::vector<const sheets::SettingField*> KindSettings(sheets::SheetKind kind)
     return rows;
 }
 
+// A setting's option, as the help texts name it.
+std::string Option(std::string_view setting)
+{
+    return std::string(sheets::SettingNamed(setting).option);
+}
+
 std::string SheetHelp()
 {
     return "Readings (--readings FILE): a CSV file, UTF-8, with the header line "
@@ -313,11 +319,14 @@ std::string SheetHelp()
            std::string(sheets::VerdictWord(sheets::Verdict::None)) +
            ".\n"
            "\n"
-           "Head correction (--head-height H): the hose air is at the set's pressure p and "
-           "--hose-temperature, so the port sees p - rho g H with rho = p / (" +
+           "Head correction (" +
+           Option("headHeight") + " H): the hose air is at the set's pressure p and " +
+           Option("hoseTemperature") + ", so the port sees p - rho g H with rho = p / (" +
            core::NumberText(sheets::AirGasConstant) +
            " T); the pressure to set is corrected for it and the target pressure shown beside "
-           "it. Test uncertainty (--set-uncertainty U): each row shows U as feet (knots) at its "
+           "it. Test uncertainty (" +
+           Option("setUncertainty") +
+           " U): each row shows U as feet (knots) at its "
            "point and the test uncertainty ratio, tolerance / uncertainty; a ratio below " +
            Figure(sheets::LeastTestUncertaintyRatio) +
            " is a warning, never a failure.\n"
@@ -337,8 +346,9 @@ std::string AltimeterHelp()
 {
     using namespace sheets;
     const std::string reference = FixedText(BaroReferenceSettingInHg, 2);
-    return "The altimeter system test with the published test points and tolerances up to "
-           "--max-altitude: scale error (a maximum between table points and the hysteresis "
+    return "The altimeter system test with the published test points and tolerances up to " +
+           Option("maxAltitude") +
+           ": scale error (a maximum between table points and the hysteresis "
            "altitudes add their own rows, each with the tolerance of the table point below), "
            "hysteresis at " +
            Figure(HysteresisFirstPercent) + " % and " + Figure(HysteresisSecondPercent) +
@@ -347,15 +357,19 @@ std::string AltimeterHelp()
            Figure(CaseLeakAltitudeFeet) + " ft (" + Figure(CaseLeakToleranceFeet) +
            " ft in 1 minute), barometric scale error (the settings from " +
            FixedText(BaroScaleTable.front().settingInHg, 2) + " to " +
-           FixedText(BaroScaleTable.back().settingInHg, 2) +
-           " inHg, or those within --baro-range; " + Figure(BaroScaleToleranceFeet) +
+           FixedText(BaroScaleTable.back().settingInHg, 2) + " inHg, or those within " +
+           Option("baroRange") + "; " + Figure(BaroScaleToleranceFeet) +
            " ft) and encoder agreement (a row per scale-error altitude and per other altitude "
            "the readings name; " +
            Figure(EncoderLimitFeet) +
-           " ft; rows not read hold nothing back, but at least one must be read; --no-encoder "
+           " ft; rows not read hold nothing back, but at least one must be read; " +
+           Option("encoder") +
+           " "
            "drops the section). The pressure to set is the static pressure the main window shows "
            "for the "
-           "altitude, in --pressure-unit.\n"
+           "altitude, in " +
+           Option("pressureUnit") +
+           ".\n"
            "\n"
            "Tests in the readings file: scale, hysteresis (the reading on the way down), "
            "after-effect (reading before the test, second after it; no point), friction "
@@ -384,19 +398,23 @@ std::string LeakHelp()
            "(default the elevation + " +
            Figure(LeakTestHeightFeet) +
            " ft; for a pressurized airplane the pressure of the elevation less the cabin "
-           "differential) and the loss of indicated altitude over --minutes is read. Allowed: " +
-           Figure(LeakLossFeet) + " ft in 1 minute; for a pressurized airplane the greater of " +
-           Figure(LeakLossFeet) + " ft and " + Percent(LeakPressurizedShare) +
+           "differential) and the loss of indicated altitude over " +
+           Option("minutes") + " is read. Allowed: " + Figure(LeakLossFeet) +
+           " ft in 1 minute; for a pressurized airplane the greater of " + Figure(LeakLossFeet) +
+           " ft and " + Percent(LeakPressurizedShare) +
            " % of the pressure altitude whose static pressure is standard sea-level pressure "
            "less the cabin differential (" +
            Figure(exampleDifferentialPsi) + " psi: about " +
            FixedText(std::round(*exampleFeet / 10.0) * 10.0, 0) + " ft, so " +
-           FixedText(AllowedLeakLossFeet(exampleFeet), 0) +
-           " ft). The loss per minute, less --set-leak, is graded, and shown as a pressure rate "
+           FixedText(AllowedLeakLossFeet(exampleFeet), 0) + " ft). The loss per minute, less " +
+           Option("setLeak") +
+           ", is graded, and shown as a pressure rate "
            "in the chosen unit too.\n"
            "\n"
-           "Readings: the test leak (no point), reading at the start, second at the end; or "
-           "--loss instead of a readings file.\n"
+           "Readings: the test leak (no point), reading at the start, second at the end; "
+           "or " +
+           Option("loss") +
+           " instead of a readings file.\n"
            "\n"
            "Examples:\n"
            "  velmora-cli sheet leak --elevation 500 --loss 40\n"
@@ -406,11 +424,14 @@ std::string LeakHelp()
 
 std::string AirspeedHelp()
 {
-    return "The airspeed indicator's scale error: for each calibrated airspeed of --points, the "
-           "impact and the total pressure to set at --altitude (default " +
+    return "The airspeed indicator's scale error: for each calibrated airspeed of " +
+           Option("points") + ", the impact and the total pressure to set at " +
+           Option("airspeedAltitude") + " (default " +
            Figure(sheets::AirspeedSettings{}.altitudeFeet) +
            "), as the main window shows them. The tolerance comes from the instrument's "
-           "manual: --tolerance KT for all points, or --tolerances FILE with lines "
+           "manual: " +
+           Option("tolerances") +
+           " KT for all points, or --tolerances FILE with lines "
            "speed,tolerance (an optional header line of those names), each holding from its "
            "speed up.\n"
            "\n"
