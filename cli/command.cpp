@@ -14,12 +14,34 @@ namespace cli {
 
 namespace {
 
+std::string NotANumber(const std::string& text)
+{
+    return "\"" + text + "\" is not a number";
+}
+
 std::string NumberCheck(const std::string& text)
 {
-    if (NumberArgument(text)) {
-        return {};
-    }
-    return "\"" + text + "\" is not a number";
+    return NumberArgument(text) ? std::string() : NotANumber(text);
+}
+
+// The number option's value, given to take; a text that is no number stops the parse with the
+// check's own message.
+CLI::Option* NumberInto(CLI::App& app, const std::string& name, std::function<void(double)> take,
+                        const std::string& description)
+{
+    CLI::Option* option = app.add_option(
+        name,
+        [name, take = std::move(take)](const CLI::results_t& results) {
+            const std::string text = results.empty() ? std::string() : results.back();
+            const std::optional<double> number = NumberArgument(text);
+            if (!number) {
+                throw CLI::ValidationError(name, NotANumber(text));
+            }
+            take(*number);
+            return true;
+        },
+        description);
+    return option->type_name("NUMBER")->type_size(1)->expected(1);
 }
 
 std::string Listed(const std::vector<std::string>& names)
@@ -82,6 +104,20 @@ CLI::Option* AddNumberOption(CLI::App& app, const std::string& name, std::string
                              const std::string& description)
 {
     return app.add_option(name, text, description)->type_name("NUMBER")->check(NumberCheck);
+}
+
+CLI::Option* AddNumberOption(CLI::App& app, const std::string& name, double& target,
+                             const std::string& description)
+{
+    return NumberInto(
+        app, name, [&target](double number) { target = number; }, description);
+}
+
+CLI::Option* AddNumberOption(CLI::App& app, const std::string& name, std::optional<double>& target,
+                             const std::string& description)
+{
+    return NumberInto(
+        app, name, [&target](double number) { target = number; }, description);
 }
 
 // "Pressure unit, shown as inHg, P.S.I., h.Pa or mmHg (default inHg)"

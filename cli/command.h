@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,12 @@ CLI::App* AddCommand(CLI::App& parent, const std::string& name, const std::strin
 // Options shared by the commands. A number option (or positional, named without dashes) keeps
 // the text as typed, checked strictly.
 CLI::Option* AddNumberOption(CLI::App& app, const std::string& name, std::string& text,
+                             const std::string& description);
+// A number option read once, into target, where the number is wanted: a text that is no number
+// is refused in the same words as the text option's check.
+CLI::Option* AddNumberOption(CLI::App& app, const std::string& name, double& target,
+                             const std::string& description);
+CLI::Option* AddNumberOption(CLI::App& app, const std::string& name, std::optional<double>& target,
                              const std::string& description);
 // "Pressure unit, shown as inHg, P.S.I., h.Pa or mmHg; mbar is hPa (default inHg)", taking
 // the command-line names of category's units from the unit table.

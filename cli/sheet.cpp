@@ -12,9 +12,11 @@
 #include "sheets/readings.h"
 #include "sheets/record_fields.h"
 #include "sheets/set_points.h"
+#include "sheets/setting_fields.h"
 #include "sheets/sheet_file.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cassert>
 #include <ctime>
 #include <fstream>
@@ -28,35 +30,20 @@ namespace {
 // A sheet whose verdict is FAIL is still written; the status tells a script.
 constexpr int FailedStatus = 3;
 
+// The numbers of the options go straight into the document, read once; the lists, the unit and
+// the files are read once the whole command line is, to be refused in their own words.
 struct SheetOptions
 {
-    sheets::SheetKind kind = sheets::SheetKind::Altimeter;
+    sheets::SheetDocument document;
     std::string pressureUnit = "inHg";
-    std::string headHeight;
-    std::string hoseTemperature;
-    std::string setUncertainty;
     std::string readings;
-    sheets::Record record;
     std::string format = "text";
     std::string file;
-    // altimeter
-    std::string maxAltitude;
     std::string baroRange;
-    bool noEncoder = false;
-    // leak
-    std::string elevation;
-    std::string testAltitude;
-    std::string loss;
-    std::string minutes;
-    std::string setLeak;
-    std::string cabinDifferential;
-    std::string fieldPressure;
-    bool pressurized = false;
-    // airspeed
     std::string points;
-    std::string altitude;
-    std::string tolerance;
+    std::optional<double> tolerance;
     std::string tolerances;
+    bool pressurized = false;
 };
 
 } // namespace
@@ -73,22 +60,6 @@ const std::vector<std::string>& SheetFormatNames()
 }
 
 namespace {
-
-// An option's number; the option's own check has refused every text that is not one.
-std::optional<double> OptionalNumber(const std::string& text)
-{
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    const std::optional<double> number = NumberArgument(text);
-    assert(number);
-    return number;
-}
-
-double Number(const std::string& text, double otherwise)
-{
-    return OptionalNumber(text).value_or(otherwise);
-}
 
 // "A,B,C" as numbers; option names the list in messages.
 std::vector<double> NumberList(const std::string& text, const std::string& option)
@@ -114,88 +85,49 @@ std::ifstream Opened(const std::string& path)
     return in;
 }
 
-sheets::Setup SetupOf(const SheetOptions& options)
+// The settings given as text, read into document.
+void ReadListsAndFiles(const SheetOptions& options, sheets::SheetDocument& document)
 {
-    sheets::Setup setup;
     // The option's own check has taken only the unit table's names.
     const std::optional<sheets::PressureUnit> unit =
         sheets::PressureUnitNamed(options.pressureUnit);
     assert(unit);
-    setup.pressureUnit = *unit;
-    setup.headHeightFeet = Number(options.headHeight, setup.headHeightFeet);
-    setup.hoseTemperatureCelsius = Number(options.hoseTemperature, setup.hoseTemperatureCelsius);
-    setup.setUncertainty = OptionalNumber(options.setUncertainty);
-    return setup;
-}
-
-sheets::AltimeterSettings AltimeterOf(const SheetOptions& options)
-{
-    sheets::AltimeterSettings settings;
-    settings.maxAltitudeFeet = Number(options.maxAltitude, settings.maxAltitudeFeet);
-    if (!options.baroRange.empty()) {
-        const std::vector<double> range = NumberList(options.baroRange, "--baro-range");
-        if (range.size() != 2) {
-            throw UsageError("--baro-range: give LOW,HIGH");
+    document.setup.pressureUnit = *unit;
+    switch (document.kind) {
+    case sheets::SheetKind::Altimeter:
+        if (!options.baroRange.empty()) {
+            const std::vector<double> range = NumberList(options.baroRange, "--baro-range");
+            if (range.size() != 2) {
+                throw UsageError("--baro-range: give LOW,HIGH");
+            }
+            document.altimeter.baroRange = sheets::BaroRange{range[0], range[1]};
         }
-        settings.baroRange = sheets::BaroRange{range[0], range[1]};
+        break;
+    case sheets::SheetKind::Leak:
+        break;
+    case sheets::SheetKind::Airspeed:
+        document.airspeed.pointsKnots = NumberList(options.points, "--points");
+        if (!options.tolerances.empty()) {
+            std::ifstream in = Opened(options.tolerances);
+            document.airspeed.tolerances = sheets::ReadTolerances(in, options.tolerances);
+        } else if (options.tolerance) {
+            document.airspeed.tolerances = {{0.0, *options.tolerance}};
+        } else {
+            throw UsageError("give --tolerance KT or --tolerances FILE, from the instrument's "
+                             "manual");
+        }
+        break;
     }
-    settings.encoder = !options.noEncoder;
-    return settings;
-}
-
-sheets::LeakSettings LeakOf(const SheetOptions& options)
-{
-    sheets::LeakSettings settings;
-    settings.elevationFeet = Number(options.elevation, settings.elevationFeet);
-    settings.testAltitudeFeet = OptionalNumber(options.testAltitude);
-    if (options.pressurized) {
-        settings.cabinDifferentialPsi = OptionalNumber(options.cabinDifferential);
-        settings.fieldPressure = OptionalNumber(options.fieldPressure);
-    }
-    settings.minutes = Number(options.minutes, settings.minutes);
-    settings.setLeakFeetPerMinute = Number(options.setLeak, settings.setLeakFeetPerMinute);
-    settings.lossFeet = OptionalNumber(options.loss);
-    return settings;
-}
-
-sheets::AirspeedSettings AirspeedOf(const SheetOptions& options)
-{
-    sheets::AirspeedSettings settings;
-    settings.pointsKnots = NumberList(options.points, "--points");
-    settings.altitudeFeet = Number(options.altitude, settings.altitudeFeet);
-    if (!options.tolerances.empty()) {
-        std::ifstream in = Opened(options.tolerances);
-        settings.tolerances = sheets::ReadTolerances(in, options.tolerances);
-    } else if (const std::optional<double> tolerance = OptionalNumber(options.tolerance)) {
-        settings.tolerances = {{0.0, *tolerance}};
-    } else {
-        throw UsageError("give --tolerance KT or --tolerances FILE, from the instrument's "
-                         "manual");
-    }
-    return settings;
 }
 
 // The document the options describe, with the readings of the readings file when one is given.
 sheets::SheetDocument DocumentOf(const SheetOptions& options)
 {
-    sheets::SheetDocument document;
-    document.kind = options.kind;
-    document.record = options.record;
+    sheets::SheetDocument document = options.document;
     if (document.record.date.empty()) {
         document.record.date = Today();
     }
-    document.setup = SetupOf(options);
-    switch (options.kind) {
-    case sheets::SheetKind::Altimeter:
-        document.altimeter = AltimeterOf(options);
-        break;
-    case sheets::SheetKind::Leak:
-        document.leak = LeakOf(options);
-        break;
-    case sheets::SheetKind::Airspeed:
-        document.airspeed = AirspeedOf(options);
-        break;
-    }
+    ReadListsAndFiles(options, document);
     if (!options.readings.empty()) {
         // The readings file names the points of the sheet the settings build.
         const sheets::Sheet blank = sheets::BuildSheet(document);
@@ -256,20 +188,67 @@ std::string Percent(double share)
     return Figure(share * 100.0);
 }
 
+// The option's help, with what it ends with.
+std::string HelpOf(const sheets::SettingField& field)
+{
+    std::string help(field.help);
+    switch (field.helpEnd) {
+    case sheets::SettingHelpEnd::Default:
+        if (const auto* place = sheets::PlaceOf<double>(field)) {
+            help += " (default " + Figure(place->of(sheets::SheetDocument{})) + ")";
+        }
+        break;
+    case sheets::SettingHelpEnd::Highest:
+        help += ", up to " + Figure(field.limits->high);
+        break;
+    case sheets::SettingHelpEnd::None:
+        break;
+    }
+    return help;
+}
+
+// The setting's option, taking its value into options.
+CLI::Option* AddSetting(CLI::App& sub, const sheets::SettingField& field, SheetOptions& options)
+{
+    using namespace sheets;
+    const std::string name(field.option);
+    const std::string help = HelpOf(field);
+    sheets::SheetDocument& document = options.document;
+    CLI::Option* option = nullptr;
+    if (const auto* number = PlaceOf<double>(field)) {
+        option = AddNumberOption(sub, name, number->in(document), help);
+    } else if (const auto* optional = PlaceOf<std::optional<double>>(field)) {
+        option = AddNumberOption(sub, name, optional->in(document), help);
+    } else if (const auto* yes = PlaceOf<bool>(field)) {
+        // Offered as the option that turns it from its default.
+        option = sub.add_flag_callback(
+            name, [yes, &document] { yes->in(document) = !yes->of(SheetDocument{}); }, help);
+    } else if (PlaceOf<PressureUnit>(field) != nullptr) {
+        option = AddUnitOption(sub, name, options.pressureUnit, core::PressureUnits, help);
+    } else if (PlaceOf<std::optional<BaroRange>>(field) != nullptr) {
+        option = sub.add_option(name, options.baroRange, help)->type_name("LOW,HIGH");
+    } else if (PlaceOf<std::vector<double>>(field) != nullptr) {
+        option = sub.add_option(name, options.points, help)->type_name("LIST");
+    } else {
+        // The tolerance steps: one tolerance for every point here, or the steps from a file.
+        assert(PlaceOf<std::vector<ToleranceStep>>(field) != nullptr);
+        option = AddNumberOption(sub, name, options.tolerance, help);
+        CLI::Option* file = sub.add_option("--tolerances", options.tolerances,
+                                           "Tolerances in kt by speed: lines speed,tolerance")
+                                ->type_name("FILE");
+        option->excludes(file);
+    }
+    if (field.required) {
+        option->required();
+    }
+    return option;
+}
+
 void AddCommonOptions(CLI::App& sub, SheetOptions& options)
 {
-    const sheets::Setup defaults;
-    AddUnitOption(sub, "--pressure-unit", options.pressureUnit, core::PressureUnits,
-                  "Pressure unit of the pressures to set");
-    AddNumberOption(sub, "--head-height", options.headHeight,
-                    "Height in ft of the instrument's port above (+) or below (-) the test "
-                    "set's pressure reference (default " +
-                        Figure(defaults.headHeightFeet) + ")");
-    AddNumberOption(sub, "--hose-temperature", options.hoseTemperature,
-                    "Temperature in degrees C of the air in the hose (default " +
-                        Figure(defaults.hoseTemperatureCelsius) + ")");
-    AddNumberOption(sub, "--set-uncertainty", options.setUncertainty,
-                    "The test set's uncertainty, in the pressure unit");
+    for (const sheets::SettingField* field : sheets::SettingsOf(sheets::SettingPart::Setup)) {
+        AddSetting(sub, *field, options);
+    }
     sub.add_option("--readings", options.readings,
                    "Readings file: CSV lines test,point,reading,second after that header line")
         ->type_name("FILE");
@@ -278,7 +257,7 @@ void AddCommonOptions(CLI::App& sub, SheetOptions& options)
         sub.add_option(name, target, description)->type_name("TEXT");
     };
     for (const sheets::RecordField& field : sheets::RecordFields) {
-        std::string& target = options.record.*field.member;
+        std::string& target = options.document.record.*field.member;
         if (field.date) {
             AddDateOption(sub, std::string(field.option), target, std::string(field.help));
         } else {
@@ -287,6 +266,43 @@ void AddCommonOptions(CLI::App& sub, SheetOptions& options)
     }
     AddFormatOption(sub, options.format, SheetFormatNames());
     AddOutputFileOption(sub, options.file, "the sheet was built and graded");
+}
+
+// A setting of a pressurized airplane only, which needs the command line's --pressurized.
+bool Pressurized(const sheets::SettingField& field)
+{
+    return field.name == "cabinDifferential" || field.name == "fieldPressure";
+}
+
+// The kind's settings, as the help has always offered them: a leak test's loss, which stands in
+// for the readings, beside the test altitude, and a pressurized airplane's settings last, after
+// the switch they need.
+std::vector<const sheets::SettingField*> KindSettings(sheets::SheetKind kind)
+{
+    std::vector<const sheets::SettingField*> rows;
+    for (const sheets::SettingField& field : sheets::SettingFields()) {
+        if (sheets::KindOf(field.part) == kind) {
+            rows.push_back(&field);
+        }
+    }
+    if (kind == sheets::SheetKind::Leak) {
+        std::stable_partition(rows.begin(), rows.end(), [](const sheets::SettingField* field) {
+            return !Pressurized(*field);
+        });
+        const auto named = [&](std::string_view name) {
+            return std::find_if(rows.begin(), rows.end(), [&](const sheets::SettingField* field) {
+                return field->name == name;
+            });
+        };
+        std::rotate(named("minutes"), named("loss"), named("loss") + 1);
+    }
+    return rows;
+}
+
+// A setting's option, as the help texts name it.
+std::string Option(std::string_view setting)
+{
+    return std::string(sheets::SettingNamed(setting).option);
 }
 
 std::string SheetHelp()
@@ -303,11 +319,14 @@ std::string SheetHelp()
            std::string(sheets::VerdictWord(sheets::Verdict::None)) +
            ".\n"
            "\n"
-           "Head correction (--head-height H): the hose air is at the set's pressure p and "
-           "--hose-temperature, so the port sees p - rho g H with rho = p / (" +
+           "Head correction (" +
+           Option("headHeight") + " H): the hose air is at the set's pressure p and " +
+           Option("hoseTemperature") + ", so the port sees p - rho g H with rho = p / (" +
            core::NumberText(sheets::AirGasConstant) +
            " T); the pressure to set is corrected for it and the target pressure shown beside "
-           "it. Test uncertainty (--set-uncertainty U): each row shows U as feet (knots) at its "
+           "it. Test uncertainty (" +
+           Option("setUncertainty") +
+           " U): each row shows U as feet (knots) at its "
            "point and the test uncertainty ratio, tolerance / uncertainty; a ratio below " +
            Figure(sheets::LeastTestUncertaintyRatio) +
            " is a warning, never a failure.\n"
@@ -327,8 +346,9 @@ std::string AltimeterHelp()
 {
     using namespace sheets;
     const std::string reference = FixedText(BaroReferenceSettingInHg, 2);
-    return "The altimeter system test with the published test points and tolerances up to "
-           "--max-altitude: scale error (a maximum between table points and the hysteresis "
+    return "The altimeter system test with the published test points and tolerances up to " +
+           Option("maxAltitude") +
+           ": scale error (a maximum between table points and the hysteresis "
            "altitudes add their own rows, each with the tolerance of the table point below), "
            "hysteresis at " +
            Figure(HysteresisFirstPercent) + " % and " + Figure(HysteresisSecondPercent) +
@@ -337,15 +357,19 @@ std::string AltimeterHelp()
            Figure(CaseLeakAltitudeFeet) + " ft (" + Figure(CaseLeakToleranceFeet) +
            " ft in 1 minute), barometric scale error (the settings from " +
            FixedText(BaroScaleTable.front().settingInHg, 2) + " to " +
-           FixedText(BaroScaleTable.back().settingInHg, 2) +
-           " inHg, or those within --baro-range; " + Figure(BaroScaleToleranceFeet) +
+           FixedText(BaroScaleTable.back().settingInHg, 2) + " inHg, or those within " +
+           Option("baroRange") + "; " + Figure(BaroScaleToleranceFeet) +
            " ft) and encoder agreement (a row per scale-error altitude and per other altitude "
            "the readings name; " +
            Figure(EncoderLimitFeet) +
-           " ft; rows not read hold nothing back, but at least one must be read; --no-encoder "
+           " ft; rows not read hold nothing back, but at least one must be read; " +
+           Option("encoder") +
+           " "
            "drops the section). The pressure to set is the static pressure the main window shows "
            "for the "
-           "altitude, in --pressure-unit.\n"
+           "altitude, in " +
+           Option("pressureUnit") +
+           ".\n"
            "\n"
            "Tests in the readings file: scale, hysteresis (the reading on the way down), "
            "after-effect (reading before the test, second after it; no point), friction "
@@ -374,19 +398,23 @@ std::string LeakHelp()
            "(default the elevation + " +
            Figure(LeakTestHeightFeet) +
            " ft; for a pressurized airplane the pressure of the elevation less the cabin "
-           "differential) and the loss of indicated altitude over --minutes is read. Allowed: " +
-           Figure(LeakLossFeet) + " ft in 1 minute; for a pressurized airplane the greater of " +
-           Figure(LeakLossFeet) + " ft and " + Percent(LeakPressurizedShare) +
+           "differential) and the loss of indicated altitude over " +
+           Option("minutes") + " is read. Allowed: " + Figure(LeakLossFeet) +
+           " ft in 1 minute; for a pressurized airplane the greater of " + Figure(LeakLossFeet) +
+           " ft and " + Percent(LeakPressurizedShare) +
            " % of the pressure altitude whose static pressure is standard sea-level pressure "
            "less the cabin differential (" +
            Figure(exampleDifferentialPsi) + " psi: about " +
            FixedText(std::round(*exampleFeet / 10.0) * 10.0, 0) + " ft, so " +
-           FixedText(AllowedLeakLossFeet(exampleFeet), 0) +
-           " ft). The loss per minute, less --set-leak, is graded, and shown as a pressure rate "
+           FixedText(AllowedLeakLossFeet(exampleFeet), 0) + " ft). The loss per minute, less " +
+           Option("setLeak") +
+           ", is graded, and shown as a pressure rate "
            "in the chosen unit too.\n"
            "\n"
-           "Readings: the test leak (no point), reading at the start, second at the end; or "
-           "--loss instead of a readings file.\n"
+           "Readings: the test leak (no point), reading at the start, second at the end; "
+           "or " +
+           Option("loss") +
+           " instead of a readings file.\n"
            "\n"
            "Examples:\n"
            "  velmora-cli sheet leak --elevation 500 --loss 40\n"
@@ -396,11 +424,14 @@ std::string LeakHelp()
 
 std::string AirspeedHelp()
 {
-    return "The airspeed indicator's scale error: for each calibrated airspeed of --points, the "
-           "impact and the total pressure to set at --altitude (default " +
+    return "The airspeed indicator's scale error: for each calibrated airspeed of " +
+           Option("points") + ", the impact and the total pressure to set at " +
+           Option("airspeedAltitude") + " (default " +
            Figure(sheets::AirspeedSettings{}.altitudeFeet) +
            "), as the main window shows them. The tolerance comes from the instrument's "
-           "manual: --tolerance KT for all points, or --tolerances FILE with lines "
+           "manual: " +
+           Option("tolerances") +
+           " KT for all points, or --tolerances FILE with lines "
            "speed,tolerance (an optional header line of those names), each holding from its "
            "speed up.\n"
            "\n"
@@ -431,71 +462,27 @@ void AddSheetKind(CLI::App& sheet, Invocation& invocation, sheets::SheetKind kin
     const std::string name(sheets::KindName(kind));
     const auto fill = [&invocation, kind, name](CLI::App* sub) {
         auto options = std::make_shared<SheetOptions>();
-        options->kind = kind;
-        const sheets::LeakSettings leak;
-        switch (kind) {
-        case sheets::SheetKind::Altimeter:
-            AddNumberOption(*sub, "--max-altitude", options->maxAltitude,
-                            "Maximum altitude in ft the aircraft flies, up to " +
-                                Figure(sheets::HighestMaxAltitudeFeet))
-                ->required();
-            sub->add_option("--baro-range", options->baroRange,
-                            "Lowest and highest barometric setting in inHg the instrument's scale "
-                            "reaches")
-                ->type_name("LOW,HIGH");
-            sub->add_flag("--no-encoder", options->noEncoder,
-                          "No altitude encoder is tested with the altimeter: the sheet has no "
-                          "encoder section");
-            break;
-        case sheets::SheetKind::Leak: {
-            AddNumberOption(*sub, "--elevation", options->elevation,
-                            "Elevation in ft of the airplane (default " +
-                                Figure(leak.elevationFeet) + ")");
-            AddNumberOption(*sub, "--test-altitude", options->testAltitude,
-                            "Pressure altitude in ft of the test (default: see below)");
-            CLI::Option* loss = AddNumberOption(*sub, "--loss", options->loss,
-                                                "Loss of indicated altitude in ft in 1 minute, "
-                                                "instead of two readings");
-            AddNumberOption(*sub, "--minutes", options->minutes,
-                            "Minutes between the two readings (default " + Figure(leak.minutes) +
-                                ")");
-            AddNumberOption(*sub, "--set-leak", options->setLeak,
-                            "The test set's own leak in ft/min at the test altitude, taken off "
-                            "the measured loss");
-            CLI::Option* pressurized =
-                sub->add_flag("--pressurized", options->pressurized, "A pressurized airplane");
-            CLI::Option* differential = AddNumberOption(
-                *sub, "--cabin-differential", options->cabinDifferential,
-                "Maximum cabin pressure differential in psi the airplane is certificated for");
-            pressurized->needs(differential);
-            differential->needs(pressurized);
-            AddNumberOption(*sub, "--field-pressure", options->fieldPressure,
-                            "The day's pressure at the field, in the pressure unit: the test "
-                            "altitude is its pressure less the cabin differential (default the "
-                            "standard day at the elevation)")
-                ->needs(pressurized);
-            AddCommonOptions(*sub, *options);
+        options->document.kind = kind;
+        CLI::Option* loss = nullptr;
+        CLI::Option* pressurized = nullptr;
+        for (const sheets::SettingField* field : KindSettings(kind)) {
+            if (Pressurized(*field) && pressurized == nullptr) {
+                pressurized =
+                    sub->add_flag("--pressurized", options->pressurized, "A pressurized airplane");
+            }
+            CLI::Option* option = AddSetting(*sub, *field, *options);
+            if (Pressurized(*field)) {
+                option->needs(pressurized);
+            }
+            if (field->name == "cabinDifferential") {
+                pressurized->needs(option); // the one figure a pressurized airplane must have
+            } else if (field->name == "loss") {
+                loss = option;
+            }
+        }
+        AddCommonOptions(*sub, *options);
+        if (loss != nullptr) {
             loss->excludes(sub->get_option("--readings"));
-            break;
-        }
-        case sheets::SheetKind::Airspeed: {
-            sub->add_option("--points", options->points, "Calibrated airspeeds in kt")
-                ->type_name("LIST")
-                ->required();
-            AddNumberOption(*sub, "--altitude", options->altitude,
-                            "Pressure altitude in ft (default " +
-                                Figure(sheets::AirspeedSettings{}.altitudeFeet) + ")");
-            CLI::Option* one = AddNumberOption(*sub, "--tolerance", options->tolerance,
-                                               "Tolerance in kt at every point");
-            CLI::Option* file = sub->add_option("--tolerances", options->tolerances,
-                                                "Tolerances in kt by speed: lines speed,tolerance")
-                                    ->type_name("FILE");
-            one->excludes(file);
-            break;
-        }
-        }
-        if (kind != sheets::SheetKind::Leak) {
-            AddCommonOptions(*sub, *options);
         }
         const std::string help = kind == sheets::SheetKind::Altimeter ? AltimeterHelp()
                                  : kind == sheets::SheetKind::Leak    ? LeakHelp()

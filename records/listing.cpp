@@ -1,6 +1,7 @@
 #include "records/listing.h"
 
 #include "records/altered.h"
+#include "sheets/record_fields.h"
 #include "sheets/set_points.h"
 
 namespace records {
@@ -17,20 +18,27 @@ std::string Altitude(const std::optional<double>& feet)
     return feet ? sheets::FigureText(*feet) : std::string();
 }
 
+// A column of a field of the record, headed with the field's label where the label is short
+// enough for a column; the instrument's and the test's are headed "Part", "Serial", "Test date".
+ListingColumn FieldColumn(std::string sheets::Record::*member)
+{
+    return {std::string(sheets::LabelOf(member)), "", true};
+}
+
 Listing RecordsColumns(bool whole)
 {
     Listing listing;
     listing.columns = {{"ID", "", false},
                        {"Signed", "UTC", true},
-                       {"Aircraft", "", true},
+                       FieldColumn(&sheets::Record::aircraft),
                        {"Kind", "", true},
                        {"Part", "", true},
                        {"Serial", "", true},
                        {"Test date", "", true},
                        {"Verdict", "", true},
                        {"Max altitude", "ft", false},
-                       {"Technician", "", true},
-                       {"Certificate", "", true},
+                       FieldColumn(&sheets::Record::technician),
+                       FieldColumn(&sheets::Record::certificate),
                        {"Supersedes", "", false},
                        {"Program", "", true},
                        {"Test set overdue", "", true}};
@@ -97,9 +105,15 @@ Listing ArchiveListing(Archive& archive, const Filter& filter, std::set<std::int
 Listing DueListing(const std::vector<DueItem>& items, const std::set<std::int64_t>& altered)
 {
     Listing listing;
-    listing.columns = {{"Aircraft", "", true}, {"Serial", "", true},     {"Part", "", true},
-                       {"Kind", "", true},     {"Tested", "", true},     {"Record", "", false},
-                       {"Due by", "", true},   {"Days left", "", false}, {"Status", "", true}};
+    listing.columns = {FieldColumn(&sheets::Record::aircraft),
+                       {"Serial", "", true},
+                       {"Part", "", true},
+                       {"Kind", "", true},
+                       {"Tested", "", true},
+                       {"Record", "", false},
+                       {"Due by", "", true},
+                       {"Days left", "", false},
+                       {"Status", "", true}};
     for (const DueItem& item : items) {
         const KeyFields& key = item.record.key;
         listing.rows.push_back(
@@ -139,10 +153,12 @@ std::string TestSetDueText(const StatusEntry& entry)
 Listing StatusListing(const StatusPage& page)
 {
     Listing listing;
-    listing.columns = {{"Kind", "", true},   {"Aircraft", "", true},     {"Serial", "", true},
-                       {"Part", "", true},   {"Record", "", false},      {"Verdict", "", true},
-                       {"Tested", "", true}, {"Due by", "", true},       {"Days left", "", false},
-                       {"Status", "", true}, {"Test set due", "", true}, {"Corrections", "", true}};
+    listing.columns = {{"Kind", "", true},         FieldColumn(&sheets::Record::aircraft),
+                       {"Serial", "", true},       {"Part", "", true},
+                       {"Record", "", false},      {"Verdict", "", true},
+                       {"Tested", "", true},       {"Due by", "", true},
+                       {"Days left", "", false},   {"Status", "", true},
+                       {"Test set due", "", true}, {"Corrections", "", true}};
     for (const StatusEntry& entry : page.entries) {
         const DueItem& item = entry.item;
         const KeyFields& key = item.record.key;

@@ -3,6 +3,7 @@
 #include "sheets/calculator_figures.h"
 #include "sheets/grading.h"
 #include "sheets/set_points.h"
+#include "sheets/setting_fields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,20 +14,23 @@ namespace {
 
 void CheckSettings(const AirspeedSettings& settings)
 {
-    if (!(settings.altitudeFeet >= LowestAltitudeFeet() &&
-          settings.altitudeFeet <= HighestAltitudeFeet())) {
-        throw SettingError("the altitude must lie from " + FigureText(LowestAltitudeFeet()) +
-                           " to " + FigureText(HighestAltitudeFeet()) + " ft");
+    if (const SettingField& field = SettingNamed("airspeedAltitude");
+        !field.limits->Holds(settings.altitudeFeet)) {
+        throw SettingError("the " + SettingNoun(field) + " must lie from " +
+                           FigureText(field.limits->low) + " to " + FigureText(field.limits->high) +
+                           " " + std::string(field.unit));
     }
+    const SettingLimits& speeds = *SettingNamed("points").limits;
+    const SettingLimits& tolerances = *SettingNamed("tolerances").limits;
     if (settings.pointsKnots.empty() || settings.pointsKnots.size() > MostAirspeedPoints) {
         throw SettingError("give from 1 to " + std::to_string(MostAirspeedPoints) +
                            " airspeed points");
     }
     for (std::size_t i = 0; i < settings.pointsKnots.size(); ++i) {
         const double knots = settings.pointsKnots[i];
-        if (!(knots > 0.0 && knots <= HighestAirspeedKnots())) {
-            throw SettingError("an airspeed point must be above 0 and at most " +
-                               FigureText(HighestAirspeedKnots()) + " kt, not " +
+        if (!speeds.Holds(knots)) {
+            throw SettingError("an airspeed point must be above " + FigureText(speeds.low) +
+                               " and at most " + FigureText(speeds.high) + " kt, not " +
                                FigureText(knots));
         }
         for (std::size_t j = 0; j < i; ++j) {
@@ -47,9 +51,9 @@ void CheckSettings(const AirspeedSettings& settings)
     }
     for (std::size_t i = 0; i < settings.tolerances.size(); ++i) {
         const ToleranceStep& step = settings.tolerances[i];
-        if (!(step.toleranceKnots > 0.0 && step.toleranceKnots < HighestAirspeedKnots())) {
-            throw SettingError("a tolerance must be above 0 and below " +
-                               FigureText(HighestAirspeedKnots()) + " kt");
+        if (!tolerances.Holds(step.toleranceKnots)) {
+            throw SettingError("a tolerance must be above " + FigureText(tolerances.low) +
+                               " and below " + FigureText(tolerances.high) + " kt");
         }
         if (!(step.fromKnots >= 0.0) ||
             (i > 0 && !(step.fromKnots > settings.tolerances[i - 1].fromKnots))) {

@@ -5,6 +5,7 @@
 #include "sheets/grading.h"
 #include "sheets/published_tables.h"
 #include "sheets/set_points.h"
+#include "sheets/setting_fields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,21 +40,24 @@ double ScaleToleranceAt(double altitudeFeet)
 
 void CheckSettings(const AltimeterSettings& settings)
 {
-    if (!(settings.maxAltitudeFeet > 0.0 && settings.maxAltitudeFeet <= HighestMaxAltitudeFeet)) {
-        throw SettingError("the maximum altitude must be above 0 ft and at most " +
-                           FigureText(HighestMaxAltitudeFeet) +
-                           " ft, the last scale-error test point");
+    const SettingField& max = SettingNamed("maxAltitude");
+    const std::string unit(max.unit);
+    if (!max.limits->Holds(settings.maxAltitudeFeet)) {
+        throw SettingError("the " + SettingNoun(max) + " must be above " +
+                           FigureText(max.limits->low) + " " + unit + " and at most " +
+                           FigureText(max.limits->high) + " " + unit +
+                           ", the last scale-error test point");
     }
     // A fraction of a foot would add a row a reading could not tell from its neighbour.
     if (settings.maxAltitudeFeet != std::round(settings.maxAltitudeFeet)) {
-        throw SettingError("the maximum altitude must be in whole feet, not " +
+        throw SettingError("the " + SettingNoun(max) + " must be in whole feet, not " +
                            PointText(settings.maxAltitudeFeet));
     }
     if (settings.baroRange) {
         const BaroRange& range = *settings.baroRange;
         if (!(range.lowInHg <= range.highInHg)) {
-            throw SettingError("the barometric scale range must run from its low setting to "
-                               "its high one");
+            throw SettingError("the " + SettingNoun(SettingNamed("baroRange")) +
+                               " must run from its low setting to its high one");
         }
         const bool any = std::any_of(BaroScaleTable.begin(), BaroScaleTable.end(), [&](auto& p) {
             return range.lowInHg <= p.settingInHg && p.settingInHg <= range.highInHg;
@@ -100,7 +104,7 @@ struct Builder
                 at->note = note;
             }
         };
-        mark(max, "maximum altitude");
+        mark(max, SettingNoun(SettingNamed("maxAltitude")));
         mark(ShareOf(max, HysteresisFirstPercent), PercentNote(HysteresisFirstPercent));
         mark(ShareOf(max, HysteresisSecondPercent), PercentNote(HysteresisSecondPercent));
         for (Row& row : section.rows) {

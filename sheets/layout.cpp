@@ -6,6 +6,7 @@
 #include "sheets/published_tables.h"
 #include "sheets/record_fields.h"
 #include "sheets/set_points.h"
+#include "sheets/setting_fields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -321,7 +322,7 @@ std::string EmptyText(Test test)
 {
     switch (test) {
     case Test::Friction:
-        return "No friction test point up to the maximum altitude.";
+        return "No friction test point up to the " + SettingNoun(SettingNamed("maxAltitude")) + ".";
     default:
         return "No rows.";
     }
@@ -367,6 +368,12 @@ LaidSection LaySection(const Section& section, const Sheet& sheet)
     return laid;
 }
 
+// The label of a setting's line: the setting's own, as the form and the command line name it.
+std::string Label(std::string_view setting)
+{
+    return std::string(SettingNamed(setting).label);
+}
+
 std::vector<LaidLine> RecordLines(const Sheet& sheet)
 {
     const Record& record = sheet.record;
@@ -375,7 +382,7 @@ std::vector<LaidLine> RecordLines(const Sheet& sheet)
         lines.push_back({std::string(field.label), CleanText(record.*field.member)});
     }
     if (sheet.maxAltitudeFeet) {
-        lines.push_back({"Maximum altitude tested",
+        lines.push_back({Label("maxAltitude") + " tested",
                          FigureText(*sheet.maxAltitudeFeet) + " " + sheet.altitudeUnitName});
     }
     return lines;
@@ -396,53 +403,53 @@ std::vector<LaidLine> ConditionLines(const Sheet& sheet)
 {
     const std::string ft = sheet.altitudeUnitName;
     const Setup& setup = sheet.setup;
-    std::vector<LaidLine> lines = {{"Pressure unit", sheet.pressureUnitName}};
+    std::vector<LaidLine> lines = {{Label("pressureUnit"), sheet.pressureUnitName}};
     if (setup.headHeightFeet != 0.0) {
         const bool above = setup.headHeightFeet > 0.0;
-        lines.push_back({"Head height", "instrument port " +
-                                            FigureText(std::fabs(setup.headHeightFeet)) + " " + ft +
-                                            (above ? " above" : " below") +
-                                            " the test set's reference, hose air at " +
-                                            FigureText(setup.hoseTemperatureCelsius) + " \u00b0C"});
+        lines.push_back(
+            {Label("headHeight"), "instrument port " + FigureText(std::fabs(setup.headHeightFeet)) +
+                                      " " + ft + (above ? " above" : " below") +
+                                      " the test set's reference, hose air at " +
+                                      FigureText(setup.hoseTemperatureCelsius) + " \u00b0C"});
     }
     if (setup.setUncertainty) {
-        lines.push_back({"Test set uncertainty", "\u00b1" + FigureText(*setup.setUncertainty) +
-                                                     " " + sheet.pressureUnitName});
+        lines.push_back({Label("setUncertainty"), "\u00b1" + FigureText(*setup.setUncertainty) +
+                                                      " " + sheet.pressureUnitName});
     }
     switch (sheet.kind) {
     case SheetKind::Altimeter:
         break;
     case SheetKind::Airspeed:
-        lines.push_back(
-            {"Altitude", FigureText(sheet.airspeedAltitudeFeet.value_or(0.0)) + " " + ft});
+        lines.push_back({Label("airspeedAltitude"),
+                         FigureText(sheet.airspeedAltitudeFeet.value_or(0.0)) + " " + ft});
         if (sheet.staticPressure) {
             lines.push_back({"Static pressure to set",
                              sheet.staticPressure->set + " " + sheet.pressureUnitName});
         }
-        lines.push_back({"Tolerance", ToleranceSteps(sheet)});
+        lines.push_back({Label("tolerances"), ToleranceSteps(sheet)});
         break;
     case SheetKind::Leak: {
         const LeakFigures& leak = sheet.leak;
-        lines.push_back({"Elevation", FigureText(leak.elevationFeet) + " " + ft});
+        lines.push_back({Label("elevation"), FigureText(leak.elevationFeet) + " " + ft});
         if (leak.cabinDifferentialPsi && leak.differentialAltitudeFeet) {
-            lines.push_back({"Cabin differential",
+            lines.push_back({Label("cabinDifferential"),
                              FigureText(*leak.cabinDifferentialPsi) + " psi (equivalent altitude " +
                                  FixedText(*leak.differentialAltitudeFeet, 0) + " " + ft + ")"});
         }
         if (leak.fieldPressure) {
-            lines.push_back({"Field pressure", FigureText(*leak.fieldPressure) + " " +
-                                                   sheet.pressureUnitName +
-                                                   ", the day's, for the test altitude"});
+            lines.push_back({Label("fieldPressure"), FigureText(*leak.fieldPressure) + " " +
+                                                         sheet.pressureUnitName +
+                                                         ", the day's, for the test altitude"});
         }
         if (leak.givenLossFeet) {
-            lines.push_back({"Loss", "given as " + FigureText(*leak.givenLossFeet) + " " + ft +
-                                         " in 1 minute"});
+            lines.push_back({Label("loss"), "given as " + FigureText(*leak.givenLossFeet) + " " +
+                                                ft + " in 1 minute"});
         } else {
-            lines.push_back({"Minutes between readings", FigureText(leak.minutes)});
+            lines.push_back({Label("minutes"), FigureText(leak.minutes)});
         }
         if (leak.setLeakFeetPerMinute != 0.0) {
-            lines.push_back({"Test set leak", FigureText(leak.setLeakFeetPerMinute) + " " + ft +
-                                                  "/min, taken off the measured loss"});
+            lines.push_back({Label("setLeak"), FigureText(leak.setLeakFeetPerMinute) + " " + ft +
+                                                   "/min, taken off the measured loss"});
         }
         break;
     }

@@ -4,6 +4,7 @@
 #include "sheets/grading.h"
 #include "sheets/published_tables.h"
 #include "sheets/set_points.h"
+#include "sheets/setting_fields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,17 +20,22 @@ bool Within(double value, double low, double high)
 
 void CheckSettings(const LeakSettings& settings)
 {
-    if (!Within(settings.elevationFeet, LowestElevationFeet, HighestElevationFeet)) {
-        throw SettingError("the elevation must lie from " + FigureText(LowestElevationFeet) +
-                           " to " + FigureText(HighestElevationFeet) + " ft");
+    const auto lieFrom = [](const SettingField& field) {
+        return "the " + SettingNoun(field) + " must lie from " + FigureText(field.limits->low) +
+               " to " + FigureText(field.limits->high) + " " + std::string(field.unit);
+    };
+    if (const SettingField& field = SettingNamed("elevation");
+        !field.limits->Holds(settings.elevationFeet)) {
+        throw SettingError(lieFrom(field));
     }
-    if (settings.testAltitudeFeet &&
-        !Within(*settings.testAltitudeFeet, LowestAltitudeFeet(), HighestAltitudeFeet())) {
-        throw SettingError("the test altitude must lie from " + FigureText(LowestAltitudeFeet()) +
-                           " to " + FigureText(HighestAltitudeFeet()) + " ft");
+    if (const SettingField& field = SettingNamed("testAltitude");
+        settings.testAltitudeFeet && !field.limits->Holds(*settings.testAltitudeFeet)) {
+        throw SettingError(lieFrom(field));
     }
-    if (settings.cabinDifferentialPsi && !(*settings.cabinDifferentialPsi > 0.0)) {
-        throw SettingError("the cabin differential must be above 0");
+    if (const SettingField& field = SettingNamed("cabinDifferential");
+        settings.cabinDifferentialPsi && !field.limits->Holds(*settings.cabinDifferentialPsi)) {
+        throw SettingError("the " + SettingNoun(field) + " must be above " +
+                           FigureText(field.limits->low));
     }
     // Below the field the static system would stand above ambient pressure: that tests nothing.
     if (settings.testAltitudeFeet && *settings.testAltitudeFeet < settings.elevationFeet) {
@@ -40,13 +46,18 @@ void CheckSettings(const LeakSettings& settings)
         throw SettingError("the field pressure gives the test altitude of a pressurized "
                            "airplane; give the cabin differential too");
     }
-    if (!(settings.minutes > 0.0 && settings.minutes <= MostMinutes)) {
-        throw SettingError("the minutes between the readings must be above 0 and at most " +
-                           FigureText(MostMinutes));
+    if (const SettingField& field = SettingNamed("minutes");
+        !field.limits->Holds(settings.minutes)) {
+        throw SettingError("the " + SettingNoun(field) + " must be above " +
+                           FigureText(field.limits->low) + " and at most " +
+                           FigureText(field.limits->high));
     }
-    if (!(std::fabs(settings.setLeakFeetPerMinute) < 1e6) ||
-        (settings.lossFeet && !(std::fabs(*settings.lossFeet) < 1e6))) {
-        throw SettingError("a leak rate must be less than 1000000 ft/min in size");
+    // The set's leak and the loss in 1 minute are both leak rates, with the same limits.
+    const SettingField& setLeak = SettingNamed("setLeak");
+    if (!setLeak.limits->Holds(settings.setLeakFeetPerMinute) ||
+        (settings.lossFeet && !SettingNamed("loss").limits->Holds(*settings.lossFeet))) {
+        throw SettingError("a leak rate must be less than " + FigureText(setLeak.limits->high) +
+                           " " + std::string(setLeak.unit) + " in size");
     }
 }
 
@@ -59,7 +70,7 @@ double FieldPressurePsi(const LeakSettings& settings, const CalculatorFigures& c
         return psi.StaticPressure(settings.elevationFeet);
     }
     const double feet = calc.PressureAltitudeFeet(*settings.fieldPressure);
-    if (!(*settings.fieldPressure > 0.0) ||
+    if (!SettingNamed("fieldPressure").limits->Holds(*settings.fieldPressure) ||
         !Within(feet, LowestAltitudeFeet(), HighestAltitudeFeet())) {
         throw SettingError("the field pressure must be one the calculator's altitudes reach, not " +
                            FigureText(*settings.fieldPressure) + " " + calc.PressureUnitName());

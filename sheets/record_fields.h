@@ -41,4 +41,15 @@ inline constexpr std::array<RecordField, 9> RecordFields = {{
     {&Record::date, "date", "--date", "Date", "Date of the test (default today)", true},
 }};
 
+// The label of the record's field member ("Aircraft").
+constexpr std::string_view LabelOf(std::string Record::*member)
+{
+    for (const RecordField& field : RecordFields) {
+        if (field.member == member) {
+            return field.label;
+        }
+    }
+    return {};
+}
+
 } // namespace sheets

@@ -3,6 +3,7 @@
 #include "core/number_text.h"
 #include "sheets/calculator_figures.h"
 #include "sheets/published_tables.h"
+#include "sheets/setting_fields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,11 +13,6 @@ namespace sheets {
 namespace {
 
 constexpr double MetresPerFoot = 0.3048;
-
-bool Finite(const std::optional<double>& value)
-{
-    return !value || std::isfinite(*value);
-}
 
 SetPoint SetPointOf(const Pressures& pressures)
 {
@@ -53,17 +49,22 @@ void CheckSetup(const Setup& setup)
         IndexOf(setup.pressureUnit) >= static_cast<int>(PressureUnitsInOrder.size())) {
         throw SettingError("the pressure unit is not one of the calculator's");
     }
-    if (!(std::fabs(setup.headHeightFeet) <= MostHeadHeightFeet)) {
-        throw SettingError("the head height must lie within " + FigureText(MostHeadHeightFeet) +
-                           " ft of the test set's reference");
+    const SettingField& head = SettingNamed("headHeight");
+    if (!head.limits->Holds(setup.headHeightFeet)) {
+        throw SettingError("the " + SettingNoun(head) + " must lie within " +
+                           FigureText(head.limits->high) + " " + std::string(head.unit) +
+                           " of the test set's reference");
     }
-    if (!(setup.hoseTemperatureCelsius >= LowestHoseCelsius &&
-          setup.hoseTemperatureCelsius <= HighestHoseCelsius)) {
-        throw SettingError("the hose temperature must lie from " + FigureText(LowestHoseCelsius) +
-                           " to " + FigureText(HighestHoseCelsius) + " \u00b0C");
+    const SettingField& hose = SettingNamed("hoseTemperature");
+    if (!hose.limits->Holds(setup.hoseTemperatureCelsius)) {
+        throw SettingError("the " + SettingNoun(hose) + " must lie from " +
+                           FigureText(hose.limits->low) + " to " + FigureText(hose.limits->high) +
+                           " " + std::string(hose.unit));
     }
-    if (!Finite(setup.setUncertainty) || (setup.setUncertainty && *setup.setUncertainty <= 0.0)) {
-        throw SettingError("the test set's uncertainty must be above 0");
+    const SettingField& uncertainty = SettingNamed("setUncertainty");
+    if (setup.setUncertainty && !uncertainty.limits->Holds(*setup.setUncertainty)) {
+        throw SettingError("the " + SettingNoun(uncertainty) + " must be above " +
+                           FigureText(uncertainty.limits->low));
     }
 }
 

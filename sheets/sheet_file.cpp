@@ -7,12 +7,14 @@
 #include "sheets/readings.h"
 #include "sheets/record_fields.h"
 #include "sheets/set_points.h"
+#include "sheets/setting_fields.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <span>
+#include <variant>
 
 namespace sheets {
 
@@ -131,47 +133,51 @@ OrderedJson RecordJson(const Record& record)
     return json;
 }
 
-OrderedJson SetupJson(const Setup& setup)
+template <class... Ways> struct Overloaded : Ways...
 {
-    return {{"pressureUnit", std::string(RowOf(setup.pressureUnit).option)},
-            {"headHeightFeet", setup.headHeightFeet},
-            {"hoseTemperatureCelsius", setup.hoseTemperatureCelsius},
-            {"setUncertainty", Optional(setup.setUncertainty)}};
+    using Ways::operator()...;
+};
+
+OrderedJson SettingJson(const SettingField& field, const SheetDocument& document)
+{
+    return std::visit(
+        Overloaded{
+            [&](const SettingPlace<double>& place) { return OrderedJson(place.of(document)); },
+            [&](const SettingPlace<std::optional<double>>& place) {
+                return Optional(place.of(document));
+            },
+            [&](const SettingPlace<bool>& place) { return OrderedJson(place.of(document)); },
+            [&](const SettingPlace<PressureUnit>& place) {
+                return OrderedJson(std::string(RowOf(place.of(document)).option));
+            },
+            [&](const SettingPlace<std::optional<BaroRange>>& place) {
+                const std::optional<BaroRange>& range = place.of(document);
+                return range
+                           ? OrderedJson{{"lowInHg", range->lowInHg}, {"highInHg", range->highInHg}}
+                           : OrderedJson();
+            },
+            [&](const SettingPlace<std::vector<double>>& place) {
+                return OrderedJson(place.of(document));
+            },
+            [&](const SettingPlace<std::vector<ToleranceStep>>& place) {
+                OrderedJson steps = OrderedJson::array();
+                for (const ToleranceStep& step : place.of(document)) {
+                    steps.push_back(
+                        {{"fromKnots", step.fromKnots}, {"toleranceKnots", step.toleranceKnots}});
+                }
+                return steps;
+            },
+        },
+        field.value);
 }
 
-OrderedJson AltimeterJson(const AltimeterSettings& settings)
+OrderedJson PartJson(SettingPart part, const SheetDocument& document)
 {
-    OrderedJson range;
-    if (settings.baroRange) {
-        range = {{"lowInHg", settings.baroRange->lowInHg},
-                 {"highInHg", settings.baroRange->highInHg}};
+    OrderedJson json = OrderedJson::object();
+    for (const SettingField* field : SettingsOf(part)) {
+        json[std::string(field->key)] = SettingJson(*field, document);
     }
-    return {{"maxAltitudeFeet", settings.maxAltitudeFeet},
-            {"baroRange", range},
-            {"encoder", settings.encoder}};
-}
-
-OrderedJson LeakJson(const LeakSettings& settings)
-{
-    return {{"elevationFeet", settings.elevationFeet},
-            {"testAltitudeFeet", Optional(settings.testAltitudeFeet)},
-            {"cabinDifferentialPsi", Optional(settings.cabinDifferentialPsi)},
-            {"fieldPressure", Optional(settings.fieldPressure)},
-            {"minutes", settings.minutes},
-            {"setLeakFeetPerMinute", settings.setLeakFeetPerMinute},
-            {"lossFeet", Optional(settings.lossFeet)}};
-}
-
-OrderedJson AirspeedJson(const AirspeedSettings& settings)
-{
-    OrderedJson tolerances = OrderedJson::array();
-    for (const ToleranceStep& step : settings.tolerances) {
-        tolerances.push_back(
-            {{"fromKnots", step.fromKnots}, {"toleranceKnots", step.toleranceKnots}});
-    }
-    return {{"pointsKnots", settings.pointsKnots},
-            {"altitudeFeet", settings.altitudeFeet},
-            {"tolerances", std::move(tolerances)}};
+    return json;
 }
 
 // An encoder output read as a code keeps the code, with its altitude as "second" beside it.
@@ -275,82 +281,96 @@ bool BoolMember(const Json& object, std::string_view key, const std::string& whe
     return member.get<bool>();
 }
 
-Setup ReadSetup(const Json& object)
+PressureUnit ReadPressureUnit(const Json& object, std::string_view key, const std::string& where)
 {
-    const std::string where = "setup";
-    Setup setup;
-    const std::string unit = TextMember(object, "pressureUnit", where, LongestRecordText);
+    const std::string unit = TextMember(object, key, where, LongestRecordText);
     const std::optional<PressureUnit> found = PressureUnitNamed(unit);
     if (!found) {
         std::string names;
         for (const PressureUnit each : PressureUnitsInOrder) {
             names += (names.empty() ? "" : ", ") + std::string(RowOf(each).option);
         }
-        Damaged("\"setup.pressureUnit\" must be one of " + names);
+        Damaged("\"" + Path(where, key) + "\" must be one of " + names);
     }
-    setup.pressureUnit = *found;
-    setup.headHeightFeet = NumberMember(object, "headHeightFeet", where);
-    setup.hoseTemperatureCelsius = NumberMember(object, "hoseTemperatureCelsius", where);
-    setup.setUncertainty = OptionalNumberMember(object, "setUncertainty", where);
-    return setup;
+    return *found;
 }
 
-AltimeterSettings ReadAltimeter(const Json& object, int version)
+std::optional<BaroRange> ReadRange(const Json& object, std::string_view key,
+                                   const std::string& where)
 {
-    const std::string where = "altimeter";
-    AltimeterSettings settings;
-    settings.maxAltitudeFeet = NumberMember(object, "maxAltitudeFeet", where);
-    const Json& range = Member(object, "baroRange", where);
-    if (!range.is_null()) {
-        if (!range.is_object()) {
-            Damaged("\"altimeter.baroRange\" must be an object or null");
-        }
-        const std::string rangeWhere = "altimeter.baroRange";
-        settings.baroRange = BaroRange{NumberMember(range, "lowInHg", rangeWhere),
-                                       NumberMember(range, "highInHg", rangeWhere)};
+    const Json& range = Member(object, key, where);
+    if (range.is_null()) {
+        return std::nullopt;
     }
-    if (version > 1) {
-        settings.encoder = BoolMember(object, "encoder", where);
+    const std::string rangeWhere = Path(where, key);
+    if (!range.is_object()) {
+        Damaged("\"" + rangeWhere + "\" must be an object or null");
     }
-    return settings;
+    return BaroRange{NumberMember(range, "lowInHg", rangeWhere),
+                     NumberMember(range, "highInHg", rangeWhere)};
 }
 
-LeakSettings ReadLeak(const Json& object, int version)
+std::vector<double> ReadNumberList(const Json& object, std::string_view key,
+                                   const std::string& where)
 {
-    const std::string where = "leak";
-    LeakSettings settings;
-    settings.elevationFeet = NumberMember(object, "elevationFeet", where);
-    settings.testAltitudeFeet = OptionalNumberMember(object, "testAltitudeFeet", where);
-    settings.cabinDifferentialPsi = OptionalNumberMember(object, "cabinDifferentialPsi", where);
-    if (version > 1) {
-        settings.fieldPressure = OptionalNumberMember(object, "fieldPressure", where);
+    const Json& items = ArrayMember(object, key, where, MostAirspeedPoints);
+    std::vector<double> numbers;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        numbers.push_back(NumberOf(items[i], Item(Path(where, key), i), LargestFileNumber));
     }
-    settings.minutes = NumberMember(object, "minutes", where);
-    settings.setLeakFeetPerMinute = NumberMember(object, "setLeakFeetPerMinute", where);
-    settings.lossFeet = OptionalNumberMember(object, "lossFeet", where);
-    return settings;
+    return numbers;
 }
 
-AirspeedSettings ReadAirspeed(const Json& object)
+std::vector<ToleranceStep> ReadSteps(const Json& object, std::string_view key,
+                                     const std::string& where)
 {
-    const std::string where = "airspeed";
-    AirspeedSettings settings;
-    const Json& points = ArrayMember(object, "pointsKnots", where, MostAirspeedPoints);
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        settings.pointsKnots.push_back(
-            NumberOf(points[i], Item("airspeed.pointsKnots", i), LargestFileNumber));
-    }
-    settings.altitudeFeet = NumberMember(object, "altitudeFeet", where);
-    const Json& steps = ArrayMember(object, "tolerances", where, MostAirspeedPoints);
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        const std::string stepWhere = Item("airspeed.tolerances", i);
-        if (!steps[i].is_object()) {
+    const Json& items = ArrayMember(object, key, where, MostAirspeedPoints);
+    std::vector<ToleranceStep> steps;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::string stepWhere = Item(Path(where, key), i);
+        if (!items[i].is_object()) {
             Damaged("\"" + stepWhere + "\" must be an object");
         }
-        settings.tolerances.push_back({NumberMember(steps[i], "fromKnots", stepWhere),
-                                       NumberMember(steps[i], "toleranceKnots", stepWhere)});
+        steps.push_back({NumberMember(items[i], "fromKnots", stepWhere),
+                         NumberMember(items[i], "toleranceKnots", stepWhere)});
     }
-    return settings;
+    return steps;
+}
+
+// The part's settings into document; a setting newer than the file keeps its default.
+void ReadPart(const Json& object, SettingPart part, int version, SheetDocument& document)
+{
+    const std::string where(PartKey(part));
+    for (const SettingField* field : SettingsOf(part)) {
+        if (version < field->sinceVersion) {
+            continue;
+        }
+        const std::string_view key = field->key;
+        std::visit(Overloaded{
+                       [&](const SettingPlace<double>& place) {
+                           place.in(document) = NumberMember(object, key, where);
+                       },
+                       [&](const SettingPlace<std::optional<double>>& place) {
+                           place.in(document) = OptionalNumberMember(object, key, where);
+                       },
+                       [&](const SettingPlace<bool>& place) {
+                           place.in(document) = BoolMember(object, key, where);
+                       },
+                       [&](const SettingPlace<PressureUnit>& place) {
+                           place.in(document) = ReadPressureUnit(object, key, where);
+                       },
+                       [&](const SettingPlace<std::optional<BaroRange>>& place) {
+                           place.in(document) = ReadRange(object, key, where);
+                       },
+                       [&](const SettingPlace<std::vector<double>>& place) {
+                           place.in(document) = ReadNumberList(object, key, where);
+                       },
+                       [&](const SettingPlace<std::vector<ToleranceStep>>& place) {
+                           place.in(document) = ReadSteps(object, key, where);
+                       },
+                   },
+                   field->value);
+    }
 }
 
 // The test and point an item of the readings or applied list names.
@@ -488,10 +508,9 @@ std::string WriteSheetFile(const SheetDocument& document)
                                                  : SheetFileVersionWithApplied;
     file["kind"] = std::string(KindName(document.kind));
     file["record"] = RecordJson(document.record);
-    file["setup"] = SetupJson(document.setup);
-    file["altimeter"] = AltimeterJson(document.altimeter);
-    file["leak"] = LeakJson(document.leak);
-    file["airspeed"] = AirspeedJson(document.airspeed);
+    for (const SettingPart part : SettingParts) {
+        file[std::string(PartKey(part))] = PartJson(part, document);
+    }
     file["readings"] = ReadingsJson(document.readings);
     if (codes || !document.applied.empty()) {
         file["applied"] = AppliedJson(document.applied);
@@ -532,10 +551,9 @@ SheetFileContents ReadSheetFileBuilt(std::string_view text)
         }
         document.kind = *kind;
         document.record = ReadRecord(ObjectMember(file, "record", ""), version);
-        document.setup = ReadSetup(ObjectMember(file, "setup", ""));
-        document.altimeter = ReadAltimeter(ObjectMember(file, "altimeter", ""), version);
-        document.leak = ReadLeak(ObjectMember(file, "leak", ""), version);
-        document.airspeed = ReadAirspeed(ObjectMember(file, "airspeed", ""));
+        for (const SettingPart part : SettingParts) {
+            ReadPart(ObjectMember(file, PartKey(part), ""), part, version, document);
+        }
         Sheet sheet;
         try {
             sheet = BuildSheet(document);

@@ -3,6 +3,7 @@
 #include "cli/app.h"
 #include "cli/output.h"
 #include "cli_run.h"
+#include "sheets/setting_fields.h"
 #include "sheets/sheet_file.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,14 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <unistd.h>
+#include <variant>
 
 namespace {
+
+template <class... Ways> struct Overloaded : Ways...
+{
+    using Ways::operator()...;
+};
 
 // A folder of its own for the files a test writes, removed afterwards.
 class SheetFiles : public ::testing::Test
@@ -138,7 +145,7 @@ TEST_F(SheetFiles, EachFaultGivesOneMessageStatus2AndNoFile)
         {{"leak", "--loss", "40", "--readings", broken},
          "--loss and --readings can't be given together"},
         {{"leak", "--minutes", "0", "--loss", "40"},
-         "the minutes between the readings must be above 0"},
+         "the minutes between readings must be above 0"},
         {{"airspeed", "--points", "100"}, "give --tolerance KT or --tolerances FILE"},
         {{"airspeed", "--points", "100,abc", "--tolerance", "3"},
          "--points: \"abc\" is not a number"},
@@ -360,6 +367,91 @@ TEST(SheetCommand, EveryKindExplainsItselfWithAnExample)
         EXPECT_EQ(run.status, 0);
         EXPECT_NE(run.out.find("velmora-cli sheet " + std::string(kind)), std::string::npos);
         EXPECT_NE(run.out.find("Exit status: 0 done (PASS or INCOMPLETE); 3"), std::string::npos);
+    }
+}
+
+// Every setting's option is offered by the sheets that take it, and a number given to it is the
+// setting the sheet is built and written with.
+TEST(SheetCommand, EverySettingHasItsOptionAndItsNumberReachesTheSheet)
+{
+    using namespace sheets;
+    // What each kind needs besides, to build.
+    const std::map<SheetKind, std::vector<std::string>> needs = {
+        {SheetKind::Altimeter, {"--max-altitude", "20000"}},
+        {SheetKind::Leak, {}},
+        {SheetKind::Airspeed, {"--points", "100", "--tolerance", "3"}},
+    };
+    // Each number setting as typed, with the options it needs, and the figure it must give.
+    const struct
+    {
+        std::string_view name;
+        std::string typed;
+        double figure;
+        bool needsPressurized = false;
+    } numbers[] = {
+        {"headHeight", "2.5", 2.5},
+        {"hoseTemperature", "-20", -20},
+        {"setUncertainty", "3e-3", 0.003},
+        {"maxAltitude", "25000", 25000},
+        {"elevation", "500", 500},
+        {"testAltitude", "3000", 3000},
+        {"cabinDifferential", "7.5", 7.5, true},
+        {"fieldPressure", "29.5", 29.5, true},
+        {"minutes", "2", 2},
+        {"setLeak", "10", 10},
+        {"loss", "40", 40},
+        {"airspeedAltitude", "10000", 10000},
+        {"tolerances", "3.5", 3.5},
+    };
+    for (const SettingField& field : SettingFields()) {
+        SCOPED_TRACE(std::string(field.name));
+        const SheetKind kind = KindOf(field.part).value_or(SheetKind::Altimeter);
+        for (const SheetKindFacts& facts : SheetKinds) {
+            const CliRun help = Cli({"sheet", std::string(facts.name), "--help"});
+            const bool offered =
+                help.out.find("  " + std::string(field.option) + " ") != std::string::npos;
+            EXPECT_EQ(offered, !KindOf(field.part) || facts.kind == kind) << facts.name;
+        }
+        const auto row = std::find_if(std::begin(numbers), std::end(numbers),
+                                      [&](const auto& each) { return each.name == field.name; });
+        const bool number = PlaceOf<double>(field) || PlaceOf<std::optional<double>>(field) ||
+                            PlaceOf<std::vector<ToleranceStep>>(field);
+        ASSERT_EQ(row != std::end(numbers), number);
+        if (!number) {
+            continue;
+        }
+        std::vector<std::string> args = {"sheet", std::string(KindName(kind)), "--format", "sheet"};
+        // Each need is an option and its value; the setting's own takes the place of one.
+        const std::vector<std::string>& need = needs.at(kind);
+        for (std::size_t i = 0; i < need.size(); i += 2) {
+            if (need[i] != field.option) {
+                args.insert(args.end(), {need[i], need[i + 1]});
+            }
+        }
+        if (row->needsPressurized) {
+            args.push_back("--pressurized");
+            if (field.option != "--cabin-differential") {
+                args.insert(args.end(), {"--cabin-differential", "8.6"});
+            }
+        }
+        args.insert(args.end(), {std::string(field.option), row->typed});
+        const CliRun run = Cli(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const SheetDocument document = ReadSheetFile(run.out);
+        std::visit(
+            Overloaded{
+                [&](const SettingPlace<double>& place) {
+                    EXPECT_EQ(place.of(document), row->figure);
+                },
+                [&](const SettingPlace<std::optional<double>>& place) {
+                    EXPECT_EQ(place.of(document), std::optional<double>(row->figure));
+                },
+                [&](const SettingPlace<std::vector<ToleranceStep>>& place) {
+                    EXPECT_EQ(place.of(document), (std::vector<ToleranceStep>{{0.0, row->figure}}));
+                },
+                [](const auto&) { FAIL(); },
+            },
+            field.value);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "sheets/calculator_figures.h"
 #include "sheets/record_fields.h"
 #include "sheets/set_points.h"
+#include "sheets/setting_fields.h"
 #include "sheets/sheet_file.h"
 #include "ui/printing/verdict_colours.h"
 #include "ui/sheet_files/text.h"
@@ -20,6 +21,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
+#include <variant>
 
 namespace ui {
 
@@ -81,20 +85,22 @@ std::vector<QString> ItemsOf(const QString& text)
     return items;
 }
 
+// The numbers of a list setting; what names it in the list's own words ("airspeed points").
 std::vector<double> NumbersIn(const QString& text, const QString& what)
 {
     std::vector<double> numbers;
     for (const QString& item : ItemsOf(text)) {
         const std::optional<double> value = core::StrictNumber(Utf8(item.trimmed()));
         if (!value || !std::isfinite(*value)) {
-            throw FormFault{QStringLiteral("The ") + what + QStringLiteral(" \"") + item.trimmed() +
+            throw FormFault{QStringLiteral("In the ") + what + QStringLiteral(", \"") +
+                            item.trimmed() +
                             QStringLiteral("\" is not a number; separate numbers by commas.")};
         }
         numbers.push_back(*value);
         if (numbers.size() > sheets::MostAirspeedPoints) {
             throw FormFault{QStringLiteral("Give at most ") +
-                            QString::number(sheets::MostAirspeedPoints) + QLatin1Char(' ') + what +
-                            QStringLiteral("s.")};
+                            QString::number(sheets::MostAirspeedPoints) +
+                            QStringLiteral(" numbers in the ") + what + QLatin1Char('.')};
         }
     }
     return numbers;
@@ -139,6 +145,30 @@ QString PointsText(const std::vector<double>& points)
         items << Number(point);
     }
     return items.join(QStringLiteral(", "));
+}
+
+QLineEdit* Line(QWidget* box)
+{
+    return static_cast<QLineEdit*>(box);
+}
+
+template <class... Ways> struct Overloaded : Ways...
+{
+    using Ways::operator()...;
+};
+
+// The title of a kind's group of settings.
+QString GroupTitle(sheets::SheetKind kind)
+{
+    switch (kind) {
+    case sheets::SheetKind::Leak:
+        return QStringLiteral("Leak test");
+    case sheets::SheetKind::Airspeed:
+        return QStringLiteral("Airspeed indicator");
+    case sheets::SheetKind::Altimeter:
+        break;
+    }
+    return QStringLiteral("Altimeter");
 }
 
 sheets::SheetKind KindOf(const QComboBox& box, int index)
@@ -188,6 +218,44 @@ QLineEdit* SheetForm::AddField(QWidget* group, const QString& name, const QStrin
     return box;
 }
 
+void SheetForm::MakeSettingBoxes(const std::function<QWidget*(const QString&)>& group)
+{
+    std::map<sheets::SettingPart, QWidget*> groups;
+    for (const sheets::SettingPart part : sheets::SettingParts) {
+        const std::optional<sheets::SheetKind> kind = sheets::KindOf(part);
+        groups[part] = group(kind ? GroupTitle(*kind) : QStringLiteral("Set-up"));
+        if (kind) {
+            m_kindGroups[*kind] = groups[part];
+        }
+    }
+    for (const sheets::SettingField& field : sheets::SettingFields()) {
+        QWidget* parent = groups.at(field.part);
+        const QString name = Text(field.name);
+        QString label = Text(field.label);
+        if (!field.unit.empty()) {
+            label += QStringLiteral(", ") + Text(field.unit);
+        }
+        QWidget* box = nullptr;
+        if (sheets::PlaceOf<bool>(field) != nullptr) {
+            auto* check = new QCheckBox(parent);
+            // Its box alone, not a row-wide strip that would look like a field to type in.
+            check->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+            AddRow(parent, check, name, label);
+            box = check;
+        } else if (sheets::PlaceOf<sheets::PressureUnit>(field) != nullptr) {
+            auto* list = new QComboBox(parent);
+            for (const sheets::PressureUnit unit : sheets::PressureUnitsInOrder) {
+                list->addItem(Text(sheets::RowOf(unit).shown));
+            }
+            AddRow(parent, list, name, label);
+            box = list;
+        } else {
+            box = AddField(parent, name, label, Text(field.placeholder));
+        }
+        m_settings.push_back(box);
+    }
+}
+
 void SheetForm::MakeBoxes()
 {
     auto* rows = new QVBoxLayout(this);
@@ -220,56 +288,7 @@ void SheetForm::MakeBoxes()
     m_recordMessage->hide();
     rows->addWidget(m_recordMessage);
 
-    QWidget* setup = group(QStringLiteral("Set-up"));
-    m_unit = new QComboBox(setup);
-    for (const sheets::PressureUnit unit : sheets::PressureUnitsInOrder) {
-        m_unit->addItem(Text(sheets::RowOf(unit).shown));
-    }
-    AddRow(setup, m_unit, QStringLiteral("pressureUnit"), QStringLiteral("Pressure unit"));
-    m_headHeight = AddField(setup, QStringLiteral("headHeight"),
-                            QStringLiteral("Head height, feet"), QStringLiteral("port above +"));
-    m_hoseTemperature = AddField(setup, QStringLiteral("hoseTemperature"),
-                                 QStringLiteral("Hose temperature, degrees Celsius"));
-    m_setUncertainty =
-        AddField(setup, QStringLiteral("setUncertainty"),
-                 QStringLiteral("Set uncertainty, pressure unit"), QStringLiteral("none"));
-
-    m_altimeterRow = group(QStringLiteral("Altimeter"));
-    m_maxAltitude = AddField(m_altimeterRow, QStringLiteral("maxAltitude"),
-                             QStringLiteral("Maximum altitude, feet"));
-    m_baroRange = AddField(m_altimeterRow, QStringLiteral("baroRange"),
-                           QStringLiteral("Barometric range, inches of mercury"),
-                           QStringLiteral("LOW, HIGH"));
-    m_encoder = new QCheckBox(m_altimeterRow);
-    // Its box alone, not a row-wide strip that would look like a field to type in.
-    m_encoder->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    AddRow(m_altimeterRow, m_encoder, QStringLiteral("encoder"), QStringLiteral("Encoder tested"));
-
-    m_leakRow = group(QStringLiteral("Leak test"));
-    m_elevation =
-        AddField(m_leakRow, QStringLiteral("elevation"), QStringLiteral("Elevation, feet"));
-    m_testAltitude = AddField(m_leakRow, QStringLiteral("testAltitude"),
-                              QStringLiteral("Test altitude, feet"), QStringLiteral("default"));
-    m_cabinDifferential =
-        AddField(m_leakRow, QStringLiteral("cabinDifferential"),
-                 QStringLiteral("Cabin differential, psi"), QStringLiteral("unpressurized"));
-    m_fieldPressure =
-        AddField(m_leakRow, QStringLiteral("fieldPressure"),
-                 QStringLiteral("Field pressure, pressure unit"), QStringLiteral("standard day"));
-    m_minutes = AddField(m_leakRow, QStringLiteral("minutes"), QStringLiteral("Minutes"));
-    m_setLeak = AddField(m_leakRow, QStringLiteral("setLeak"),
-                         QStringLiteral("Test set leak, feet per minute"));
-    m_loss = AddField(m_leakRow, QStringLiteral("loss"), QStringLiteral("Loss in 1 minute, feet"),
-                      QStringLiteral("from readings"));
-
-    m_airspeedRow = group(QStringLiteral("Airspeed indicator"));
-    m_points = AddField(m_airspeedRow, QStringLiteral("points"),
-                        QStringLiteral("Airspeed points, knots"), QStringLiteral("60, 80, 100"));
-    m_airspeedAltitude = AddField(m_airspeedRow, QStringLiteral("airspeedAltitude"),
-                                  QStringLiteral("Altitude, feet"));
-    m_tolerances = AddField(m_airspeedRow, QStringLiteral("tolerances"),
-                            QStringLiteral("Tolerances from the manual, knots"),
-                            QStringLiteral("0: 3, 150: 4"));
+    MakeSettingBoxes([&](const QString& title) -> QWidget* { return group(title); });
 
     // One label column for every group, so that the boxes line up.
     QList<QLabel*> labels;
@@ -301,14 +320,15 @@ void SheetForm::MakeBoxes()
         connect(box, &QLineEdit::textEdited, this, &SheetForm::RecordTyped);
         connect(box, &QLineEdit::editingFinished, this, &SheetForm::RecordLeft);
     }
-    for (QLineEdit* box :
-         {m_headHeight, m_hoseTemperature, m_setUncertainty, m_maxAltitude, m_baroRange,
-          m_elevation, m_testAltitude, m_cabinDifferential, m_fieldPressure, m_minutes, m_setLeak,
-          m_loss, m_points, m_airspeedAltitude, m_tolerances}) {
-        connect(box, &QLineEdit::editingFinished, this, &SheetForm::SettingTyped);
+    for (QWidget* box : m_settings) {
+        if (auto* line = qobject_cast<QLineEdit*>(box)) {
+            connect(line, &QLineEdit::editingFinished, this, &SheetForm::SettingTyped);
+        } else if (auto* check = qobject_cast<QCheckBox*>(box)) {
+            connect(check, &QCheckBox::toggled, this, &SheetForm::SettingTyped);
+        } else if (auto* list = qobject_cast<QComboBox*>(box)) {
+            connect(list, &QComboBox::currentIndexChanged, this, &SheetForm::SettingTyped);
+        }
     }
-    connect(m_unit, &QComboBox::currentIndexChanged, this, &SheetForm::SettingTyped);
-    connect(m_encoder, &QCheckBox::toggled, this, &SheetForm::SettingTyped);
     connect(m_kind, &QComboBox::currentIndexChanged, this, &SheetForm::KindPicked);
 }
 
@@ -346,32 +366,41 @@ void SheetForm::Fill()
         m_record[i]->setText(Text(d.record.*RecordFields[i].member));
     }
     ShowRecordMessage();
-    m_unit->setCurrentIndex(sheets::IndexOf(d.setup.pressureUnit));
-    m_headHeight->setText(Number(d.setup.headHeightFeet));
-    m_hoseTemperature->setText(Number(d.setup.hoseTemperatureCelsius));
-    m_setUncertainty->setText(Optional(d.setup.setUncertainty));
-    m_maxAltitude->setText(Number(d.altimeter.maxAltitudeFeet));
-    m_encoder->setChecked(d.altimeter.encoder);
-    m_baroRange->setText(d.altimeter.baroRange
-                             ? Number(d.altimeter.baroRange->lowInHg) + QStringLiteral(", ") +
-                                   Number(d.altimeter.baroRange->highInHg)
-                             : QString());
-    m_elevation->setText(Number(d.leak.elevationFeet));
-    m_testAltitude->setText(Optional(d.leak.testAltitudeFeet));
-    m_cabinDifferential->setText(Optional(d.leak.cabinDifferentialPsi));
-    m_fieldPressure->setText(Optional(d.leak.fieldPressure));
-    m_minutes->setText(Number(d.leak.minutes));
-    m_setLeak->setText(Number(d.leak.setLeakFeetPerMinute));
-    m_loss->setText(Optional(d.leak.lossFeet));
-    m_points->setText(PointsText(d.airspeed.pointsKnots));
-    m_airspeedAltitude->setText(Number(d.airspeed.altitudeFeet));
-    m_tolerances->setText(TolerancesText(d.airspeed.tolerances));
-    const auto shown = [&](sheets::SheetKind kind) {
-        return d.kind == kind || m_waitingKind == kind;
-    };
-    m_altimeterRow->setVisible(shown(sheets::SheetKind::Altimeter));
-    m_leakRow->setVisible(shown(sheets::SheetKind::Leak));
-    m_airspeedRow->setVisible(shown(sheets::SheetKind::Airspeed));
+    const std::vector<sheets::SettingField>& fields = sheets::SettingFields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        std::visit(Overloaded{
+                       [&](const sheets::SettingPlace<double>& place) {
+                           Line(m_settings[i])->setText(Number(place.of(d)));
+                       },
+                       [&](const sheets::SettingPlace<std::optional<double>>& place) {
+                           Line(m_settings[i])->setText(Optional(place.of(d)));
+                       },
+                       [&](const sheets::SettingPlace<bool>& place) {
+                           static_cast<QCheckBox*>(m_settings[i])->setChecked(place.of(d));
+                       },
+                       [&](const sheets::SettingPlace<sheets::PressureUnit>& place) {
+                           static_cast<QComboBox*>(m_settings[i])
+                               ->setCurrentIndex(sheets::IndexOf(place.of(d)));
+                       },
+                       [&](const sheets::SettingPlace<std::optional<sheets::BaroRange>>& place) {
+                           const std::optional<sheets::BaroRange>& range = place.of(d);
+                           Line(m_settings[i])
+                               ->setText(range ? Number(range->lowInHg) + QStringLiteral(", ") +
+                                                     Number(range->highInHg)
+                                               : QString());
+                       },
+                       [&](const sheets::SettingPlace<std::vector<double>>& place) {
+                           Line(m_settings[i])->setText(PointsText(place.of(d)));
+                       },
+                       [&](const sheets::SettingPlace<std::vector<sheets::ToleranceStep>>& place) {
+                           Line(m_settings[i])->setText(TolerancesText(place.of(d)));
+                       },
+                   },
+                   fields[i].value);
+    }
+    for (const auto& [kind, group] : m_kindGroups) {
+        group->setVisible(d.kind == kind || m_waitingKind == kind);
+    }
     m_filling = false;
 }
 
@@ -425,50 +454,60 @@ void SheetForm::ShowRecordMessage()
 std::optional<sheets::SheetDocument> SheetForm::TypedSettings()
 {
     sheets::SheetDocument next = m_document;
-    // Filled with every pressure unit when made and never emptied, the box always has one
-    // chosen; were it not, the builder would refuse the unit, not take another.
-    Q_ASSERT(m_unit->currentIndex() >= 0);
+    std::optional<sheets::PressureUnit> unit;
+    const std::vector<sheets::SettingField>& fields = sheets::SettingFields();
     try {
-        next.setup.headHeightFeet = *NumberIn(m_headHeight, QStringLiteral("head height"), true);
-        next.setup.hoseTemperatureCelsius =
-            *NumberIn(m_hoseTemperature, QStringLiteral("hose temperature"), true);
-        next.setup.setUncertainty =
-            NumberIn(m_setUncertainty, QStringLiteral("set uncertainty"), false);
-        next.altimeter.encoder = m_encoder->isChecked();
-        next.altimeter.maxAltitudeFeet =
-            *NumberIn(m_maxAltitude, QStringLiteral("maximum altitude"), true);
-        const std::vector<double> range =
-            NumbersIn(m_baroRange->text(), QStringLiteral("barometric range"));
-        if (range.size() == 2) {
-            next.altimeter.baroRange = sheets::BaroRange{range[0], range[1]};
-        } else if (range.empty()) {
-            next.altimeter.baroRange.reset();
-        } else {
-            throw FormFault{QStringLiteral("Give the barometric range as LOW, HIGH.")};
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const QString noun = Text(sheets::SettingNoun(fields[i]));
+            std::visit(
+                Overloaded{
+                    [&](const sheets::SettingPlace<double>& place) {
+                        place.in(next) = *NumberIn(Line(m_settings[i]), noun, true);
+                    },
+                    [&](const sheets::SettingPlace<std::optional<double>>& place) {
+                        place.in(next) = NumberIn(Line(m_settings[i]), noun, false);
+                    },
+                    [&](const sheets::SettingPlace<bool>& place) {
+                        place.in(next) = static_cast<QCheckBox*>(m_settings[i])->isChecked();
+                    },
+                    [&](const sheets::SettingPlace<sheets::PressureUnit>&) {
+                        // Filled with every pressure unit when made and never emptied, the box
+                        // always has one chosen; were it not, the builder would refuse the unit,
+                        // not take another.
+                        const int index = static_cast<QComboBox*>(m_settings[i])->currentIndex();
+                        Q_ASSERT(index >= 0);
+                        unit = sheets::PressureUnitsInOrder.at(static_cast<std::size_t>(index));
+                    },
+                    [&](const sheets::SettingPlace<std::optional<sheets::BaroRange>>& place) {
+                        const std::vector<double> range =
+                            NumbersIn(Line(m_settings[i])->text(), noun);
+                        if (range.size() == 2) {
+                            place.in(next) = sheets::BaroRange{range[0], range[1]};
+                        } else if (range.empty()) {
+                            place.in(next).reset();
+                        } else {
+                            throw FormFault{QStringLiteral("Give the ") + noun +
+                                            QStringLiteral(" as LOW, HIGH.")};
+                        }
+                    },
+                    [&](const sheets::SettingPlace<std::vector<double>>& place) {
+                        place.in(next) = NumbersIn(Line(m_settings[i])->text(), noun);
+                    },
+                    [&](const sheets::SettingPlace<std::vector<sheets::ToleranceStep>>& place) {
+                        place.in(next) = TolerancesIn(Line(m_settings[i])->text());
+                    },
+                },
+                fields[i].value);
         }
-        next.leak.elevationFeet = *NumberIn(m_elevation, QStringLiteral("elevation"), true);
-        next.leak.testAltitudeFeet =
-            NumberIn(m_testAltitude, QStringLiteral("test altitude"), false);
-        next.leak.cabinDifferentialPsi =
-            NumberIn(m_cabinDifferential, QStringLiteral("cabin differential"), false);
-        next.leak.fieldPressure =
-            NumberIn(m_fieldPressure, QStringLiteral("field pressure"), false);
-        next.leak.minutes = *NumberIn(m_minutes, QStringLiteral("minutes"), true);
-        next.leak.setLeakFeetPerMinute =
-            *NumberIn(m_setLeak, QStringLiteral("test set leak"), true);
-        next.leak.lossFeet = NumberIn(m_loss, QStringLiteral("loss"), false);
-        next.airspeed.pointsKnots = NumbersIn(m_points->text(), QStringLiteral("airspeed point"));
-        next.airspeed.altitudeFeet =
-            *NumberIn(m_airspeedAltitude, QStringLiteral("airspeed sheet's altitude"), true);
-        next.airspeed.tolerances = TolerancesIn(m_tolerances->text());
     } catch (const FormFault& fault) {
         ShowMessage(fault.text);
         return std::nullopt;
     }
     // Last, so that the figures the boxes hold in the old unit go over to the new one with the
     // applied pressures.
-    sheets::ChangePressureUnit(
-        next, sheets::PressureUnitsInOrder.at(static_cast<std::size_t>(m_unit->currentIndex())));
+    if (unit) {
+        sheets::ChangePressureUnit(next, *unit);
+    }
     return next;
 }
 

@@ -11,6 +11,8 @@
 
 #include <QWidget>
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -52,6 +54,8 @@ private:
     QLineEdit* AddField(QWidget* group, const QString& name, const QString& spoken,
                         const QString& placeholder = {});
     void MakeBoxes();
+    // A group of boxes for the set-up and one for each kind, made by group from its title.
+    void MakeSettingBoxes(const std::function<QWidget*(const QString&)>& group);
     void Fill();
     void RecordTyped();
     void RecordLeft();
@@ -72,26 +76,11 @@ private:
     std::vector<QLineEdit*> m_record;
     QLabel* m_recordMessage = nullptr; // a date that is none, a calibration out of date
     QComboBox* m_kind = nullptr;
-    QComboBox* m_unit = nullptr;
-    QLineEdit* m_headHeight = nullptr;
-    QLineEdit* m_hoseTemperature = nullptr;
-    QLineEdit* m_setUncertainty = nullptr;
-    QWidget* m_altimeterRow = nullptr;
-    QLineEdit* m_maxAltitude = nullptr;
-    QLineEdit* m_baroRange = nullptr;
-    QCheckBox* m_encoder = nullptr;
-    QWidget* m_leakRow = nullptr;
-    QLineEdit* m_elevation = nullptr;
-    QLineEdit* m_testAltitude = nullptr;
-    QLineEdit* m_cabinDifferential = nullptr;
-    QLineEdit* m_fieldPressure = nullptr;
-    QLineEdit* m_minutes = nullptr;
-    QLineEdit* m_setLeak = nullptr;
-    QLineEdit* m_loss = nullptr;
-    QWidget* m_airspeedRow = nullptr;
-    QLineEdit* m_points = nullptr;
-    QLineEdit* m_airspeedAltitude = nullptr;
-    QLineEdit* m_tolerances = nullptr;
+    // One box per setting, in the order of SettingFields, each of the kind its setting takes: a
+    // line to type in, a check box for a yes or no, a list for the pressure unit.
+    std::vector<QWidget*> m_settings;
+    // The group of each kind's settings; the set-up's is always shown.
+    std::map<sheets::SheetKind, QWidget*> m_kindGroups;
     QLabel* m_message = nullptr;
 };
 

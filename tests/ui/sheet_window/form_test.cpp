@@ -4,6 +4,7 @@
 // panel gives a leak's one-sided limit; and the tables show applied pressures as figures.
 #include "sheets/calculator_figures.h"
 #include "sheets/document.h"
+#include "sheets/setting_fields.h"
 #include "sheets/sheet_session.h"
 #include "ui/sheet_window/form.h"
 #include "ui/sheet_window/point_panel.h"
@@ -67,6 +68,39 @@ class SheetFormTest : public QObject
 
 private Q_SLOTS:
     void init() { m_document = {}; }
+
+    // Every setting has its box, labelled as the reports and the command line name it; the form
+    // shows each and takes it back as it was, so that leaving a box unchanged changes nothing.
+    void everySettingHasABoxThatShowsAndTakesIt()
+    {
+        sheets::SheetDocument& d = m_document;
+        d.setup.pressureUnit = sheets::PressureUnit::Hpa;
+        d.setup.headHeightFeet = -2.5;
+        d.setup.hoseTemperatureCelsius = 21.5;
+        d.setup.setUncertainty = 0.03;
+        d.altimeter.maxAltitudeFeet = 25000;
+        d.altimeter.baroRange = sheets::BaroRange{28.5, 30.9};
+        d.altimeter.encoder = false;
+        d.leak = {500, 3000, 8.6, 1000.5, 2, 10, 40};
+        d.airspeed = {{60, 120.5}, 10000, {{0, 3}, {100, 4.5}}};
+        auto form = Form();
+        QSignalSpy edited(form.get(), &ui::SheetForm::SettingsEdited);
+        const auto* message = form->findChild<QLabel*>(QStringLiteral("settingsMessage"));
+        for (const sheets::SettingField& field : sheets::SettingFields()) {
+            auto* box = form->findChild<QWidget*>(QString::fromLatin1(field.name));
+            QVERIFY2(box != nullptr, field.name.data());
+            QVERIFY(box->accessibleName().startsWith(QString::fromUtf8(field.label)));
+            if (auto* line = qobject_cast<QLineEdit*>(box)) {
+                QVERIFY2(!line->text().isEmpty(), field.name.data());
+                Q_EMIT line->editingFinished();
+                QVERIFY2(message->isHidden(), qPrintable(message->text()));
+            }
+        }
+        QCOMPARE(edited.count(), 0);
+        QCOMPARE(form->findChild<QComboBox*>(QStringLiteral("pressureUnit"))->currentText(),
+                 QStringLiteral("h.Pa"));
+        QVERIFY(!form->findChild<QCheckBox*>(QStringLiteral("encoder"))->isChecked());
+    }
 
     void aDateThatIsNoneIsRefusedAndTheLastDateKept()
     {
