@@ -3,6 +3,7 @@
 #include "sheets/chart.h"
 #include "sheets/document.h"
 #include "sheets/layout.h"
+#include "sheets/record_fields.h"
 #include "sheets/sheet_file.h"
 #include "sheets/sheet_session.h"
 #include "ui/printing/pages.h"
@@ -142,10 +143,10 @@ void LaySheet(pages::Pages& pages, const sheets::Sheet& sheet, const sheets::Lai
 QString Identity(const sheets::Record& record)
 {
     QStringList parts;
-    for (const auto& [label, text] : {std::pair{"Aircraft", &record.aircraft},
-                                      {"Instrument serial number", &record.instrumentSerial},
-                                      {"Date", &record.date}}) {
-        parts << QString::fromLatin1(label) + QStringLiteral(": ") + Text(sheets::CleanText(*text));
+    for (std::string sheets::Record::*member :
+         {&sheets::Record::aircraft, &sheets::Record::instrumentSerial, &sheets::Record::date}) {
+        parts << Text(sheets::LabelOf(member)) + QStringLiteral(": ") +
+                     Text(sheets::CleanText(record.*member));
     }
     return parts.join(QStringLiteral("     "));
 }
