@@ -121,7 +121,14 @@ RampOutcome Controller::AirspeedRamp(const RampRequest& request, const ProgressC
             return {RampEnd::Stopped, casKnots, now};
         }
         if (std::optional<Stray> stray = FindStray(move.shape, now, lead, envelope)) {
-            Follow(move, *stray, now, lead, progress);
+            Move follow = move;
+            if (stray->module == Role::Static) {
+                // The pitot side follows a stray static side with the airspeed it has, not
+                // the ceiling's: a jump to the ceiling would sound the warning for nothing.
+                follow.shape.to.pitotPressure =
+                    ceiling.staticPressure + std::max(now.pitotPressure - now.staticPressure, 0.0);
+            }
+            Follow(follow, *stray, now, lead, progress);
         }
         if (progress && !progress({Role::Pitot, now.pitotPressure, readings[1].inLimits,
                                    m_clock.Now() - began, now})) {
@@ -278,7 +285,9 @@ RateHoldOutcome Controller::HoldVerticalRate(const RateHoldRequest& request,
         }
         const double wanted = slewAt(altitudeFeet);
         if (Resend(wanted, sentSlew)) {
-            for (Role role : {first, second}) {
+            // The pitot side's first: the rate only falls on a climb and only rises on a
+            // descent, so between the two the pitot side draws away from the static side.
+            for (Role role : {Role::Pitot, Role::Static}) {
                 Command(":SOUR" + Suffix(ModuleOf(role)) + ":PRES:SLEW " + Decimal(wanted));
             }
             sentSlew = wanted;

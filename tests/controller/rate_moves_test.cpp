@@ -145,6 +145,63 @@ TEST_F(RateMoves, ARampThatReachesItsCeilingStopsThereWithoutPassingIt)
     EXPECT_NEAR(True().pitotPressure - True().staticPressure, ceilingImpact, 1e-6);
 }
 
+// A module that leaves its path mid-ramp is followed by the other as in every move: a pitot
+// side swinging past the ceiling takes the static side with it, and a static side moved on the
+// front panel takes the pitot side with the airspeed it had, not the ceiling's.
+TEST_F(RateMoves, AModuleLeavingItsPathMidRampIsFollowedWithoutRaisingTheAirspeed)
+{
+    struct Row
+    {
+        const char* name;
+        std::function<void(simulator::Instrument&, const PitotStatic&)> fault;
+        double highestKnots; // the true airspeed stays below
+        const char* message;
+    };
+    const Row rows[] = {
+        {"pitot swings past the ceiling",
+         [](simulator::Instrument& instrument, const PitotStatic&) {
+             simulator::ModuleFaults overshoot;
+             overshoot.overshootHpa = 5;
+             instrument.SetModuleFaults(2, overshoot);
+         },
+         // 1 hPa of slack, the bands and half a second of the ramp past the ceiling at most
+         controller::AirspeedKnots(Hpa, controller::ImpactPressureAt(Hpa, 256) + 3.0),
+         "module 2 (pitot) went past its set-point; module 1 (static) followed it"},
+        {"static moved on the front panel",
+         [](simulator::Instrument& instrument, const PitotStatic& now) {
+             instrument.Handle(":SOUR1 " + std::to_string(now.staticPressure + 5.0));
+         },
+         253.0, "module 1 (static) went past its set-point; module 2 (pitot) followed it"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        simulator::Instrument instrument(m_clock, m_settings);
+        auto link = std::make_unique<InstrumentLink>(instrument, m_sent);
+        InstrumentLink::Seen seen;
+        link->Watch(&seen);
+        Controller device(std::move(link), m_clock, TestSettings());
+        bool faulted = false;
+        std::optional<std::string> fault;
+        try {
+            device.AirspeedRamp(Ramp(250, 256, 60), [&](const controller::Progress& progress) {
+                if (!faulted && Cas(progress.pair) > 252.0) {
+                    faulted = true;
+                    seen = {};
+                    row.fault(instrument, progress.pair);
+                }
+                return true;
+            });
+        } catch (const ControllerError& e) {
+            EXPECT_EQ(e.GetKind(), Kind::Envelope);
+            fault = e.what();
+        }
+        ASSERT_TRUE(fault);
+        EXPECT_NE(fault->find(row.message), std::string::npos) << *fault;
+        EXPECT_GE(seen.lowestImpactHpa, -1.0);
+        EXPECT_LT(controller::AirspeedKnots(Hpa, seen.highestImpactHpa), row.highestKnots);
+    }
+}
+
 TEST_F(RateMoves, AHeldClimbAndDescentKeepTheirRateAndSayWhenItIsHeld)
 {
     struct Row
