@@ -272,6 +272,38 @@ TEST_F(RateMoves, AHeldClimbAndDescentKeepTheirRateAndSayWhenItIsHeld)
     }
 }
 
+TEST_F(RateMoves, APitotSideSlowerThanItsSlewOnAHeldDescentIsFollowedBeforeItFallsBelow)
+{
+    controller::RateHoldRequest request;
+    request.unit = Hpa;
+    request.altitudeFeet = 5000;
+    request.feetPerMinute = -3000;
+    bool slowed = false;
+    std::optional<std::string> fault;
+    try {
+        m_device->HoldVerticalRate(request, [&](const controller::RateReport&) {
+            if (!slowed) {
+                slowed = true;
+                m_seen = {};
+                simulator::ModuleFaults slow;
+                slow.slewFactor = 0.9;
+                m_instrument.SetModuleFaults(2, slow);
+            }
+            return true;
+        });
+    } catch (const ControllerError& e) {
+        EXPECT_EQ(e.GetKind(), Kind::Envelope);
+        fault = e.what();
+    }
+    ASSERT_TRUE(fault);
+    EXPECT_NE(
+        fault->find("module 2 (pitot) did not follow its slew; module 1 (static) followed it"),
+        std::string::npos)
+        << *fault;
+    // 1 hPa of slack and the sensors' noise
+    EXPECT_GE(m_seen.lowestImpactHpa, -1.5);
+}
+
 TEST_F(RateMoves, RefusalsComeBeforeAnythingMoves)
 {
     const auto hold = [](double altitudeFeet, double feetPerMinute) {
@@ -389,6 +421,37 @@ protected:
     controller::ScaledClock m_clock{100.0};
     std::unique_ptr<simulator::Server> m_server;
 };
+
+TEST_F(RateMovesOnTheWire, ALinkLostMidRampIsOpenedAgainToSwitchBothOff)
+{
+    const std::unique_ptr<Controller> device = Open();
+    std::optional<Kind> kind;
+    try {
+        device->AirspeedRamp(Ramp(250, 280, 60), [&](const controller::Progress& progress) {
+            if (Cas(progress.pair) > 252.0) {
+                m_server->WithInstrument([](simulator::Instrument& i) {
+                    i.AddFault(
+                        {simulator::FaultKind::Drop, "*", static_cast<int>(i.CommandCount())});
+                });
+            }
+            return true;
+        });
+    } catch (const ControllerError& e) {
+        kind = e.GetKind();
+    }
+    EXPECT_EQ(kind, Kind::Link);
+    m_server->WithInstrument([](simulator::Instrument& i) { i.ClearFaults(); });
+    const std::vector<std::string> notes = device->Close();
+    ASSERT_EQ(notes.size(), 3u);
+    EXPECT_NE(notes[0].find("was lost and opened again"), std::string::npos) << notes[0];
+    EXPECT_FALSE(View(1).controlling);
+    EXPECT_FALSE(View(2).controlling);
+    EXPECT_TRUE(device->LeftUnderControl().empty());
+    // off where it stood: no further than the ceiling, the pitot side above the static side
+    const PitotStatic left{View(1).pressureHpa, View(2).pressureHpa};
+    EXPECT_LT(Cas(left), 280.0);
+    EXPECT_GE(left.pitotPressure, left.staticPressure);
+}
 
 TEST_F(RateMovesOnTheWire, AStopFromAnotherThreadHoldsTheRampWhereItStands)
 {

@@ -195,7 +195,8 @@ TEST_F(Simulated, ALinearSlewMovesAtItsRateAndTheMeasuredRateFollowsIt)
     EXPECT_EQ(Ask(":SOUR1:PRES:SLEW:MODE?"), ":SOUR:PRES:SLEW:MODE MAX");
 
     // the faults of a bench with the linear slew: a slow module moves at its share of the
-    // rate, and says so in its measured rate; an overshooting one swings past its set-point
+    // rate, and says so in its measured rate (a stray reply's too); an overshooting one swings
+    // past its set-point
     simulator::ModuleFaults slow;
     slow.slewFactor = 0.5;
     m_instrument.SetModuleFaults(2, slow);
@@ -206,6 +207,9 @@ TEST_F(Simulated, ALinearSlewMovesAtItsRateAndTheMeasuredRateFollowsIt)
     m_clock.Set(65.0); // 4 s at 5 mbar/s
     EXPECT_EQ(Ask(":SENS2:PRES?"), ":SENS2:PRES 1033.2500000");
     EXPECT_EQ(Ask(":SENS2:PRES:SLEW?"), ":SENS2:PRES:SLEW 5.0000000");
+    m_instrument.AddFault({simulator::FaultKind::Stray, "SENS2:PRES:SLEW", 0});
+    EXPECT_EQ(m_instrument.Handle(":SENS2:PRES:SLEW?").bytes, "  :SENS2:PRES:SLEW 5.0000000\n\r~");
+    m_instrument.ClearFaults();
     simulator::ModuleFaults overshoot;
     overshoot.overshootHpa = 5;
     m_instrument.SetModuleFaults(2, overshoot);
