@@ -415,6 +415,8 @@ private:
     SetOutcome MovePair(const PairRequest& request, bool toGround,
                         const ProgressCallback& progress);
     Envelope EnvelopeIn(PressureUnit unit) const;
+    // Refused when the controller could not move at perSecond (unit per second) at all.
+    void CheckSlew(Role role, double perSecond, PressureUnit unit);
     // The unit each module shows, refused when Velmora does not convert it.
     void ShownUnits(std::optional<PressureUnit> (&shown)[2]);
     // A ramp's or a rate hold's stop: the set-points sent where the pair was read, in the order

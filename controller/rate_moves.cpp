@@ -32,6 +32,15 @@ double CasOf(PressureUnit unit, const PitotStatic& pair)
 
 } // namespace
 
+void Controller::CheckSlew(Role role, double perSecond, PressureUnit unit)
+{
+    if (!(perSecond >= LeastSlewPerSecond)) {
+        Refuse("the rate gives " + ModuleText(role) + " a slew of " + core::NumberText(perSecond) +
+               " " + std::string(RowOf(unit).option) +
+               "/s, too slow for the controller to move at all");
+    }
+}
+
 void Controller::ShownUnits(std::optional<PressureUnit> (&shown)[2])
 {
     for (Role role : {Role::Static, Role::Pitot}) {
@@ -78,6 +87,12 @@ RampOutcome Controller::AirspeedRamp(const RampRequest& request, const ProgressC
     const ModuleRange staticRange = RangeIn(Role::Static, unit);
     const ModuleRange pitotRange = RangeIn(Role::Pitot, unit);
     CheckSetPoint(Role::Pitot, ceiling.pitotPressure, unit, pitotRange);
+    const double rate = request.knotsPerMinute;
+    const auto slewAt = [&](double casKnots) {
+        return ImpactRateAt(unit, std::max(casKnots, LowestRateAirspeedKnots), rate);
+    };
+    double sentSlew = slewAt(request.startKnots);
+    CheckSlew(Role::Pitot, sentSlew, unit);
     const SetOutcome reached = SetBoth(
         {start, unit, request.inLimitsPercent, request.inLimitsSeconds, request.timeout}, progress);
     if (reached.outcome == WaitOutcome::Stopped) {
@@ -85,11 +100,6 @@ RampOutcome Controller::AirspeedRamp(const RampRequest& request, const ProgressC
         return {RampEnd::NotStarted, CasOf(unit, now), now};
     }
 
-    const double rate = request.knotsPerMinute;
-    const auto slewAt = [&](double casKnots) {
-        return ImpactRateAt(unit, std::max(casKnots, LowestRateAirspeedKnots), rate);
-    };
-    double sentSlew = slewAt(request.startKnots);
     Move move;
     move.unit = unit;
     move.shape = {start, ceiling, true, true};
@@ -197,6 +207,13 @@ RateHoldOutcome Controller::HoldVerticalRate(const RateHoldRequest& request,
     CheckSetPoint(Role::Pitot, endPressure, unit, pitotRange);
     const PitotStatic start{startPressure, startPressure};
     const PitotStatic end{endPressure, endPressure};
+    const bool climb = feetPerMinute > 0.0;
+    const auto slewAt = [&](double altitudeFeet) {
+        return std::fabs(StaticRateAt(unit, altitudeFeet, feetPerMinute));
+    };
+    double sentSlew = slewAt(outcome.band.startFeet);
+    // The slowest slew of the band is at its top.
+    CheckSlew(Role::Static, slewAt(std::max(outcome.band.startFeet, outcome.band.endFeet)), unit);
     const SetOutcome reached = SetBoth(
         {start, unit, request.inLimitsPercent, request.inLimitsSeconds, request.timeout}, progress);
     if (reached.outcome == WaitOutcome::Stopped) {
@@ -205,11 +222,6 @@ RateHoldOutcome Controller::HoldVerticalRate(const RateHoldRequest& request,
         return outcome;
     }
 
-    const bool climb = feetPerMinute > 0.0;
-    const auto slewAt = [&](double altitudeFeet) {
-        return std::fabs(StaticRateAt(unit, altitudeFeet, feetPerMinute));
-    };
-    double sentSlew = slewAt(outcome.band.startFeet);
     Move move;
     move.unit = unit;
     // Progress as the share of each way: the two ways are the same, so a module that lags

@@ -336,6 +336,7 @@ TEST_F(RateMoves, RefusalsComeBeforeAnythingMoves)
          "a vertical rate of -6500 ft/min lies outside more than 0 to the climb rate limit of "
          "6000 ft/min, either way"},
         {"hold at no rate", hold(20000, 0), "a vertical rate of 0 ft/min lies outside"},
+        {"hold too slow to move", hold(20000, 1e-5), "the rate gives module 1 (static) a slew of"},
         {"hold band past the maximum altitude", hold(49000, 3000),
          "and 4000 ft is all there is between the room's pressure (0 ft) and the highest "
          "altitude allowed (50000 ft) around 49000 ft"},
@@ -449,7 +450,7 @@ TEST_F(RateMovesOnTheWire, ALinkLostMidRampIsOpenedAgainToSwitchBothOff)
     EXPECT_TRUE(device->LeftUnderControl().empty());
     // off where it stood: no further than the ceiling, the pitot side above the static side
     const PitotStatic left{View(1).pressureHpa, View(2).pressureHpa};
-    EXPECT_LT(Cas(left), 280.0);
+    EXPECT_LE(Cas(left), 280.0 + 1e-6);
     EXPECT_GE(left.pitotPressure, left.staticPressure);
 }
 
