@@ -14,6 +14,7 @@
 #include "controller/envelope.h"
 #include "controller/link.h"
 #include "controller/pressure_units.h"
+#include "controller/rates.h"
 #include "controller/replies.h"
 #include "controller/safety.h"
 
@@ -158,6 +159,75 @@ struct SetOutcome
     std::vector<ModuleStatus> modules;
 };
 
+// The overspeed warning test's ramp: the static side held at a pressure altitude while the
+// calibrated airspeed rises from a start at a rate, until the caller stops it (the warning heard)
+// or it reaches its ceiling (the warning limit and a margin).
+inline constexpr double DefaultRampKnotsPerMinute = 5.0;
+struct RampRequest
+{
+    PressureUnit unit = PressureUnit::InHg;
+    double altitudeFeet = 0.0;
+    double startKnots = 0.0;
+    double ceilingKnots = 0.0; // at most the maximum airspeed
+    double knotsPerMinute = DefaultRampKnotsPerMinute;
+    double inLimitsPercent = DefaultInLimitsPercent;
+    int inLimitsSeconds = DefaultInLimitsSeconds;
+    Seconds timeout{600.0}; // for the move to the start
+};
+enum class RampEnd
+{
+    Stopped,    // by RequestStop or the callback: held where it stood
+    AtCeiling,  // reached the ceiling, and held there
+    NotStarted, // stopped on the way to the start; the controller left as it stood
+};
+struct RampOutcome
+{
+    RampEnd end = RampEnd::Stopped;
+    double casKnots = 0.0; // of the measured pressures, as the calculator gives it
+    PitotStatic pair;      // measured, in the request's unit
+};
+
+// The vertical speed indicator's test: both sides moved together, without airspeed, at a rate of
+// pressure altitude (positive a climb) through an altitude (see PlanRateBand).
+inline constexpr Seconds DefaultRateSettling{30.0};
+inline constexpr Seconds DefaultRateReading{60.0};
+struct RateHoldRequest
+{
+    PressureUnit unit = PressureUnit::InHg;
+    double altitudeFeet = 0.0;
+    double feetPerMinute = 0.0;
+    Seconds settling = DefaultRateSettling;
+    Seconds reading = DefaultRateReading;
+    double inLimitsPercent = DefaultInLimitsPercent;
+    int inLimitsSeconds = DefaultInLimitsSeconds;
+    Seconds timeout{600.0}; // for the move to the start
+};
+// Each poll once the rate meter's window is full; the callback returns false to stop.
+struct RateReport
+{
+    double feetPerMinute = 0.0; // measured over RateWindow
+    double altitudeFeet = 0.0;  // the measured static pressure's
+    // Within RateBandFor of the set rate for the whole settling time, up to this poll.
+    bool held = false;
+    Seconds elapsed{0.0}; // since the hold began
+    PitotStatic pair;
+};
+using RateCallback = std::function<bool(const RateReport&)>;
+enum class RateHoldEnd
+{
+    Stopped,    // by RequestStop or the callback: held where it stood
+    BandEnded,  // the end of the altitude band reached, and held there
+    NotStarted, // stopped on the way to the start; the controller left as it stood
+};
+struct RateHoldOutcome
+{
+    RateHoldEnd end = RateHoldEnd::Stopped;
+    std::optional<double> feetPerMinute; // measured at the end; none before two readings
+    PitotStatic pair;                    // measured at the end, in the request's unit
+    std::optional<Seconds> heldAt;       // when the rate was first held
+    RateBand band;
+};
+
 class Controller
 {
 public:
@@ -255,6 +325,21 @@ public:
     // Both modules' measured pressures, in unit.
     PitotStatic ReadPair(PressureUnit unit);
 
+    // The overspeed warning test's ramp. Refused before anything moves: a rate above the
+    // airspeed rate limit, a ceiling above the maximum airspeed, a start not below the ceiling,
+    // and what SetBoth refuses of the start. The start is reached by SetBoth (progress sees
+    // that move), then the pitot side slews linearly toward the ceiling, its rate set anew as the
+    // airspeed rises so that the airspeed, not the pressure, rises at the rate; progress sees
+    // each poll of the ramp. A stop holds the pitot side where it was read.
+    RampOutcome AirspeedRamp(const RampRequest& request, const ProgressCallback& progress = {});
+    // The vertical speed indicator's rate hold. Refused before anything moves: a rate of 0 or
+    // above the climb rate limit, and a band PlanRateBand refuses (between the room's pressure
+    // and the maximum altitude). The start is reached by SetBoth (progress sees that move), then
+    // both sides slew linearly toward the band's end, their rate set anew as the altitude
+    // changes; report sees the measured rate each poll. A stop holds both where they were read.
+    RateHoldOutcome HoldVerticalRate(const RateHoldRequest& request, const RateCallback& report,
+                                     const ProgressCallback& progress = {});
+
     // Any thread: the wait in progress (or the next one) returns Stopped within about 100 ms.
     void RequestStop() { m_stopRequested = true; }
 
@@ -330,6 +415,14 @@ private:
     SetOutcome MovePair(const PairRequest& request, bool toGround,
                         const ProgressCallback& progress);
     Envelope EnvelopeIn(PressureUnit unit) const;
+    // Refused when the controller could not move at perSecond (unit per second) at all.
+    void CheckSlew(Role role, double perSecond, PressureUnit unit);
+    // The unit each module shows, refused when Velmora does not convert it.
+    void ShownUnits(std::optional<PressureUnit> (&shown)[2]);
+    // A ramp's or a rate hold's stop: the set-points sent where the pair was read, in the order
+    // that keeps the pitot side at or above the static side while the other still moves.
+    void HoldRamp(PressureUnit unit, const PitotStatic& now, double ceilingTotal);
+    void HoldRate(const PitotStatic& now, bool climb);
     // One side vented alone, or both at once, watched in unit.
     WaitOutcome VentRoles(const std::vector<Role>& roles, Seconds timeout,
                           const ProgressCallback& progress, PressureUnit unit);

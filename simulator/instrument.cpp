@@ -122,6 +122,14 @@ struct Handlers
         }
     }
 
+    static void MeasuredSlew(Instrument& in, Context& c)
+    {
+        if (Instrument::Module* m = ModuleOf(in, c)) {
+            Reply(c, Suffixed(":SENS", c.suffix) + ":PRES:SLEW",
+                  in.InUnit(*m, m->movedHpaPerSecond));
+        }
+    }
+
     static void SetPoint(Instrument& in, Context& c)
     {
         Instrument::Module* m = ModuleOf(in, c);
@@ -446,6 +454,7 @@ const std::vector<Entry>& Table()
         entry("SENSe#:[PRESsure]", H::Measure, nullptr),
         entry("SENSe#:[PRESsure]:INLimits", H::MeasureInLimits, nullptr),
         entry("SENSe#:[PRESsure]:BARometer", H::Barometer, nullptr),
+        entry("SENSe#:[PRESsure]:SLEW", H::MeasuredSlew, nullptr),
         entry("SOURce#:[PRESsure]:[LEVel]:[IMMediate]:[AMPLitude]", H::SetPoint, H::SetPoint),
         entry("SOURce#:[PRESsure]:[LEVel]:[IMMediate]:[AMPLitude]:VENT", H::Vent, H::Vent),
         entry("SOURce#:[PRESsure]:INLimits", H::Band, H::Band),
@@ -514,8 +523,8 @@ ModuleView Instrument::View(int module)
 {
     Advance();
     const Module& m = m_modules[module == 2 ? 1 : 0];
-    return {m.pressureHpa, m.setPointHpa, m.control,   m.linear, m.slewHpaPerSecond,
-            m.overshoot,   m.vent,        InLimits(m), m.unit};
+    return {m.pressureHpa,       m.setPointHpa, m.control, m.linear,    m.slewHpaPerSecond,
+            m.movedHpaPerSecond, m.overshoot,   m.vent,    InLimits(m), m.unit};
 }
 
 Output Instrument::Handle(std::string_view raw)

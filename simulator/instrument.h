@@ -100,6 +100,7 @@ struct ModuleView
     bool controlling = false;
     bool linear = false;
     double slewHpaPerSecond = 0.0;
+    double movedHpaPerSecond = 0.0; // the measured rate, without noise
     bool overshoot = true;
     int vent = 0;
     bool inLimits = false;
@@ -151,6 +152,8 @@ private:
         std::optional<double> swingSince; // simulated seconds
         double swingSign = 1.0;
         double swingPerSecond = 0.0; // its angular frequency
+        // How fast the pressure moved over the last step that took time (:SENS:PRES:SLEW?).
+        double movedHpaPerSecond = 0.0;
     };
 
     void Advance();

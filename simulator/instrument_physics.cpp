@@ -62,6 +62,7 @@ void Instrument::Step(Module& m, double from, double seconds)
         value = value < target ? std::min(target, value + step) : std::max(target, value - step);
     };
     double entered = from; // when the pressure came into the band, if it did in this step
+    const double started = m.pressureHpa;
     const ModuleFaults& faults = m.faults;
     if (m.vent == 1 && !faults.stuckVent) {
         toward(m.pressureHpa, m_settings.ambientHpa, m_settings.ventHpaPerSecond * seconds);
@@ -109,6 +110,11 @@ void Instrument::Step(Module& m, double from, double seconds)
         }
     } else {
         toward(m.pressureHpa, m_settings.ambientHpa, m.leakHpaPerMinute / 60.0 * seconds);
+    }
+    if (seconds > 0.0) {
+        // A step without time (a set-point reached at once at MAX) leaves the last rate: the
+        // rate of a jump is no number a sensor could give.
+        m.movedHpaPerSecond = (m.pressureHpa - started) / seconds;
     }
     const bool inBand = m.control && m.vent != 1 &&
                         std::fabs(m.pressureHpa - m.setPointHpa) <= band * (1.0 + 1e-12);

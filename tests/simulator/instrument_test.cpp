@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -61,6 +62,7 @@ TEST_F(Simulated, RepliesCarryTheirFixedHeaderAndStartFromThePowerOnState)
         {":SOUR:SLEW?", ":SOUR:PRES:SLEW 100.0000000"},
         {":SOUR:PRES:SLEW:MODE?", ":SOUR:PRES:SLEW:MODE MAX"},
         {":SOUR:PRES:SLEW:OVER?", ":SOUR:PRES:SLEW:OVER:STAT 1"},
+        {":SENS2:PRES:SLEW?", ":SENS2:PRES:SLEW 0.0000000"},
         {":OUTP?", ":OUTP:STAT 0"},
         {"unit2?", ":UNIT2:PRES MBAR"},
         {":STAT:OPER:PRES:COND?", ":STAT:OPER:PRES:COND 0"},
@@ -160,6 +162,64 @@ TEST_F(Simulated, InLimitsAfterTheBandHeldForTheInLimitsTime)
     EXPECT_EQ(Ask(":SENS2:PRES:INL?").back(), '0');
     m_clock.Set(21.97);
     EXPECT_EQ(Ask(":SENS2:PRES:INL?").back(), '1');
+}
+
+// The linear slew in the module's unit, its rate changed while it moves, and the measured rate
+// following it; a slow module's measured rate shows its fault, and an overshoot swings past.
+TEST_F(Simulated, ALinearSlewMovesAtItsRateAndTheMeasuredRateFollowsIt)
+{
+    Tell(":UNIT1:PRES INHG");
+    Tell(":SOUR1:PRES:SLEW:MODE linear");
+    Tell(":SOUR1:PRES:SLEW 0.1"); // inHg/s: 3.386389 mbar/s
+    EXPECT_EQ(Ask(":SOUR1:PRES:SLEW:MODE?"), ":SOUR:PRES:SLEW:MODE LIN");
+    EXPECT_EQ(Ask(":SOUR1:PRES:SLEW?"), ":SOUR:PRES:SLEW 0.1000000");
+    Tell(":UNIT1:PRES MBAR");
+    EXPECT_EQ(Ask(":SOUR1:PRES:SLEW?"), ":SOUR:PRES:SLEW 3.3863887");
+    Tell(":SOUR1 913.25");
+    Tell(":OUTP1:STAT 1");
+    m_clock.Set(10.0);
+    EXPECT_EQ(Ask(":SENS1:PRES?"), ":SENS:PRES 979.3861133");
+    EXPECT_EQ(Ask(":SENS1:PRES:SLEW?"), ":SENS:PRES:SLEW -3.3863887");
+    // a new rate on the way takes effect from then on
+    Tell(":SOUR1:PRES:SLEW 2");
+    m_clock.Set(20.0);
+    EXPECT_EQ(Ask(":SENS1:PRES?"), ":SENS:PRES 959.3861133");
+    EXPECT_EQ(Ask(":SENS1:PRES:SLEW?"), ":SENS:PRES:SLEW -2.0000000");
+    // arrived: constant again
+    m_clock.Set(60.0);
+    Ask(":SENS1:PRES?");
+    m_clock.Set(61.0);
+    EXPECT_EQ(Ask(":SENS1:PRES:SLEW?"), ":SENS:PRES:SLEW 0.0000000");
+    EXPECT_EQ(Ask(":SENS1:PRES?"), ":SENS:PRES 913.2500000");
+    Tell(":SOUR1:PRES:SLEW:MODE MAX");
+    EXPECT_EQ(Ask(":SOUR1:PRES:SLEW:MODE?"), ":SOUR:PRES:SLEW:MODE MAX");
+
+    // the faults of a bench with the linear slew: a slow module moves at its share of the
+    // rate, and says so in its measured rate (a stray reply's too); an overshooting one swings
+    // past its set-point
+    simulator::ModuleFaults slow;
+    slow.slewFactor = 0.5;
+    m_instrument.SetModuleFaults(2, slow);
+    Tell(":SOUR2:PRES:SLEW 10");
+    Tell(":SOUR2:PRES:SLEW:MODE LIN");
+    Tell(":SOUR2 1113.25");
+    Tell(":OUTP2:STAT 1");
+    m_clock.Set(65.0); // 4 s at 5 mbar/s
+    EXPECT_EQ(Ask(":SENS2:PRES?"), ":SENS2:PRES 1033.2500000");
+    EXPECT_EQ(Ask(":SENS2:PRES:SLEW?"), ":SENS2:PRES:SLEW 5.0000000");
+    m_instrument.AddFault({simulator::FaultKind::Stray, "SENS2:PRES:SLEW", 0});
+    EXPECT_EQ(m_instrument.Handle(":SENS2:PRES:SLEW?").bytes, "  :SENS2:PRES:SLEW 5.0000000\n\r~");
+    m_instrument.ClearFaults();
+    simulator::ModuleFaults overshoot;
+    overshoot.overshootHpa = 5;
+    m_instrument.SetModuleFaults(2, overshoot);
+    double highest = 0.0;
+    for (double t = 65.0; t < 80.0; t += 0.05) {
+        m_clock.Set(t);
+        highest = std::max(highest, m_instrument.View(2).pressureHpa);
+    }
+    EXPECT_GT(highest, 1113.25 + 2.0);
+    EXPECT_LE(highest, 1113.25 + 5.0);
 }
 
 TEST_F(Simulated, VentGoesToTheRoomAndStaysVentedUntilCleared)
