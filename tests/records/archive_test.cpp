@@ -421,6 +421,26 @@ TEST(SqliteArchive, DamagedForeignOrMissingFilesAreOneClearError)
     std::filesystem::remove_all(dir);
 }
 
+// A new archive whose folder cannot be made (a file stands where a folder of its path would be,
+// which even root cannot get past) is one line that names the folder and why.
+TEST(SqliteArchive, AFolderThatCannotBeMadeIsOneClearError)
+{
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("velmora-nofolder-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream((dir / "a-file").string()) << "not a folder\n";
+    const std::filesystem::path folder = dir / "a-file" / "records";
+    const std::string message =
+        Refusal([&] { records::OpenArchive((folder / "records.sqlite").string(), true); });
+    EXPECT_NE(message.find("cannot make the folder " + folder.string() + " for the archive: "),
+              std::string::npos)
+        << message;
+    EXPECT_NE(message.find("Not a directory"), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    std::filesystem::remove_all(dir);
+}
+
 // The server's refusals are one line each and never show the password.
 TEST(PostgresArchive, UnreachableWrongPasswordOrLostConnectionIsOneClearError)
 {
