@@ -24,18 +24,27 @@ constexpr const char* SchemaLockQuery = "SELECT pg_advisory_xact_lock(7325012024
 // Rows fetched at a time when every sheet is read.
 constexpr int FetchRows = 500;
 
-// The listed columns and the hashes beside the ids, so that a listing reads this index alone:
-// the table's rows hold the sheet files, ten times what a listing needs, and reading them all
-// was most of its time.
-constexpr const char* ListedIndex =
-    "CREATE INDEX records_listed ON records (id) INCLUDE (signed_at, aircraft, instrument_part, "
-    "instrument_serial, kind, test_date, technician, certificate, verdict, max_altitude_feet, "
-    "supersedes, reason, program, content_hash, previous_hash, chain_hash, "
-    "test_set_overdue_reason)";
-static_assert(std::string_view(ListedIndex)
-                      .find(std::string_view(tables::RecordColumns)
-                                .substr(std::string_view("id, ").size())) != std::string_view::npos,
+// Every listed column but the id: an index on the ids that holds them too is read alone by a
+// listing. The table's rows hold the sheet files, ten times what a listing needs, and reading
+// them all was most of its time.
+#define VELMORA_LISTED_INCLUDED                                                                    \
+    "signed_at, aircraft, instrument_part, instrument_serial, kind, test_date, technician, "       \
+    "certificate, verdict, max_altitude_feet, supersedes, reason, program, content_hash, "         \
+    "previous_hash, chain_hash, test_set_overdue_reason"
+static_assert(std::string_view(VELMORA_LISTED_INCLUDED) ==
+                  std::string_view(tables::RecordColumns).substr(std::string_view("id, ").size()),
               "the listing's index must hold every listed column");
+// The index versions 2 and 3 read a listing from, beside the primary key's.
+constexpr const char* ListedIndex =
+    "CREATE INDEX records_listed ON records (id) INCLUDE (" VELMORA_LISTED_INCLUDED ")";
+// Version 4: the primary key's index holds them, and is then the only index on the ids: the
+// planner took the primary key's plain index and read the rows beside an index that held all.
+const std::vector<std::string> ListedKey = {
+    ("ALTER TABLE records DROP CONSTRAINT IF EXISTS records_pkey, ADD CONSTRAINT records_pkey "
+     "PRIMARY KEY (id) INCLUDE (" VELMORA_LISTED_INCLUDED ")"),
+    "DROP INDEX IF EXISTS records_listed",
+};
+#undef VELMORA_LISTED_INCLUDED
 // The index as version 2 made it, before listings read the hashes.
 constexpr const char* ListedIndexVersion2 =
     "CREATE INDEX records_listed ON records (id) INCLUDE (signed_at, aircraft, instrument_part, "
@@ -55,7 +64,6 @@ const std::vector<std::string> CreateTables = {
     "CREATE INDEX records_serial ON records (instrument_serial)",
     "CREATE INDEX records_test_date ON records (test_date)",
     "CREATE INDEX records_supersedes ON records (supersedes)",
-    ListedIndex,
     ("CREATE TABLE chain_head (one INTEGER PRIMARY KEY CHECK (one = 1), last_id BIGINT NOT NULL, "
      "hash TEXT NOT NULL)"),
 };
@@ -89,7 +97,7 @@ std::vector<std::string> Joined(std::vector<std::string> first,
 // transaction that sets the new version, so that two benches opening an old archive at once
 // bring it up once, and an archive is at one version or the other.
 const sql::Schema PostgresTables = {
-    Joined(CreateTables, Guards),
+    Joined(Joined(CreateTables, Guards), ListedKey),
     {
         // 1 to 2: each record names the program that graded it; one signed before has none.
         // Added last, where a new archive has it too; the listing's index holds it.
@@ -100,6 +108,9 @@ const sql::Schema PostgresTables = {
                        "DEFAULT ''"},
                       Guards),
                {"DROP INDEX IF EXISTS records_listed", ListedIndex}),
+        // 3 to 4: the primary key's index holds every listed column, in place of an index of
+        // its own. (An archive whose key a tool dropped gets it back.)
+        ListedKey,
     },
 };
 
@@ -211,7 +222,11 @@ public:
     PostgresConnection& operator=(const PostgresConnection&) = delete;
 
     const std::string& Location() const override { return m_location; }
-    std::string Placeholder(int n) const override { return "$" + std::to_string(n); }
+    std::string Placeholder(int n) const override
+    {
+        // Not "$" + text, which GCC 12 misreads as an overlapping copy (-Wrestrict).
+        return std::string(1, '$').append(std::to_string(n));
+    }
 
     // A query with its values bound; the text holds no value of the user's.
     std::unique_ptr<sql::Rows> Query(const std::string& sql,

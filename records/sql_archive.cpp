@@ -33,11 +33,6 @@ void Connection::CommitSigning(const StoredRecord&)
     Exec("COMMIT");
 }
 
-std::string Connection::ListedFrom(int, bool) const
-{
-    return "records";
-}
-
 namespace {
 
 // A row of Rows as the shared reader reads it.
@@ -198,10 +193,9 @@ private:
         std::vector<std::string> values;
         const std::string where = tables::Where(
             filter, [this](int n) { return P(n); }, values);
-        const std::unique_ptr<Rows> rows =
-            Query(std::string("SELECT ") + tables::RecordColumns + " FROM " +
-                      m_db->ListedFrom(m_version, Whole(filter)) + where + " ORDER BY id",
-                  std::vector<Value>(values.begin(), values.end()));
+        const std::unique_ptr<Rows> rows = Query(std::string("SELECT ") + tables::RecordColumns +
+                                                     " FROM records" + where + " ORDER BY id",
+                                                 std::vector<Value>(values.begin(), values.end()));
         while (rows->Next()) {
             each(Read(*rows, true));
         }
@@ -239,7 +233,6 @@ private:
             MakeTables();
         }
         const int version = Version();
-        m_version = version;
         if (m_db->ReadOnly() && version >= 2 && version < SchemaVersion) {
             // Read as it is: its records read the same; it is brought up to date when it is
             // next opened by someone who may write it.
@@ -301,7 +294,6 @@ private:
         if (change) {
             change->Commit();
         }
-        m_version = version;
     }
 
     void RefuseSuperseding(const Signing& signing)
@@ -337,7 +329,6 @@ private:
 
     std::unique_ptr<Connection> m_db;
     bool m_made = false;
-    int m_version = SchemaVersion;
 };
 
 } // namespace

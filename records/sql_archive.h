@@ -96,11 +96,6 @@ public:
     // An archive opened only to be read: never migrated, which only a writer may do.
     virtual bool ReadOnly() const { return false; }
     virtual const Schema& Tables() const = 0;
-
-    // The sources of the listing's rows, by the tables' version: a back end may read them from
-    // an index that holds every listed column rather than from the rows with the sheet files.
-    // whole: the listing of every record, with no filter.
-    virtual std::string ListedFrom(int version, bool whole) const;
 };
 
 // The archive over connection. create: the tables are made when the database holds none

@@ -4,6 +4,7 @@
 // the other; the write-ahead log lets readers go on meanwhile.
 #include "records/archive.h"
 #include "records/sql_archive.h"
+#include "records/tables.h"
 
 #include <cerrno>
 #include <cstring>
@@ -175,8 +176,15 @@ std::vector<std::string> Joined(std::vector<std::string> first,
     return first;
 }
 
+// Every listed column beside the id, so that a listing of the whole archive reads this index
+// alone (SQLite's planner takes it for a whole listing by itself): the table's rows hold the
+// sheet files, and stepping through them was most of a listing's time.
+const std::string ListedIndex =
+    std::string("CREATE INDEX IF NOT EXISTS records_listed ON records (") + tables::RecordColumns +
+    ")";
+
 const sql::Schema SqliteTables = {
-    Joined(CreateTables, Guards),
+    Joined(Joined(CreateTables, Guards), {ListedIndex}),
     {
         // 1 to 2: each record names the program that graded it; one signed before has none.
         // Added last, where a new archive has it too.
@@ -186,6 +194,8 @@ const sql::Schema SqliteTables = {
         Joined({"ALTER TABLE records ADD COLUMN test_set_overdue_reason TEXT NOT NULL DEFAULT "
                 "''"},
                Guards),
+        // 3 to 4: a listing of the whole archive reads the index of the listed columns.
+        {ListedIndex},
     },
 };
 
@@ -239,7 +249,11 @@ public:
     SqliteConnection& operator=(const SqliteConnection&) = delete;
 
     const std::string& Location() const override { return m_location; }
-    std::string Placeholder(int n) const override { return "?" + std::to_string(n); }
+    std::string Placeholder(int n) const override
+    {
+        // Not "?" + text, which GCC 12 misreads as an overlapping copy (-Wrestrict).
+        return std::string(1, '?').append(std::to_string(n));
+    }
     std::unique_ptr<sql::Rows> Query(const std::string& sql,
                                      const std::vector<sql::Value>& values) override
     {
