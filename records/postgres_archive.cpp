@@ -21,8 +21,8 @@ namespace {
 // Taken while the tables are made, so that two benches starting on an empty database at once
 // make them once.
 constexpr const char* SchemaLockQuery = "SELECT pg_advisory_xact_lock(7325012024)";
-// Rows fetched at a time when every sheet is read.
-constexpr int FetchRows = 500;
+// Rows fetched at a time when every sheet, or a whole listing, is read.
+constexpr int FetchRows = 1000;
 
 // Every listed column but the id: an index on the ids that holds them too is read alone by a
 // listing. The table's rows hold the sheet files, ten times what a listing needs, and reading
@@ -243,9 +243,10 @@ public:
     }
 
     // A cursor keeps the sheets from all being in memory at once.
-    void EachRow(const std::string& sql, const std::function<void(const sql::Rows&)>& each) override
+    void EachRow(const std::string& sql, const std::vector<sql::Value>& values,
+                 const std::function<void(const sql::Rows&)>& each) override
     {
-        Exec("DECLARE every_record NO SCROLL CURSOR FOR " + sql);
+        Run("DECLARE every_record NO SCROLL CURSOR FOR " + sql, values);
         const std::string fetch = "FETCH " + std::to_string(FetchRows) + " FROM every_record";
         for (;;) {
             const std::unique_ptr<Result> rows = Run(fetch, {});

@@ -20,9 +20,10 @@ Value Number(std::optional<double> value)
     return value ? Value(*value) : Value();
 }
 
-void Connection::EachRow(const std::string& sql, const std::function<void(const Rows&)>& each)
+void Connection::EachRow(const std::string& sql, const std::vector<Value>& values,
+                         const std::function<void(const Rows&)>& each)
 {
-    const std::unique_ptr<Rows> rows = Query(sql, {});
+    const std::unique_ptr<Rows> rows = Query(sql, values);
     while (rows->Next()) {
         each(*rows);
     }
@@ -145,7 +146,7 @@ public:
         const ChainHead head = Head();
         m_db->EachRow(std::string("SELECT ") + tables::RecordColumns +
                           ", sheet_file FROM records ORDER BY id",
-                      [&](const Rows& rows) { each(Read(rows, false)); });
+                      {}, [&](const Rows& rows) { each(Read(rows, false)); });
         transaction.Commit();
         return head;
     }
@@ -188,17 +189,18 @@ private:
         return {head->Int(0), head->Text(1)};
     }
 
+    // In one read transaction, a batch of rows at a time.
     template <typename Each> void ReadListed(const Filter& filter, Each each)
     {
         std::vector<std::string> values;
         const std::string where = tables::Where(
             filter, [this](int n) { return P(n); }, values);
-        const std::unique_ptr<Rows> rows = Query(std::string("SELECT ") + tables::RecordColumns +
-                                                     " FROM records" + where + " ORDER BY id",
-                                                 std::vector<Value>(values.begin(), values.end()));
-        while (rows->Next()) {
-            each(Read(*rows, true));
-        }
+        Transaction transaction = Begin(m_db->ReadBegin());
+        m_db->EachRow(std::string("SELECT ") + tables::RecordColumns + " FROM records" + where +
+                          " ORDER BY id",
+                      std::vector<Value>(values.begin(), values.end()),
+                      [&](const Rows& rows) { each(Read(rows, true)); });
+        transaction.Commit();
     }
 
     int Version()
