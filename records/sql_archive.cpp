@@ -129,14 +129,17 @@ public:
             listed.reserve(
                 static_cast<std::size_t>(std::clamp<std::int64_t>(Head().lastId, 0, MostReserved)));
         }
-        ReadListed(filter, [&](StoredRecord&& record) { listed.push_back(std::move(record)); });
+        // Each read in its place: a whole archive's records moved into it cost as much again.
+        ReadListed(filter, [&](const Rows& rows) {
+            tables::ReadRecordInto(Row{rows}, true, listed.emplace_back());
+        });
         return listed;
     }
 
     void EachListed(const Filter& filter,
                     const std::function<void(const StoredRecord&)>& each) override
     {
-        ReadListed(filter, [&](StoredRecord&& record) { each(record); });
+        ReadListed(filter, [&](const Rows& rows) { each(Read(rows, true)); });
     }
 
     ChainHead ForEach(const std::function<void(const StoredRecord&)>& each) override
@@ -189,8 +192,8 @@ private:
         return {head->Int(0), head->Text(1)};
     }
 
-    // In one read transaction, a batch of rows at a time.
-    template <typename Each> void ReadListed(const Filter& filter, Each each)
+    // In one read transaction, a batch of rows at a time; each is given the rows one by one.
+    void ReadListed(const Filter& filter, const std::function<void(const Rows&)>& each)
     {
         std::vector<std::string> values;
         const std::string where = tables::Where(
@@ -198,8 +201,7 @@ private:
         Transaction transaction = Begin(m_db->ReadBegin());
         m_db->EachRow(std::string("SELECT ") + tables::RecordColumns + " FROM records" + where +
                           " ORDER BY id",
-                      std::vector<Value>(values.begin(), values.end()),
-                      [&](const Rows& rows) { each(Read(rows, true)); });
+                      std::vector<Value>(values.begin(), values.end()), each);
         transaction.Commit();
     }
 
