@@ -91,8 +91,10 @@ struct Filter
 // The version of the tables this program writes; an archive of a newer one is refused, an
 // older one is brought up to it when it is opened. 2: each record names the program that
 // graded it. 3: the database refuses to change or remove a signed record, and a record keeps
-// why it was signed with a test set past its calibration.
-inline constexpr int SchemaVersion = 3;
+// why it was signed with a test set past its calibration. 4: a listing reads an index that
+// holds every listed column, not the rows that hold the sheet files (SQLite: an index of its
+// own; PostgreSQL: the primary key's, where it had one of its own since 2 that was passed over).
+inline constexpr int SchemaVersion = 4;
 
 class Archive
 {

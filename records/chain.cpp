@@ -37,8 +37,10 @@ std::string Sha256Hex(std::string_view bytes)
     // cost more than hashing a record.
     static const std::unique_ptr<EVP_MD, decltype(&EVP_MD_free)> sha256(
         EVP_MD_fetch(nullptr, "SHA256", nullptr), EVP_MD_free);
-    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
-                                                                          EVP_MD_CTX_free);
+    // And one context for each thread, begun again for each digest: a listing of a whole
+    // archive made and freed one for each of its records.
+    thread_local const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(
+        EVP_MD_CTX_new(), EVP_MD_CTX_free);
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
     unsigned int length = 0;
     if (!sha256 || !context || EVP_DigestInit_ex(context.get(), sha256.get(), nullptr) != 1 ||

@@ -54,23 +54,29 @@ Listing RecordsColumns(bool whole)
 std::vector<std::string> RecordRow(const StoredRecord& record, bool whole, bool altered)
 {
     const KeyFields& key = record.key;
-    std::vector<std::string> row = {std::to_string(record.id),
-                                    record.signedAt,
-                                    key.aircraft,
-                                    key.kind,
-                                    key.instrumentPart,
-                                    key.instrumentSerial,
-                                    key.testDate,
-                                    altered ? AlteredCell(key.verdict) : key.verdict,
-                                    Altitude(key.maxAltitudeFeet),
-                                    key.technician,
-                                    key.certificate,
-                                    Id(record.supersedes),
-                                    record.program,
-                                    record.testSetOverdueReason};
+    // Each cell made once in its place: a list of cells to copy from made every one twice, for
+    // each of a whole archive's rows.
+    std::vector<std::string> row;
+    row.reserve(whole ? 19 : 14);
+    row.push_back(std::to_string(record.id));
+    for (const std::string* text : {&record.signedAt, &key.aircraft, &key.kind, &key.instrumentPart,
+                                    &key.instrumentSerial, &key.testDate}) {
+        row.push_back(*text);
+    }
+    row.push_back(altered ? AlteredCell(key.verdict) : key.verdict);
+    row.push_back(Altitude(key.maxAltitudeFeet));
+    for (const std::string* text : {&key.technician, &key.certificate}) {
+        row.push_back(*text);
+    }
+    row.push_back(Id(record.supersedes));
+    for (const std::string* text : {&record.program, &record.testSetOverdueReason}) {
+        row.push_back(*text);
+    }
     if (whole) {
-        row.insert(row.end(), {record.reason, record.contentHash, record.previousHash,
-                               record.chainHash, record.sheetFile});
+        for (const std::string* text : {&record.reason, &record.contentHash, &record.previousHash,
+                                        &record.chainHash, &record.sheetFile}) {
+            row.push_back(*text);
+        }
     }
     return row;
 }

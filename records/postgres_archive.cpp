@@ -1,17 +1,18 @@
-// The archive in a PostgreSQL database shared by a shop's benches. A writer locks the chain
+// The archive in a PostgreSQL database shared by a shop's benches: the connection and the tables
+// in PostgreSQL's dialect; the flow of the archive is sql_archive's. A writer locks the chain
 // head's row before it reads it, so records signed at once from several benches extend the
 // chain one after the other; readers never wait.
 #include "records/archive.h"
-#include "records/chain.h"
-#include "records/signing.h"
+#include "records/sql_archive.h"
 #include "records/tables.h"
-#include "records/transaction.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <libpq-fe.h>
+#include <optional>
 #include <string_view>
+#include <variant>
 
 namespace records {
 
@@ -19,29 +20,38 @@ namespace {
 
 // Taken while the tables are made, so that two benches starting on an empty database at once
 // make them once.
-constexpr const char* SchemaLock = "SELECT pg_advisory_xact_lock(7325012024)";
-// Rows fetched at a time when every sheet is read.
-constexpr int FetchRows = 500;
+constexpr const char* SchemaLockQuery = "SELECT pg_advisory_xact_lock(7325012024)";
+// Rows fetched at a time when every sheet, or a whole listing, is read.
+constexpr int FetchRows = 1000;
 
-// The listed columns and the hashes beside the ids, so that a listing reads this index alone:
-// the table's rows hold the sheet files, ten times what a listing needs, and reading them all
-// was most of its time.
-constexpr const char* ListedIndex =
-    "CREATE INDEX records_listed ON records (id) INCLUDE (signed_at, aircraft, instrument_part, "
-    "instrument_serial, kind, test_date, technician, certificate, verdict, max_altitude_feet, "
-    "supersedes, reason, program, content_hash, previous_hash, chain_hash, "
-    "test_set_overdue_reason)";
-static_assert(std::string_view(ListedIndex)
-                      .find(std::string_view(tables::RecordColumns)
-                                .substr(std::string_view("id, ").size())) != std::string_view::npos,
+// Every listed column but the id: an index on the ids that holds them too is read alone by a
+// listing. The table's rows hold the sheet files, ten times what a listing needs, and reading
+// them all was most of its time.
+#define VELMORA_LISTED_INCLUDED                                                                    \
+    "signed_at, aircraft, instrument_part, instrument_serial, kind, test_date, technician, "       \
+    "certificate, verdict, max_altitude_feet, supersedes, reason, program, content_hash, "         \
+    "previous_hash, chain_hash, test_set_overdue_reason"
+static_assert(std::string_view(VELMORA_LISTED_INCLUDED) ==
+                  std::string_view(tables::RecordColumns).substr(std::string_view("id, ").size()),
               "the listing's index must hold every listed column");
+// The index versions 2 and 3 read a listing from, beside the primary key's.
+constexpr const char* ListedIndex =
+    "CREATE INDEX records_listed ON records (id) INCLUDE (" VELMORA_LISTED_INCLUDED ")";
+// Version 4: the primary key's index holds them, and is then the only index on the ids: the
+// planner took the primary key's plain index and read the rows beside an index that held all.
+const std::vector<std::string> ListedKey = {
+    ("ALTER TABLE records DROP CONSTRAINT IF EXISTS records_pkey, ADD CONSTRAINT records_pkey "
+     "PRIMARY KEY (id) INCLUDE (" VELMORA_LISTED_INCLUDED ")"),
+    "DROP INDEX IF EXISTS records_listed",
+};
+#undef VELMORA_LISTED_INCLUDED
 // The index as version 2 made it, before listings read the hashes.
 constexpr const char* ListedIndexVersion2 =
     "CREATE INDEX records_listed ON records (id) INCLUDE (signed_at, aircraft, instrument_part, "
     "instrument_serial, kind, test_date, technician, certificate, verdict, max_altitude_feet, "
     "supersedes, reason, program)";
 
-const char* const CreateTables[] = {
+const std::vector<std::string> CreateTables = {
     "CREATE TABLE velmora_schema (version INTEGER NOT NULL)",
     ("CREATE TABLE records (id BIGINT PRIMARY KEY, signed_at TEXT NOT NULL, aircraft TEXT NOT "
      "NULL, instrument_part TEXT NOT NULL, instrument_serial TEXT NOT NULL, kind TEXT NOT NULL, "
@@ -54,14 +64,13 @@ const char* const CreateTables[] = {
     "CREATE INDEX records_serial ON records (instrument_serial)",
     "CREATE INDEX records_test_date ON records (test_date)",
     "CREATE INDEX records_supersedes ON records (supersedes)",
-    ListedIndex,
     ("CREATE TABLE chain_head (one INTEGER PRIMARY KEY CHECK (one = 1), last_id BIGINT NOT NULL, "
      "hash TEXT NOT NULL)"),
 };
 
 // The database's own refusal to change or remove a signed record, or the chain head's row, so
 // that a slip with a database tool cannot do it either; the head row is only ever updated.
-const std::vector<const char*> Guards = {
+const std::vector<std::string> Guards = {
     ("CREATE OR REPLACE FUNCTION velmora_signed_records_stay() RETURNS trigger LANGUAGE plpgsql "
      "AS $$ BEGIN RAISE EXCEPTION 'a signed record is never changed or removed'; END $$"),
     "DROP TRIGGER IF EXISTS records_stay ON records",
@@ -77,25 +86,32 @@ const std::vector<const char*> Guards = {
     "CREATE INDEX IF NOT EXISTS records_content_hash ON records (content_hash)",
 };
 
-const std::vector<const char*> Version3 = [] {
-    std::vector<const char*> steps = {
-        "ALTER TABLE records ADD COLUMN test_set_overdue_reason TEXT NOT NULL DEFAULT ''"};
-    steps.insert(steps.end(), Guards.begin(), Guards.end());
-    steps.push_back("DROP INDEX IF EXISTS records_listed");
-    steps.push_back(ListedIndex);
-    return steps;
-}();
+std::vector<std::string> Joined(std::vector<std::string> first,
+                                const std::vector<std::string>& then)
+{
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}
 
-// Each entry brings the tables from version (its index + 1) to the next, under the schema lock
-// and in the transaction that sets the new version, so that two benches opening an old archive
-// at once bring it up once, and an archive is at one version or the other.
-const std::vector<std::vector<const char*>> Migrations = {
-    // 1 to 2: each record names the program that graded it; one signed before has none. Added
-    // last, where a new archive has it too; the listing's index holds it.
-    {"ALTER TABLE records ADD COLUMN program TEXT NOT NULL DEFAULT ''", ListedIndexVersion2},
-    // 2 to 3: the database refuses to change or remove a signed record, and a listing reads
-    // the hashes to check what it shows.
-    Version3,
+// Each step brings the tables from a version to the next, under the schema lock and in the
+// transaction that sets the new version, so that two benches opening an old archive at once
+// bring it up once, and an archive is at one version or the other.
+const sql::Schema PostgresTables = {
+    Joined(Joined(CreateTables, Guards), ListedKey),
+    {
+        // 1 to 2: each record names the program that graded it; one signed before has none.
+        // Added last, where a new archive has it too; the listing's index holds it.
+        {"ALTER TABLE records ADD COLUMN program TEXT NOT NULL DEFAULT ''", ListedIndexVersion2},
+        // 2 to 3: the database refuses to change or remove a signed record, and a listing
+        // reads the hashes to check what it shows.
+        Joined(Joined({"ALTER TABLE records ADD COLUMN test_set_overdue_reason TEXT NOT NULL "
+                       "DEFAULT ''"},
+                      Guards),
+               {"DROP INDEX IF EXISTS records_listed", ListedIndex}),
+        // 3 to 4: the primary key's index holds every listed column, in place of an index of
+        // its own. (An archive whose key a tool dropped gets it back.)
+        ListedKey,
+    },
 };
 
 // libpq's messages run over several lines; the first says what happened.
@@ -109,83 +125,70 @@ std::string FirstLine(const char* message)
     return text.empty() ? std::string("the server gave no reason") : OneLine(text);
 }
 
-class Result
+// A result and its rows, read one at a time.
+class Result : public sql::Rows
 {
 public:
     explicit Result(PGresult* result) : m_result(result) {}
-    ~Result() { PQclear(m_result); }
-    Result(Result&& other) noexcept : m_result(other.m_result) { other.m_result = nullptr; }
+    ~Result() override { PQclear(m_result); }
     Result(const Result&) = delete;
     Result& operator=(const Result&) = delete;
-    Result& operator=(Result&&) = delete;
 
     ExecStatusType Status() const { return PQresultStatus(m_result); }
     const PGresult* Get() const { return m_result; }
-    int Rows() const { return PQntuples(m_result); }
-    bool Null(int row, int column) const { return PQgetisnull(m_result, row, column) != 0; }
-    std::string_view View(int row, int column) const
+    int Count() const { return PQntuples(m_result); }
+
+    bool Next() override { return ++m_row < Count(); }
+    bool Null(int column) const override { return PQgetisnull(m_result, m_row, column) != 0; }
+    std::string Text(int column) const override { return std::string(View(column)); }
+    std::int64_t Int(int column) const override
     {
-        return {PQgetvalue(m_result, row, column),
-                static_cast<std::size_t>(PQgetlength(m_result, row, column))};
-    }
-    std::string Text(int row, int column) const { return std::string(View(row, column)); }
-    std::int64_t Int(int row, int column) const
-    {
-        const std::string_view text = View(row, column);
+        const std::string_view text = View(column);
         std::int64_t value = 0;
         std::from_chars(text.data(), text.data() + text.size(), value);
         return value;
     }
-    // Listed: the key fields and the hashes; else the sheet file too.
     // The server writes the shortest text that reads back as the same double.
-    double Double(int row, int column) const
+    double Double(int column) const override
     {
-        const std::string_view text = View(row, column);
+        const std::string_view text = View(column);
         double value = 0.0;
         std::from_chars(text.data(), text.data() + text.size(), value);
         return value;
     }
-    StoredRecord Record(int row, bool listed) const
-    {
-        // One row of the result, as the shared reader reads a row.
-        struct Row
-        {
-            const Result& result;
-            int row;
-            std::int64_t Int(int column) const { return result.Int(row, column); }
-            double Double(int column) const { return result.Double(row, column); }
-            std::string Text(int column) const { return result.Text(row, column); }
-            bool Null(int column) const { return result.Null(row, column); }
-        };
-        return tables::ReadRecord(Row{*this, row}, listed);
-    }
 
 private:
+    std::string_view View(int column) const
+    {
+        return {PQgetvalue(m_result, m_row, column),
+                static_cast<std::size_t>(PQgetlength(m_result, m_row, column))};
+    }
+
     PGresult* m_result;
+    int m_row = -1;
 };
 
-// A parameter: a text, or SQL NULL.
-using Parameter = std::optional<std::string>;
-
-Parameter Number(std::optional<std::int64_t> value)
+// A value as the text the server reads, or SQL NULL.
+std::optional<std::string> Parameter(const sql::Value& value)
 {
-    return value ? Parameter(std::to_string(*value)) : std::nullopt;
-}
-
-Parameter Number(std::optional<double> value)
-{
-    if (!value) {
-        return std::nullopt;
+    if (const auto* number = std::get_if<std::int64_t>(&value)) {
+        return std::to_string(*number);
     }
-    std::array<char, 32> text{};
-    const auto end = std::to_chars(text.data(), text.data() + text.size(), *value).ptr;
-    return std::string(text.data(), end);
+    if (const auto* real = std::get_if<double>(&value)) {
+        std::array<char, 32> text{};
+        const auto end = std::to_chars(text.data(), text.data() + text.size(), *real).ptr;
+        return std::string(text.data(), end);
+    }
+    if (const auto* text = std::get_if<std::string_view>(&value)) {
+        return std::string(*text);
+    }
+    return std::nullopt;
 }
 
-class PostgresArchive : public Archive
+class PostgresConnection : public sql::Connection
 {
 public:
-    PostgresArchive(const std::string& url, std::chrono::milliseconds wait)
+    PostgresConnection(const std::string& url, std::chrono::milliseconds wait)
         : m_location(Redacted(url)), m_wait(wait)
     {
         m_connection = PQconnectdb(ClientLocation(url).c_str());
@@ -209,148 +212,96 @@ public:
             }
             Exec("SET client_min_messages = warning");
             Exec("SET lock_timeout = " + std::to_string(std::max<long long>(1, wait.count())));
-            Prepare();
         } catch (...) {
             PQfinish(m_connection);
             throw;
         }
     }
-    ~PostgresArchive() override { PQfinish(m_connection); }
+    ~PostgresConnection() override { PQfinish(m_connection); }
+    PostgresConnection(const PostgresConnection&) = delete;
+    PostgresConnection& operator=(const PostgresConnection&) = delete;
 
-    StoredRecord Append(const Signing& signing) override
+    const std::string& Location() const override { return m_location; }
+    std::string Placeholder(int n) const override
     {
-        CheckSigning(signing);
-        Transaction transaction = Begin("BEGIN");
-        const Result locked =
-            Query("SELECT last_id, hash FROM chain_head WHERE one = 1 FOR UPDATE", {});
-        if (locked.Rows() != 1) {
-            throw ArchiveError(tables::LostHead(m_location));
-        }
-        if (signing.supersedes) {
-            RefuseSuperseding(signing);
-        }
-        const StoredRecord record =
-            Sealed(signing, locked.Int(0, 0) + 1, locked.Text(0, 1), SigningTime());
-        RefuseDuplicate(signing, record.contentHash);
-        const KeyFields& key = record.key;
-        Query(std::string("INSERT INTO records (") + tables::RecordColumns +
-                  ", sheet_file) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, "
-                  "$13, $14, $15, $16, $17, $18, $19)",
-              {std::to_string(record.id), record.signedAt, key.aircraft, key.instrumentPart,
-               key.instrumentSerial, key.kind, key.testDate, key.technician, key.certificate,
-               key.verdict, Number(key.maxAltitudeFeet), Number(record.supersedes), record.reason,
-               record.program, record.contentHash, record.previousHash, record.chainHash,
-               record.testSetOverdueReason, record.sheetFile});
-        Query("UPDATE chain_head SET last_id = $1, hash = $2 WHERE one = 1",
-              {std::to_string(record.id), record.chainHash});
-        transaction.Commit([&] {
-            const Result committed(PQexec(m_connection, "COMMIT"));
-            if (committed.Status() == PGRES_COMMAND_OK) {
-                return;
-            }
-            if (PQstatus(m_connection) != CONNECTION_OK) {
-                // The server may have stored it before the answer was lost: signing again at
-                // once could keep the same sheet twice.
-                throw CommitUnknown(
-                    "lost the connection to the archive " + m_location +
-                        " while the record was committed: it may be stored, as record " +
-                        std::to_string(record.id) + " with chain head " + record.chainHash +
-                        "; check with records list before signing it again",
-                    record);
-            }
-            Fail(committed.Get());
-        });
-        return record;
+        // Not "$" + text, which GCC 12 misreads as an overlapping copy (-Wrestrict).
+        return std::string(1, '$').append(std::to_string(n));
     }
 
-    std::optional<StoredRecord> Find(std::int64_t id) override
+    // A query with its values bound; the text holds no value of the user's.
+    std::unique_ptr<sql::Rows> Query(const std::string& sql,
+                                     const std::vector<sql::Value>& values) override
     {
-        const Result found = Query(std::string("SELECT ") + tables::RecordColumns +
-                                       ", sheet_file FROM records WHERE id = $1",
-                                   {std::to_string(id)});
-        if (found.Rows() == 0) {
-            return std::nullopt;
-        }
-        return found.Record(0, false);
+        return Run(sql, values);
     }
-
-    std::optional<std::int64_t> SupersededBy(std::int64_t id) override
+    void Exec(const std::string& sql) override { Run(sql, {}); }
+    void Rollback() override
     {
-        const Result later =
-            Query("SELECT id FROM records WHERE supersedes = $1 ORDER BY id LIMIT 1",
-                  {std::to_string(id)});
-        if (later.Rows() == 0) {
-            return std::nullopt;
-        }
-        return later.Int(0, 0);
-    }
-
-    std::vector<StoredRecord> List(const Filter& filter) override
-    {
-        const Result listed = Listed(filter);
-        std::vector<StoredRecord> records;
-        records.reserve(static_cast<std::size_t>(listed.Rows()));
-        for (int row = 0; row < listed.Rows(); ++row) {
-            records.push_back(listed.Record(row, true));
-        }
-        return records;
-    }
-
-    void EachListed(const Filter& filter,
-                    const std::function<void(const StoredRecord&)>& each) override
-    {
-        const Result listed = Listed(filter);
-        for (int row = 0; row < listed.Rows(); ++row) {
-            each(listed.Record(row, true));
+        if (PQstatus(m_connection) == CONNECTION_OK) {
+            PQclear(PQexec(m_connection, "ROLLBACK"));
         }
     }
 
-    ChainHead ForEach(const std::function<void(const StoredRecord&)>& each) override
+    // A cursor keeps the sheets from all being in memory at once.
+    void EachRow(const std::string& sql, const std::vector<sql::Value>& values,
+                 const std::function<void(const sql::Rows&)>& each) override
     {
-        // One snapshot for the head and the records; a cursor keeps the sheets from all being
-        // in memory at once.
-        Transaction transaction = Begin("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
-        const ChainHead head = Head();
-        Exec(std::string("DECLARE every_record NO SCROLL CURSOR FOR SELECT ") +
-             tables::RecordColumns + ", sheet_file FROM records ORDER BY id");
+        Run("DECLARE every_record NO SCROLL CURSOR FOR " + sql, values);
         const std::string fetch = "FETCH " + std::to_string(FetchRows) + " FROM every_record";
         for (;;) {
-            const Result rows = Query(fetch, {});
-            for (int row = 0; row < rows.Rows(); ++row) {
-                each(rows.Record(row, false));
+            const std::unique_ptr<Result> rows = Run(fetch, {});
+            while (rows->Next()) {
+                each(*rows);
             }
-            if (rows.Rows() < FetchRows) {
+            if (rows->Count() < FetchRows) {
                 break;
             }
         }
-        transaction.Commit();
-        return head;
+        Exec("CLOSE every_record");
     }
 
-    ChainHead Head() override
+    void CommitSigning(const StoredRecord& record) override
     {
-        const Result head = Query("SELECT last_id, hash FROM chain_head WHERE one = 1", {});
-        if (head.Rows() != 1) {
-            throw ArchiveError(tables::LostHead(m_location));
+        const Result committed(PQexec(m_connection, "COMMIT"));
+        if (committed.Status() == PGRES_COMMAND_OK) {
+            return;
         }
-        return {head.Int(0, 0), head.Text(0, 1)};
+        if (PQstatus(m_connection) != CONNECTION_OK) {
+            // The server may have stored it before the answer was lost: signing again at once
+            // could keep the same sheet twice.
+            throw CommitUnknown("lost the connection to the archive " + m_location +
+                                    " while the record was committed: it may be stored, as "
+                                    "record " +
+                                    std::to_string(record.id) + " with chain head " +
+                                    record.chainHash +
+                                    "; check with records list before signing it again",
+                                record);
+        }
+        Fail(committed.Get());
     }
 
-    const std::string& Location() const override { return m_location; }
-    bool Made() const override { return m_made; }
+    // A writer locks the chain head's row before it reads it; readers never wait.
+    std::string WriteBegin() const override { return "BEGIN"; }
+    std::string HeadLock() const override { return " FOR UPDATE"; }
+    // One snapshot for the head and the records.
+    std::string ReadBegin() const override
+    {
+        return "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
+    }
+    std::string SchemaBegin() const override { return "BEGIN"; }
+    std::string SchemaLock() const override { return SchemaLockQuery; }
+    bool HasTable(const std::string& name) override
+    {
+        const std::unique_ptr<Result> found =
+            Run("SELECT to_regclass($1) IS NOT NULL", {std::string_view(name)});
+        found->Next();
+        return found->Text(0) == "t";
+    }
+    bool Vacant() override { return !HasTable("records") && !HasTable("chain_head"); }
+    std::string ForeignTables() const override { return "another program's records table"; }
+    const sql::Schema& Tables() const override { return PostgresTables; }
 
 private:
-    // With the hashes, so that what is listed can be checked against them.
-    Result Listed(const Filter& filter)
-    {
-        std::vector<std::string> values;
-        const std::string where = tables::Where(
-            filter, [](int n) { return "$" + std::to_string(n); }, values);
-        return Query(std::string("SELECT ") + tables::RecordColumns + " FROM records" + where +
-                         " ORDER BY id",
-                     std::vector<Parameter>(values.begin(), values.end()));
-    }
-
     [[noreturn]] void Fail(const PGresult* result = nullptr)
     {
         const char* state =
@@ -365,123 +316,36 @@ private:
         throw ArchiveError(m_location + ": " + message);
     }
 
-    // A query with its values bound; the text holds no value of the user's.
-    Result Query(const std::string& sql, const std::vector<Parameter>& parameters)
+    std::unique_ptr<Result> Run(const std::string& sql, const std::vector<sql::Value>& values)
     {
-        std::vector<const char*> values;
-        values.reserve(parameters.size());
-        for (const Parameter& parameter : parameters) {
-            values.push_back(parameter ? parameter->c_str() : nullptr);
+        std::vector<std::optional<std::string>> texts;
+        texts.reserve(values.size());
+        std::vector<const char*> pointers;
+        pointers.reserve(values.size());
+        for (const sql::Value& value : values) {
+            texts.push_back(Parameter(value));
+            pointers.push_back(texts.back() ? texts.back()->c_str() : nullptr);
         }
-        Result result(PQexecParams(m_connection, sql.c_str(), static_cast<int>(values.size()),
-                                   nullptr, values.data(), nullptr, nullptr, 0));
-        const ExecStatusType status = result.Status();
+        auto result = std::make_unique<Result>(
+            PQexecParams(m_connection, sql.c_str(), static_cast<int>(pointers.size()), nullptr,
+                         pointers.data(), nullptr, nullptr, 0));
+        const ExecStatusType status = result->Status();
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-            Fail(result.Get());
+            Fail(result->Get());
         }
         return result;
-    }
-
-    void Exec(const std::string& sql) { Query(sql, {}); }
-
-    Transaction Begin(const std::string& begin)
-    {
-        return Transaction([this](const std::string& sql) { Exec(sql); }, [this] { Rollback(); },
-                           begin);
-    }
-
-    void Rollback()
-    {
-        if (PQstatus(m_connection) == CONNECTION_OK) {
-            PQclear(PQexec(m_connection, "ROLLBACK"));
-        }
-    }
-
-    bool Exists(const char* table)
-    {
-        return Query("SELECT to_regclass($1) IS NOT NULL", {std::string(table)}).Text(0, 0) == "t";
-    }
-
-    void Prepare()
-    {
-        Transaction transaction = Begin("BEGIN");
-        Exec(SchemaLock);
-        if (!Exists("velmora_schema")) {
-            if (Exists("records") || Exists("chain_head")) {
-                throw ArchiveError(m_location +
-                                   " is not a records archive: it holds another program's "
-                                   "records table");
-            }
-            for (const char* sql : CreateTables) {
-                Exec(sql);
-            }
-            for (const char* sql : Guards) {
-                Exec(sql);
-            }
-            m_made = true;
-            Query("INSERT INTO velmora_schema (version) VALUES ($1)",
-                  {std::to_string(SchemaVersion)});
-            Query("INSERT INTO chain_head (one, last_id, hash) VALUES (1, 0, $1)",
-                  {std::string(GenesisHash)});
-        }
-        const Result version = Query("SELECT max(version) FROM velmora_schema", {});
-        if (version.Null(0, 0)) {
-            throw ArchiveError(tables::SchemaMissing(m_location));
-        }
-        const int found = static_cast<int>(version.Int(0, 0));
-        if (found > SchemaVersion) {
-            throw ArchiveError(tables::SchemaNewer(m_location, found));
-        }
-        if (found < 1) {
-            throw ArchiveError(tables::SchemaForeign(m_location, found));
-        }
-        for (int at = found; at < SchemaVersion; ++at) {
-            for (const char* sql : Migrations[static_cast<std::size_t>(at - 1)]) {
-                Exec(sql);
-            }
-            Query("UPDATE velmora_schema SET version = $1", {std::to_string(at + 1)});
-        }
-        transaction.Commit();
-    }
-
-    void RefuseSuperseding(const Signing& signing)
-    {
-        const std::string text = std::to_string(*signing.supersedes);
-        const Result corrected = Query(
-            std::string("SELECT ") + tables::RecordColumns + " FROM records WHERE id = $1", {text});
-        if (corrected.Rows() == 0) {
-            throw SigningRefused(tables::NoneToSupersede(text));
-        }
-        CheckCorrection(corrected.Record(0, true), signing);
-        const Result later = Query("SELECT id FROM records WHERE supersedes = $1", {text});
-        if (later.Rows() != 0) {
-            throw SigningRefused(tables::SupersededAlready(text, later.Text(0, 0)));
-        }
-    }
-
-    // The same sheet signed twice would stand twice.
-    void RefuseDuplicate(const Signing& signing, const std::string& contentHash)
-    {
-        const Result same =
-            Query("SELECT id FROM records r WHERE content_hash = $1 AND NOT EXISTS (SELECT 1 FROM "
-                  "records s WHERE s.supersedes = r.id) ORDER BY id LIMIT 1",
-                  {contentHash});
-        if (same.Rows() != 0 && signing.supersedes != same.Int(0, 0)) {
-            throw SigningRefused(AlreadySigned(same.Int(0, 0)));
-        }
     }
 
     std::string m_location;
     std::chrono::milliseconds m_wait;
     PGconn* m_connection = nullptr;
-    bool m_made = false;
 };
 
 } // namespace
 
 std::unique_ptr<Archive> OpenPostgresArchive(const std::string& url, std::chrono::milliseconds wait)
 {
-    return std::make_unique<PostgresArchive>(url, wait);
+    return sql::OpenSqlArchive(std::make_unique<PostgresConnection>(url, wait), true, false);
 }
 
 } // namespace records

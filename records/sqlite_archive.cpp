@@ -1,13 +1,11 @@
-// The archive in one SQLite file. Writers take the file's write lock before they read the
-// chain head (BEGIN IMMEDIATE), so two benches signing at once extend the chain one after the
-// other; the write-ahead log lets readers go on meanwhile.
+// The archive in one SQLite file: the connection, the file and the tables in SQLite's dialect;
+// the flow of the archive is sql_archive's. Writers take the file's write lock before they read
+// the chain head (BEGIN IMMEDIATE), so two benches signing at once extend the chain one after
+// the other; the write-ahead log lets readers go on meanwhile.
 #include "records/archive.h"
-#include "records/chain.h"
-#include "records/signing.h"
+#include "records/sql_archive.h"
 #include "records/tables.h"
-#include "records/transaction.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -16,12 +14,11 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <variant>
 
 namespace records {
 
 namespace {
-
-class SqliteArchive;
 
 // path as the path of an SQLite URI: the characters a URI gives a meaning to, escaped.
 std::string UriPath(const std::string& path)
@@ -41,40 +38,84 @@ std::string UriPath(const std::string& path)
     return uri.starts_with("//") ? "/" + uri.substr(uri.find_first_not_of('/') - 1) : uri;
 }
 
-class Statement
+// The connection's last error as an ArchiveError: a lock waited for in vain, or SQLite's
+// message.
+[[noreturn]] void SqliteFail(sqlite3* db, const std::string& location,
+                             std::chrono::milliseconds wait)
+{
+    if (sqlite3_errcode(db) == SQLITE_BUSY) {
+        throw ArchiveError(LockedMessage(location, wait));
+    }
+    throw ArchiveError(OneLine(location + ": " + sqlite3_errmsg(db)));
+}
+
+// A statement and the rows it answers. It is run as it is made, so that a statement without
+// rows has done its work when Query returns.
+class SqliteRows : public sql::Rows
 {
 public:
-    Statement(sqlite3* db, const std::string& location, const std::string& sql,
-              std::chrono::milliseconds wait = LockWait)
+    SqliteRows(sqlite3* db, const std::string& location, std::chrono::milliseconds wait,
+               const std::string& sql, const std::vector<sql::Value>& values)
         : m_db(db), m_location(location), m_wait(wait)
     {
         if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &m_statement,
                                nullptr) != SQLITE_OK) {
             Fail();
         }
+        int index = 1;
+        for (const sql::Value& value : values) {
+            Bind(index++, value);
+        }
+        m_pending = Step();
     }
-    ~Statement() { sqlite3_finalize(m_statement); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
+    ~SqliteRows() override { sqlite3_finalize(m_statement); }
+    SqliteRows(const SqliteRows&) = delete;
+    SqliteRows& operator=(const SqliteRows&) = delete;
 
-    void Bind(int index, const std::string& text)
+    bool Next() override
     {
-        Check(sqlite3_bind_text(m_statement, index, text.data(), static_cast<int>(text.size()),
-                                SQLITE_TRANSIENT));
+        if (m_first) {
+            m_first = false;
+            return m_pending;
+        }
+        return m_pending && (m_pending = Step());
     }
-    void Bind(int index, std::int64_t value)
+    std::int64_t Int(int column) const override
     {
-        Check(sqlite3_bind_int64(m_statement, index, value));
+        return sqlite3_column_int64(m_statement, column);
     }
-    void Bind(int index, std::optional<std::int64_t> value)
+    bool Null(int column) const override
     {
-        Check(value ? sqlite3_bind_int64(m_statement, index, *value)
-                    : sqlite3_bind_null(m_statement, index));
+        return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
     }
-    void Bind(int index, std::optional<double> value)
+    std::string Text(int column) const override
     {
-        Check(value ? sqlite3_bind_double(m_statement, index, *value)
-                    : sqlite3_bind_null(m_statement, index));
+        const unsigned char* text = sqlite3_column_text(m_statement, column);
+        if (text == nullptr) {
+            return {};
+        }
+        return std::string(reinterpret_cast<const char*>(text),
+                           static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)));
+    }
+    double Double(int column) const override { return sqlite3_column_double(m_statement, column); }
+
+private:
+    void Bind(int index, const sql::Value& value)
+    {
+        int result = SQLITE_OK;
+        if (const auto* number = std::get_if<std::int64_t>(&value)) {
+            result = sqlite3_bind_int64(m_statement, index, *number);
+        } else if (const auto* real = std::get_if<double>(&value)) {
+            result = sqlite3_bind_double(m_statement, index, *real);
+        } else if (const auto* text = std::get_if<std::string_view>(&value)) {
+            result = sqlite3_bind_text(m_statement, index, text->data(),
+                                       static_cast<int>(text->size()), SQLITE_TRANSIENT);
+        } else {
+            result = sqlite3_bind_null(m_statement, index);
+        }
+        if (result != SQLITE_OK) {
+            Fail();
+        }
     }
     // True with a row to read.
     bool Step()
@@ -88,43 +129,18 @@ public:
         }
         return false;
     }
-    std::int64_t Int(int column) const { return sqlite3_column_int64(m_statement, column); }
-    bool Null(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
-    std::string Text(int column) const
-    {
-        const unsigned char* text = sqlite3_column_text(m_statement, column);
-        if (text == nullptr) {
-            return {};
-        }
-        return std::string(reinterpret_cast<const char*>(text),
-                           static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)));
-    }
-    double Double(int column) const { return sqlite3_column_double(m_statement, column); }
-    // Listed: the key fields and the hashes; else the sheet file too.
-    StoredRecord Record(bool listed) const { return tables::ReadRecord(*this, listed); }
-
-private:
-    void Check(int result)
-    {
-        if (result != SQLITE_OK) {
-            Fail();
-        }
-    }
-    [[noreturn]] void Fail()
-    {
-        if (sqlite3_errcode(m_db) == SQLITE_BUSY) {
-            throw ArchiveError(LockedMessage(m_location, m_wait));
-        }
-        throw ArchiveError(OneLine(m_location + ": " + sqlite3_errmsg(m_db)));
-    }
+    [[noreturn]] void Fail() const { SqliteFail(m_db, m_location, m_wait); }
 
     sqlite3* m_db;
     const std::string& m_location;
     std::chrono::milliseconds m_wait;
     sqlite3_stmt* m_statement = nullptr;
+    bool m_first = true;
+    bool m_pending = false;
 };
 
-const char* const CreateTables[] = {
+// The tables as this program makes them new.
+const std::vector<std::string> CreateTables = {
     "CREATE TABLE velmora_schema (version INTEGER NOT NULL)",
     ("CREATE TABLE records (id INTEGER PRIMARY KEY, signed_at TEXT NOT NULL, aircraft TEXT NOT "
      "NULL, instrument_part TEXT NOT NULL, instrument_serial TEXT NOT NULL, kind TEXT NOT NULL, "
@@ -142,7 +158,7 @@ const char* const CreateTables[] = {
 
 // The database's own refusal to change or remove a signed record, so that a slip with a
 // database tool cannot do it either; the chain head row is only ever updated.
-const std::vector<const char*> Guards = {
+const std::vector<std::string> Guards = {
     ("CREATE TRIGGER IF NOT EXISTS records_never_updated BEFORE UPDATE ON records BEGIN SELECT "
      "RAISE(ABORT, 'a signed record is never changed'); END"),
     ("CREATE TRIGGER IF NOT EXISTS records_never_deleted BEFORE DELETE ON records BEGIN SELECT "
@@ -153,28 +169,42 @@ const std::vector<const char*> Guards = {
     "CREATE INDEX IF NOT EXISTS records_content_hash ON records (content_hash)",
 };
 
-const std::vector<const char*> Version3 = [] {
-    std::vector<const char*> steps = {
-        "ALTER TABLE records ADD COLUMN test_set_overdue_reason TEXT NOT NULL DEFAULT ''"};
-    steps.insert(steps.end(), Guards.begin(), Guards.end());
-    return steps;
-}();
+std::vector<std::string> Joined(std::vector<std::string> first,
+                                const std::vector<std::string>& then)
+{
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}
 
-// Each entry brings the tables from version (its index + 1) to the next, in the transaction
-// that sets the new version, so that an archive is at one version or the other.
-const std::vector<std::vector<const char*>> Migrations = {
-    // 1 to 2: each record names the program that graded it; one signed before has none. Added
-    // last, where a new archive has it too.
-    {"ALTER TABLE records ADD COLUMN program TEXT NOT NULL DEFAULT ''"},
-    // 2 to 3: the database refuses to change or remove a signed record, and a record keeps why
-    // it was signed with a test set past its calibration.
-    Version3,
+// Every listed column beside the id, so that a listing of the whole archive reads this index
+// alone (SQLite's planner takes it for a whole listing by itself): the table's rows hold the
+// sheet files, and stepping through them was most of a listing's time.
+const std::string ListedIndex =
+    std::string("CREATE INDEX IF NOT EXISTS records_listed ON records (") + tables::RecordColumns +
+    ")";
+
+const sql::Schema SqliteTables = {
+    Joined(Joined(CreateTables, Guards), {ListedIndex}),
+    {
+        // 1 to 2: each record names the program that graded it; one signed before has none.
+        // Added last, where a new archive has it too.
+        {"ALTER TABLE records ADD COLUMN program TEXT NOT NULL DEFAULT ''"},
+        // 2 to 3: the database refuses to change or remove a signed record, and a record keeps
+        // why it was signed with a test set past its calibration.
+        Joined({"ALTER TABLE records ADD COLUMN test_set_overdue_reason TEXT NOT NULL DEFAULT "
+                "''"},
+               Guards),
+        // 3 to 4: a listing of the whole archive reads the index of the listed columns.
+        {ListedIndex},
+    },
 };
 
-class SqliteArchive : public Archive
+class SqliteConnection : public sql::Connection
 {
 public:
-    SqliteArchive(const std::string& path, bool create, std::chrono::milliseconds wait)
+    // made: set when the file is made here.
+    SqliteConnection(const std::string& path, bool create, std::chrono::milliseconds wait,
+                     bool& made)
         : m_location(path), m_wait(wait)
     {
         std::error_code error;
@@ -182,7 +212,7 @@ public:
         if (!exists && !create) {
             throw ArchiveError("no archive at " + path + " (nothing has been signed into it)");
         }
-        m_made = !exists;
+        made = !exists;
         if (!exists) {
             MakePrivately(path);
         }
@@ -204,292 +234,66 @@ public:
             // A damaged file must not be able to widen what SQL does to it.
             sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
             sqlite3_busy_timeout(m_db, static_cast<int>(wait.count()));
-            Prepare(create);
+            // Each commit waits for the disk: a chain head printed once a record is signed
+            // must survive a power cut, or the noted head would later read as tampering.
+            if (!m_readOnly) {
+                Exec("PRAGMA synchronous = FULL");
+            }
         } catch (...) {
             sqlite3_close(m_db);
             throw;
         }
     }
-    ~SqliteArchive() override { sqlite3_close(m_db); }
-
-    StoredRecord Append(const Signing& signing) override
-    {
-        CheckSigning(signing);
-        Transaction transaction = Begin("BEGIN IMMEDIATE");
-        const ChainHead head = Head();
-        if (signing.supersedes) {
-            RefuseSuperseding(signing);
-        }
-        const StoredRecord record = Sealed(signing, head.lastId + 1, head.hash, SigningTime());
-        RefuseDuplicate(signing, record.contentHash);
-        Statement insert(m_db, m_location,
-                         std::string("INSERT INTO records (") + tables::RecordColumns +
-                             ", sheet_file) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
-                             "?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19)");
-        insert.Bind(1, record.id);
-        insert.Bind(2, record.signedAt);
-        const KeyFields& key = record.key;
-        int index = 3;
-        for (const std::string* text :
-             {&key.aircraft, &key.instrumentPart, &key.instrumentSerial, &key.kind, &key.testDate,
-              &key.technician, &key.certificate, &key.verdict}) {
-            insert.Bind(index++, *text);
-        }
-        insert.Bind(11, key.maxAltitudeFeet);
-        insert.Bind(12, record.supersedes);
-        insert.Bind(13, record.reason);
-        insert.Bind(14, record.program);
-        insert.Bind(15, record.contentHash);
-        insert.Bind(16, record.previousHash);
-        insert.Bind(17, record.chainHash);
-        insert.Bind(18, record.testSetOverdueReason);
-        insert.Bind(19, record.sheetFile);
-        insert.Step();
-        Statement update(m_db, m_location,
-                         "UPDATE chain_head SET last_id = ?1, hash = ?2 WHERE one = 1");
-        update.Bind(1, record.id);
-        update.Bind(2, record.chainHash);
-        update.Step();
-        transaction.Commit();
-        return record;
-    }
-
-    std::optional<StoredRecord> Find(std::int64_t id) override
-    {
-        Statement select(m_db, m_location,
-                         std::string("SELECT ") + tables::RecordColumns +
-                             ", sheet_file FROM records WHERE id = ?1");
-        select.Bind(1, id);
-        if (!select.Step()) {
-            return std::nullopt;
-        }
-        return select.Record(false);
-    }
-
-    std::optional<std::int64_t> SupersededBy(std::int64_t id) override
-    {
-        Statement select(m_db, m_location,
-                         "SELECT id FROM records WHERE supersedes = ?1 ORDER BY id LIMIT 1");
-        select.Bind(1, id);
-        if (!select.Step()) {
-            return std::nullopt;
-        }
-        return select.Int(0);
-    }
-
-    std::vector<StoredRecord> List(const Filter& filter) override
-    {
-        std::vector<StoredRecord> listed;
-        if (filter.aircraft.empty() && filter.serial.empty() && filter.kind.empty() &&
-            filter.since.empty() && filter.until.empty()) {
-            // The whole archive: room for as many as the chain head says it holds, so that
-            // they are not all moved as the list grows. Only a hint, held to a sane size: the
-            // head row may have been changed.
-            constexpr std::int64_t MostReserved = 4000000;
-            listed.reserve(
-                static_cast<std::size_t>(std::clamp<std::int64_t>(Head().lastId, 0, MostReserved)));
-        }
-        ReadListed(filter, [&](StoredRecord&& record) { listed.push_back(std::move(record)); });
-        return listed;
-    }
-
-    void EachListed(const Filter& filter,
-                    const std::function<void(const StoredRecord&)>& each) override
-    {
-        ReadListed(filter, [&](StoredRecord&& record) { each(record); });
-    }
-
-    ChainHead ForEach(const std::function<void(const StoredRecord&)>& each) override
-    {
-        // One read transaction: a record signed meanwhile is in both or in neither.
-        Transaction transaction = Begin("BEGIN");
-        const ChainHead head = Head();
-        Statement select(m_db, m_location,
-                         std::string("SELECT ") + tables::RecordColumns +
-                             ", sheet_file FROM records ORDER BY id");
-        while (select.Step()) {
-            each(select.Record(false));
-        }
-        transaction.Commit();
-        return head;
-    }
-
-    ChainHead Head() override
-    {
-        Statement select(m_db, m_location, "SELECT last_id, hash FROM chain_head WHERE one = 1");
-        if (!select.Step()) {
-            throw ArchiveError(tables::LostHead(m_location));
-        }
-        return {select.Int(0), select.Text(1)};
-    }
+    ~SqliteConnection() override { sqlite3_close(m_db); }
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
 
     const std::string& Location() const override { return m_location; }
-    bool Made() const override { return m_made; }
-
-private:
-    template <typename Each> void ReadListed(const Filter& filter, Each each)
+    std::string Placeholder(int n) const override
     {
-        std::vector<std::string> values;
-        const std::string where = tables::Where(
-            filter, [](int n) { return "?" + std::to_string(n); }, values);
-        Statement select(m_db, m_location,
-                         std::string("SELECT ") + tables::RecordColumns + " FROM records" + where +
-                             " ORDER BY id");
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            select.Bind(static_cast<int>(i + 1), values[i]);
-        }
-        while (select.Step()) {
-            each(select.Record(true));
+        // Not "?" + text, which GCC 12 misreads as an overlapping copy (-Wrestrict).
+        return std::string(1, '?').append(std::to_string(n));
+    }
+    std::unique_ptr<sql::Rows> Query(const std::string& sql,
+                                     const std::vector<sql::Value>& values) override
+    {
+        return std::make_unique<SqliteRows>(m_db, m_location, m_wait, sql, values);
+    }
+    void Exec(const std::string& sql) override
+    {
+        if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            SqliteFail(m_db, m_location, m_wait);
         }
     }
+    void Rollback() override { sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr); }
 
-    Transaction Begin(const std::string& begin)
+    // Writers take the file's write lock before they read the chain head; the write-ahead log
+    // lets readers go on meanwhile.
+    std::string WriteBegin() const override { return "BEGIN IMMEDIATE"; }
+    std::string HeadLock() const override { return {}; }
+    std::string ReadBegin() const override { return "BEGIN"; }
+    std::string ChangeBegin() const override { return "BEGIN IMMEDIATE"; }
+    bool HasTable(const std::string& name) override
     {
-        return Transaction([this](const std::string& sql) { Exec(sql.c_str()); },
-                           [this] { sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr); },
-                           begin);
-    }
-
-    void Exec(const char* sql)
-    {
-        if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-            if (sqlite3_errcode(m_db) == SQLITE_BUSY) {
-                throw ArchiveError(LockedMessage(m_location, m_wait));
-            }
-            throw ArchiveError(OneLine(m_location + ": " + sqlite3_errmsg(m_db)));
-        }
-    }
-
-    int TableCount()
-    {
-        Statement count(m_db, m_location, "SELECT count(*) FROM sqlite_master");
-        count.Step();
-        return static_cast<int>(count.Int(0));
-    }
-
-    bool HasSchemaTable()
-    {
-        Statement find(m_db, m_location,
-                       "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = "
-                       "'velmora_schema'");
-        find.Step();
+        SqliteRows find(m_db, m_location, m_wait,
+                        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?1",
+                        {name});
+        find.Next();
         return find.Int(0) != 0;
     }
-
-    // Made on first use, refused when it is another program's or a newer version's, brought up
-    // to date when older.
-    void Prepare(bool create)
+    bool Vacant() override
     {
-        if (TableCount() == 0) {
-            if (!create) {
-                // Only signing makes an archive: a reading command must not turn a stray empty
-                // file into one.
-                throw ArchiveError(m_location + " is not a records archive: it is empty "
-                                                "(records add makes one)");
-            }
-            m_made = true;
-            // Kept across opens; it has to be set outside a transaction.
-            Exec("PRAGMA journal_mode = WAL");
-            Transaction transaction = Begin("BEGIN IMMEDIATE");
-            // Another bench may have made them while this one waited for the lock.
-            if (TableCount() == 0) {
-                for (const char* sql : CreateTables) {
-                    Exec(sql);
-                }
-                for (const char* sql : Guards) {
-                    Exec(sql);
-                }
-                Statement version(m_db, m_location,
-                                  "INSERT INTO velmora_schema (version) VALUES (?1)");
-                version.Bind(1, std::int64_t{SchemaVersion});
-                version.Step();
-                Statement head(m_db, m_location,
-                               "INSERT INTO chain_head (one, last_id, hash) VALUES (1, 0, ?1)");
-                head.Bind(1, std::string(GenesisHash));
-                head.Step();
-            }
-            transaction.Commit();
-        }
-        // Each commit waits for the disk: a chain head printed once a record is signed must
-        // survive a power cut, or the noted head would later read as tampering.
-        if (!m_readOnly) {
-            Exec("PRAGMA synchronous = FULL");
-        }
-        if (!HasSchemaTable()) {
-            throw ArchiveError(m_location +
-                               " is not a records archive: it holds another program's tables");
-        }
-        const int version = Version();
-        if (m_readOnly && version >= 2 && version < SchemaVersion) {
-            // Read as it is: its records read the same; it is brought up to date when it is
-            // next opened by someone who may write it.
-            return;
-        }
-        if (version > SchemaVersion) {
-            throw ArchiveError(tables::SchemaNewer(m_location, version));
-        }
-        if (version < SchemaVersion) {
-            Migrate(version);
-        }
+        SqliteRows count(m_db, m_location, m_wait, "SELECT count(*) FROM sqlite_master", {});
+        count.Next();
+        return count.Int(0) == 0;
     }
+    std::string ForeignTables() const override { return "another program's tables"; }
+    // Kept across opens; it has to be set outside a transaction.
+    void BeforeMaking() override { Exec("PRAGMA journal_mode = WAL"); }
+    bool ReadOnly() const override { return m_readOnly; }
+    const sql::Schema& Tables() const override { return SqliteTables; }
 
-    int Version()
-    {
-        Statement select(m_db, m_location, "SELECT max(version) FROM velmora_schema");
-        if (!select.Step() || select.Null(0)) {
-            throw ArchiveError(tables::SchemaMissing(m_location));
-        }
-        return static_cast<int>(select.Int(0));
-    }
-
-    void Migrate(int from)
-    {
-        if (from < 1) {
-            throw ArchiveError(tables::SchemaForeign(m_location, from));
-        }
-        Transaction transaction = Begin("BEGIN IMMEDIATE");
-        for (int version = Version(); version < SchemaVersion; ++version) {
-            for (const char* sql : Migrations[static_cast<std::size_t>(version - 1)]) {
-                Exec(sql);
-            }
-            Statement update(m_db, m_location, "UPDATE velmora_schema SET version = ?1");
-            update.Bind(1, std::int64_t{version + 1});
-            update.Step();
-        }
-        transaction.Commit();
-    }
-
-    void RefuseSuperseding(const Signing& signing)
-    {
-        const std::int64_t id = *signing.supersedes;
-        Statement select(m_db, m_location,
-                         std::string("SELECT ") + tables::RecordColumns +
-                             " FROM records WHERE id = ?1");
-        select.Bind(1, id);
-        if (!select.Step()) {
-            throw SigningRefused(tables::NoneToSupersede(std::to_string(id)));
-        }
-        CheckCorrection(select.Record(true), signing);
-        Statement later(m_db, m_location, "SELECT id FROM records WHERE supersedes = ?1");
-        later.Bind(1, id);
-        if (later.Step()) {
-            throw SigningRefused(
-                tables::SupersededAlready(std::to_string(id), std::to_string(later.Int(0))));
-        }
-    }
-
-    // The same sheet signed twice would stand twice.
-    void RefuseDuplicate(const Signing& signing, const std::string& contentHash)
-    {
-        Statement same(m_db, m_location,
-                       "SELECT id FROM records r WHERE content_hash = ?1 AND NOT EXISTS (SELECT 1 "
-                       "FROM records s WHERE s.supersedes = r.id) ORDER BY id LIMIT 1");
-        same.Bind(1, contentHash);
-        if (same.Step() && signing.supersedes != same.Int(0)) {
-            throw SigningRefused(AlreadySigned(same.Int(0)));
-        }
-    }
-
+private:
     // The file made empty, readable by its owner alone (SQLite gives its log files the file's
     // mode), in folders made for it alone: the records of a shop are not every local user's.
     void MakePrivately(const std::string& path)
@@ -523,7 +327,6 @@ private:
     std::string m_location;
     std::chrono::milliseconds m_wait;
     sqlite3* m_db = nullptr;
-    bool m_made = false;
     bool m_readOnly = false;
 };
 
@@ -532,7 +335,9 @@ private:
 std::unique_ptr<Archive> OpenSqliteArchive(const std::string& path, bool create,
                                            std::chrono::milliseconds wait)
 {
-    return std::make_unique<SqliteArchive>(path, create, wait);
+    bool made = false;
+    auto connection = std::make_unique<SqliteConnection>(path, create, wait, made);
+    return sql::OpenSqlArchive(std::move(connection), create, made);
 }
 
 } // namespace records

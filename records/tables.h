@@ -70,11 +70,11 @@ inline std::string SupersededAlready(const std::string& id, const std::string& b
 }
 
 // The record in a row of RecordColumns, and the sheet file after them unless listed: one reader
-// for both back ends. A row gives Int, Double, Text and Null of a column as its back end reads
+// for both back ends; ReadRecordInto reads it into a record made already, in its place in a
+// listing. A row gives Int, Double, Text and Null of a column as its back end reads
 // them.
-template <typename Row> StoredRecord ReadRecord(const Row& row, bool listed)
+template <typename Row> void ReadRecordInto(const Row& row, bool listed, StoredRecord& record)
 {
-    StoredRecord record;
     record.id = row.Int(0);
     record.signedAt = row.Text(1);
     KeyFields& key = record.key;
@@ -98,6 +98,12 @@ template <typename Row> StoredRecord ReadRecord(const Row& row, bool listed)
     if (!listed) {
         record.sheetFile = row.Text(SheetFileColumn);
     }
+}
+
+template <typename Row> StoredRecord ReadRecord(const Row& row, bool listed)
+{
+    StoredRecord record;
+    ReadRecordInto(row, listed, record);
     return record;
 }
 

@@ -157,8 +157,9 @@ TEST_F(RecordsCommand, ARecordSignedBeforeTheProgramWasKeptSaysSo)
     records::OpenArchive(m_archive, true)->Append(old);
     ASSERT_EQ(
         std::system(("sqlite3 '" + m_archive +
-                     "' 'ALTER TABLE records DROP COLUMN test_set_overdue_reason; ALTER TABLE "
-                     "records DROP COLUMN program; UPDATE velmora_schema SET version = 1'")
+                     "' 'DROP INDEX IF EXISTS records_listed; ALTER TABLE records DROP COLUMN "
+                     "test_set_overdue_reason; ALTER TABLE records DROP COLUMN program; UPDATE "
+                     "velmora_schema SET version = 1'")
                         .c_str()),
         0);
     ASSERT_EQ(

@@ -19,6 +19,9 @@
 
 namespace records_test {
 
+// The schema version as the database's tool prints it once an archive is up to date.
+inline const std::string Current = std::to_string(records::SchemaVersion) + "\n";
+
 enum class Backend
 {
     Sqlite,
@@ -108,19 +111,36 @@ protected:
         return text;
     }
 
+    // The archive as version 3 of the tables kept it: an SQLite archive without the index of
+    // the listed columns; a PostgreSQL one with them in an index of their own beside a plain
+    // primary key. Its guards stay, as version 3 had them.
+    void MakeVersion3() const
+    {
+        Tool(GetParam() == Backend::Sqlite
+                 ? "DROP INDEX records_listed; UPDATE velmora_schema SET version = 3"
+                 : "ALTER TABLE records DROP CONSTRAINT records_pkey, ADD CONSTRAINT records_pkey "
+                   "PRIMARY KEY (id); CREATE INDEX records_listed ON records (id) INCLUDE "
+                   "(signed_at, aircraft, instrument_part, instrument_serial, kind, test_date, "
+                   "technician, certificate, verdict, max_altitude_feet, supersedes, reason, "
+                   "program, content_hash, previous_hash, chain_hash, test_set_overdue_reason); "
+                   "UPDATE velmora_schema SET version = 3");
+    }
+
     // The archive as version 2 of the tables kept it: no guards, no overdue test set's reason.
+    // (SQLite drops no column an index names.)
     void MakeVersion2() const
     {
-        Tamper("ALTER TABLE records DROP COLUMN test_set_overdue_reason; UPDATE velmora_schema SET "
-               "version = 2");
+        Tamper("DROP INDEX IF EXISTS records_listed; ALTER TABLE records DROP COLUMN "
+               "test_set_overdue_reason; UPDATE velmora_schema SET version = 2");
     }
 
     // The archive as version 1 of the tables kept it: no program column. Its records must have
     // been signed without a program, as version 1 signed them.
     void MakeVersion1() const
     {
-        Tamper("ALTER TABLE records DROP COLUMN test_set_overdue_reason; ALTER TABLE records DROP "
-               "COLUMN program; UPDATE velmora_schema SET version = 1");
+        Tamper("DROP INDEX IF EXISTS records_listed; ALTER TABLE records DROP COLUMN "
+               "test_set_overdue_reason; ALTER TABLE records DROP COLUMN program; UPDATE "
+               "velmora_schema SET version = 1");
     }
 
     std::string m_location;

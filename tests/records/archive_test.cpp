@@ -4,9 +4,11 @@
 #include "archive_fixture.h"
 #include "archive_places.h"
 #include "core/version.h"
+#include "records/altered.h"
 #include "records/archive.h"
 #include "records/chain.h"
 #include "records/due.h"
+#include "records/tables.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +27,7 @@ namespace {
 using records_test::ArchiveTest;
 using records_test::Backend;
 using records_test::BackendName;
+using records_test::Current;
 using records_test::LeakSigning;
 
 // What SigningOf names as the program that graded a sheet.
@@ -250,7 +254,7 @@ TEST_P(ArchiveTest, AVersion1ArchiveIsBroughtUpToDateWithItsRecordsAsSigned)
     ASSERT_EQ(Tool("SELECT version FROM velmora_schema"), "1\n");
 
     const auto archive = Open();
-    EXPECT_EQ(Tool("SELECT version FROM velmora_schema"), "3\n");
+    EXPECT_EQ(Tool("SELECT version FROM velmora_schema"), Current);
     for (std::size_t i = 0; i < old.size(); ++i) {
         SCOPED_TRACE(i + 1);
         const std::optional<records::StoredRecord> found =
@@ -277,7 +281,7 @@ TEST_P(ArchiveTest, AVersion1ArchiveIsBroughtUpToDateWithItsRecordsAsSigned)
 
     // Opened again, it is up to date already.
     EXPECT_EQ(Open()->Find(4)->program, ThisProgram);
-    EXPECT_EQ(Tool("SELECT version FROM velmora_schema"), "3\n");
+    EXPECT_EQ(Tool("SELECT version FROM velmora_schema"), Current);
 
     Tamper("UPDATE records SET program = '" + ThisProgram + "' WHERE id = 1");
     EXPECT_EQ(records::Verify(*archive).findings,
@@ -296,6 +300,75 @@ TEST_P(ArchiveTest, AVersion1ArchiveIsBroughtUpToDateWithItsRecordsAsSigned)
               "ordinal_position; SELECT indexname, indexdef FROM pg_indexes WHERE schemaname = "
               "'public' ORDER BY indexname";
     const std::string migratedSchema = Tool(schema);
+    TearDown();
+    SetUp();
+    Open();
+    EXPECT_EQ(migratedSchema, Tool(schema));
+}
+
+// An archive of version 3, the last before the listing's index, is brought up to date once in
+// one step when it is opened: its records verify as signed, the database still refuses to change
+// or remove them, a listing reads them whole, and it has what an archive made new has.
+TEST_P(ArchiveTest, AVersion3ArchiveIsBroughtUpToDateOnceAndVerifiesAsSigned)
+{
+    records::Signing correction = LeakSigning("N123AB", "4471", "2024-05-04");
+    correction.supersedes = 1;
+    correction.reason = "wrong test date";
+    std::vector<records::StoredRecord> signedRecords;
+    {
+        const auto archive = Open();
+        signedRecords.push_back(archive->Append(LeakSigning("N123AB", "4471", "2024-05-02")));
+        signedRecords.push_back(archive->Append(LeakSigning("N123AB", "5001", "2024-05-03", 150)));
+        signedRecords.push_back(archive->Append(correction));
+    }
+    const std::string head = signedRecords.back().chainHash;
+    MakeVersion3();
+    ASSERT_EQ(Tool("SELECT version FROM velmora_schema"), "3\n");
+
+    const auto archive = Open();
+    EXPECT_EQ(Tool("SELECT version FROM velmora_schema"), Current);
+    const std::vector<records::StoredRecord> listed = archive->List({});
+    ASSERT_EQ(listed.size(), signedRecords.size());
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        records::StoredRecord expected = signedRecords[i];
+        expected.sheetFile.clear();
+        EXPECT_EQ(listed[i].key, expected.key);
+        EXPECT_EQ(listed[i].chainHash, expected.chainHash);
+        EXPECT_EQ(listed[i].previousHash, expected.previousHash);
+        EXPECT_EQ(listed[i].signedAt, expected.signedAt);
+        EXPECT_EQ(listed[i].supersedes, expected.supersedes);
+        EXPECT_EQ(archive->Find(listed[i].id)->sheetFile, signedRecords[i].sheetFile);
+    }
+    EXPECT_TRUE(records::AlteredAmong(listed).empty());
+    if (GetParam() == Backend::Sqlite) {
+        // The whole listing reads the index, not the rows that hold the sheet files.
+        EXPECT_NE(Tool(std::string("EXPLAIN QUERY PLAN SELECT ") + records::tables::RecordColumns +
+                       " FROM records ORDER BY id")
+                      .find("COVERING INDEX records_listed"),
+                  std::string::npos);
+    }
+    const records::VerifyReport report = records::Verify(*archive, head);
+    EXPECT_EQ(report.findings, std::vector<std::string>{});
+    EXPECT_EQ(report.records, 3);
+    EXPECT_TRUE(Refused("UPDATE records SET verdict = 'PASS' WHERE id = 2"));
+    EXPECT_TRUE(Refused("DELETE FROM records WHERE id = 3"));
+
+    // Once: opened again, nothing is done twice, and a record signed since extends the chain.
+    const auto again = Open();
+    EXPECT_EQ(Tool("SELECT version FROM velmora_schema"), Current);
+    EXPECT_EQ(again->Append(LeakSigning("N77", "4471", "2025-03-01")).previousHash, head);
+    EXPECT_EQ(records::Verify(*again, head).findings, std::vector<std::string>{});
+    const std::string schema =
+        GetParam() == Backend::Sqlite
+            ? "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name"
+            : "SELECT indexname, indexdef FROM pg_indexes WHERE schemaname = 'public' ORDER BY "
+              "indexname";
+    const std::string migratedSchema = Tool(schema);
+    // A changed record is still marked in a listing read from the index.
+    Tamper("UPDATE records SET verdict = 'PASS' WHERE id = 2");
+    EXPECT_EQ(records::AlteredAmong(again->List({})), (std::set<std::int64_t>{2}));
+
     TearDown();
     SetUp();
     Open();
@@ -338,7 +411,7 @@ TEST_P(ArchiveTest, TwoProcessesOpeningAVersion1ArchiveAtOnceBothSign)
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    EXPECT_EQ(Tool("SELECT version FROM velmora_schema"), "3\n");
+    EXPECT_EQ(Tool("SELECT version FROM velmora_schema"), Current);
     const auto archive = Open();
     const records::VerifyReport report = records::Verify(*archive);
     EXPECT_EQ(report.records, 3);
@@ -418,6 +491,26 @@ TEST(SqliteArchive, DamagedForeignOrMissingFilesAreOneClearError)
         EXPECT_NE(message.find(row.message), std::string::npos) << message;
         EXPECT_EQ(message.find('\n'), std::string::npos);
     }
+    std::filesystem::remove_all(dir);
+}
+
+// A new archive whose folder cannot be made (a file stands where a folder of its path would be,
+// which even root cannot get past) is one line that names the folder and why.
+TEST(SqliteArchive, AFolderThatCannotBeMadeIsOneClearError)
+{
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("velmora-nofolder-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream((dir / "a-file").string()) << "not a folder\n";
+    const std::filesystem::path folder = dir / "a-file" / "records";
+    const std::string message =
+        Refusal([&] { records::OpenArchive((folder / "records.sqlite").string(), true); });
+    EXPECT_NE(message.find("cannot make the folder " + folder.string() + " for the archive: "),
+              std::string::npos)
+        << message;
+    EXPECT_NE(message.find("Not a directory"), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folder));
     std::filesystem::remove_all(dir);
 }
 

@@ -20,6 +20,7 @@ namespace {
 using records_test::ArchiveTest;
 using records_test::Backend;
 using records_test::BackendName;
+using records_test::Current;
 using records_test::LeakSigning;
 
 class RulesTest : public ArchiveTest
@@ -46,7 +47,7 @@ TEST_P(RulesTest, TheDatabaseRefusesToChangeOrRemoveASignedRecord)
     MakeVersion2();
     EXPECT_FALSE(Refused("UPDATE records SET verdict = 'PASS' WHERE id = 1"));
     Open();
-    EXPECT_EQ(Tool("SELECT version FROM velmora_schema"), "3\n");
+    EXPECT_EQ(Tool("SELECT version FROM velmora_schema"), Current);
     EXPECT_TRUE(Refused("UPDATE records SET verdict = 'FAIL' WHERE id = 1"));
     EXPECT_TRUE(Refused("DELETE FROM records WHERE id = 3"));
 }
