@@ -230,15 +230,16 @@ TEST(SheetFile, RefusesWhatIsNotAWholeSheetOfThisVersion)
         {"a list", "[]", "the file is not a Velmora sheet file"},
         {"another format", Edited([](J& f) { f["format"] = "velmora-readings"; }),
          "the file is not a Velmora sheet file"},
-        {"newer version", Edited([](J& f) { f["version"] = 5; }),
-         "the sheet file was written by a newer Velmora (file version 5); this one reads "
-         "version 4"},
+        {"newer version", Edited([](J& f) { f["version"] = 6; }),
+         "the sheet file was written by a newer Velmora (file version 6); this one reads "
+         "version 5"},
         {"version 0", Edited([](J& f) { f["version"] = 0; }),
          "the sheet file is damaged: \"version\" must be 1 or more"},
         {"version as text", Edited([](J& f) { f["version"] = "1"; }),
          "the sheet file is damaged: \"version\" must be a whole number"},
         {"unknown kind", Edited([](J& f) { f["kind"] = "compass"; }),
-         "the sheet file is damaged: \"kind\" must be altimeter, leak or airspeed"},
+         "the sheet file is damaged: \"kind\" must be altimeter, leak, airspeed, overspeed or "
+         "vsi"},
         {"record missing", Edited([](J& f) { f.erase("record"); }),
          "the sheet file is damaged: \"record\" is missing"},
         {"a text as a number", Edited([](J& f) { f["record"]["aircraft"] = 5; }),
