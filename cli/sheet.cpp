@@ -1,4 +1,4 @@
-// sheet altimeter / sheet leak / sheet airspeed: a test sheet built from the options, graded
+// sheet altimeter / leak / airspeed / overspeed / vsi: a test sheet built from the options, graded
 // from a readings file, written as text, CSV, JSON, markdown or a printable HTML report.
 #include "cli/command.h"
 #include "core/number_text.h"
@@ -117,6 +117,21 @@ void ReadListsAndFiles(const SheetOptions& options, sheets::SheetDocument& docum
                              "manual");
         }
         break;
+    case sheets::SheetKind::Overspeed:
+        document.overspeed.altitudesFeet = NumberList(options.points, "--altitudes");
+        break;
+    case sheets::SheetKind::Vsi:
+        document.vsi.ratesFeetPerMinute = NumberList(options.points, "--rates");
+        if (!options.tolerances.empty()) {
+            std::ifstream in = Opened(options.tolerances);
+            document.vsi.tolerances = sheets::ReadTolerances(in, options.tolerances, "rate");
+        } else if (options.tolerance) {
+            document.vsi.tolerances = {{0.0, *options.tolerance}};
+        } else {
+            throw UsageError("give --tolerance FT_PER_MIN or --tolerances FILE, from the "
+                             "instrument's manual or the test set's calibration table");
+        }
+        break;
     }
 }
 
@@ -233,9 +248,12 @@ CLI::Option* AddSetting(CLI::App& sub, const sheets::SettingField& field, SheetO
         // The tolerance steps: one tolerance for every point here, or the steps from a file.
         assert(PlaceOf<std::vector<ToleranceStep>>(field) != nullptr);
         option = AddNumberOption(sub, name, options.tolerance, help);
-        CLI::Option* file = sub.add_option("--tolerances", options.tolerances,
-                                           "Tolerances in kt by speed: lines speed,tolerance")
-                                ->type_name("FILE");
+        const bool rates = field.unit != "kt";
+        CLI::Option* file =
+            sub.add_option("--tolerances", options.tolerances,
+                           rates ? "Tolerances in ft/min by size of rate: lines rate,tolerance"
+                                 : "Tolerances in kt by speed: lines speed,tolerance")
+                ->type_name("FILE");
         option->excludes(file);
     }
     if (field.required) {
@@ -443,6 +461,55 @@ std::string AirspeedHelp()
            "tolerances.csv --readings airspeed.csv --format html -o airspeed.html\n";
 }
 
+std::string OverspeedHelp()
+{
+    return "The overspeed warning, to 14 CFR 25.1303(c)(1): the warning must sound whenever the "
+           "speed exceeds VMO + 6 kt or MMO + 0.01, so at each altitude of " +
+           Option("overspeedAltitudes") +
+           " the warning limit is the lower of VMO + 6 kt and the calibrated airspeed of MMO + "
+           "0.01 there (exact standard-atmosphere relations). The sheet names the crossover of " +
+           Option("vmo") + " and " + Option("mmo") +
+           ": VMO is the critical limit below it, MMO above it. Just below the crossover the "
+           "MMO + 0.01 figure may be the lower one although VMO is critical; the row notes it. "
+           "Each row shows the limit as CAS and as Mach, and the static and total pressures to "
+           "set at the limit, as the main window shows them. The limit is shown rounded down, "
+           "and a reading passes at or below the shown limit.\n"
+           "\n"
+           "A reading below " +
+           Option("lowestTrip") + " KT or " + Option("lowestTripMach") +
+           " M (not both) fails. Without either, the limit reads \"at most\", and a warning at or "
+           "below the critical limit's airspeed there is noted as a warning inside the normal "
+           "envelope, still PASS.\n"
+           "\n"
+           "Readings: overspeed, point the altitude, reading the airspeed (kt CAS) the warning "
+           "sounded at.\n"
+           "\n"
+           "Examples:\n"
+           "  velmora-cli sheet overspeed --vmo 305 --mmo 0.77 --altitudes 10000,25000,35000\n"
+           "  velmora-cli sheet overspeed --vmo 305 --mmo 0.77 --altitudes 20000,30000 "
+           "--lowest-trip 300 --readings overspeed.csv --format html -o overspeed.html\n";
+}
+
+std::string VsiHelp()
+{
+    return "The vertical speed indicator's scale error: each rate of " + Option("rates") +
+           " (ft/min, a climb positive, a descent negative) is set about " + Option("vsiAltitude") +
+           " (default " + Figure(sheets::VsiSettings{}.altitudeFeet) +
+           " ft). Error = reading - rate; a row passes when the size of its error is within its "
+           "tolerance: " +
+           Option("rateTolerances") +
+           " FT_PER_MIN for all rates, or --tolerances FILE with lines rate,tolerance (an "
+           "optional header line of those names), each holding from its size of rate up, so "
+           "that -500 takes the 500 line.\n"
+           "\n"
+           "Readings: vsi, point the rate, reading the indicated rate.\n"
+           "\n"
+           "Examples:\n"
+           "  velmora-cli sheet vsi --rates 500,1000,2000,-500,-1000,-2000 --tolerance 200\n"
+           "  velmora-cli sheet vsi --rates 500,1000,2000,3000 --tolerances "
+           "vsi-tolerances-code-6.csv --readings vsi.csv\n";
+}
+
 // What the command line says of each kind beside its title.
 std::string Description(sheets::SheetKind kind)
 {
@@ -451,6 +518,10 @@ std::string Description(sheets::SheetKind kind)
         return "Static system proof (leak) test";
     case sheets::SheetKind::Airspeed:
         return "Airspeed indicator scale error";
+    case sheets::SheetKind::Overspeed:
+        return "Overspeed warning against VMO/MMO at each altitude";
+    case sheets::SheetKind::Vsi:
+        return "Vertical speed indicator scale error";
     case sheets::SheetKind::Altimeter:
         break;
     }
@@ -484,9 +555,15 @@ void AddSheetKind(CLI::App& sheet, Invocation& invocation, sheets::SheetKind kin
         if (loss != nullptr) {
             loss->excludes(sub->get_option("--readings"));
         }
-        const std::string help = kind == sheets::SheetKind::Altimeter ? AltimeterHelp()
-                                 : kind == sheets::SheetKind::Leak    ? LeakHelp()
-                                                                      : AirspeedHelp();
+        if (kind == sheets::SheetKind::Overspeed) {
+            sub->get_option(Option("lowestTrip"))
+                ->excludes(sub->get_option(Option("lowestTripMach")));
+        }
+        const std::string help = kind == sheets::SheetKind::Altimeter   ? AltimeterHelp()
+                                 : kind == sheets::SheetKind::Leak      ? LeakHelp()
+                                 : kind == sheets::SheetKind::Overspeed ? OverspeedHelp()
+                                 : kind == sheets::SheetKind::Vsi       ? VsiHelp()
+                                                                        : AirspeedHelp();
         sub->footer(Wrapped(help + "\n" + SheetHelp()));
         const std::string command = "sheet " + name;
         sub->callback([options, &invocation, command] {

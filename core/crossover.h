@@ -3,10 +3,17 @@
 #pragma once
 
 #include "atmos/crossover.h"
+#include "atmos/reference.h"
 
 namespace core {
 
 using AtmosReference::Crossover;
 using AtmosReference::CrossoverOf;
+// The exact relations beside it, for the figures of a speed limit at an altitude.
+using AtmosReference::CasFromImpact;
+using AtmosReference::ImpactFromCas;
+using AtmosReference::MachFromRatio;
+using AtmosReference::PressureFromAltitude;
+using AtmosReference::RatioFromMach;
 
 } // namespace core

@@ -50,6 +50,11 @@ double HighestAirspeedKnots()
     return static_cast<double>(core::StartTables().HighLimit[core::Airspeed]);
 }
 
+double HighestMach()
+{
+    return static_cast<double>(core::StartTables().HighLimit[core::MachNo]);
+}
+
 CalculatorFigures::CalculatorFigures(PressureUnit pressureUnit)
 {
     m_started.StartUp();

@@ -30,6 +30,7 @@ int IndexOf(PressureUnit unit);
 double LowestAltitudeFeet();
 double HighestAltitudeFeet();
 double HighestAirspeedKnots();
+double HighestMach();
 
 struct PitotTexts
 {

@@ -6,7 +6,9 @@
 #include "sheets/calculator_figures.h"
 #include "sheets/grading.h"
 #include "sheets/leak_sheet.h"
+#include "sheets/overspeed_sheet.h"
 #include "sheets/set_points.h"
+#include "sheets/vsi_sheet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +25,10 @@ Sheet SheetOfKind(const SheetDocument& document)
         return LeakSheet(document);
     case SheetKind::Airspeed:
         return AirspeedSheet(document);
+    case SheetKind::Overspeed:
+        return OverspeedSheet(document);
+    case SheetKind::Vsi:
+        return VsiSheet(document);
     case SheetKind::Altimeter:
         break;
     }

@@ -61,6 +61,31 @@ struct AirspeedSettings
     bool operator==(const AirspeedSettings&) const = default;
 };
 
+// The overspeed warning's limits, and where it is checked.
+struct OverspeedSettings
+{
+    // Placeholders within the limits: the command line asks for both.
+    double vmoKnots = 300.0;
+    double mmo = 0.7;
+    std::vector<double> altitudesFeet;
+    // A warning below it is a fault of its own (a nuisance warning); one of the two at most.
+    std::optional<double> lowestTripKnots;
+    std::optional<double> lowestTripMach;
+
+    bool operator==(const OverspeedSettings&) const = default;
+};
+
+struct VsiSettings
+{
+    std::vector<double> ratesFeetPerMinute; // a climb positive, a descent negative
+    // The calibration bulletin starts each check at about 2000 ft indicated.
+    double altitudeFeet = 2000.0;
+    // By the rate's size, rising; ToleranceStep's knots are feet per minute here.
+    std::vector<ToleranceStep> tolerances;
+
+    bool operator==(const VsiSettings&) const = default;
+};
+
 // What is typed for one (test, point): either reading may come first at the bench.
 struct EnteredReading
 {
@@ -90,6 +115,8 @@ struct SheetDocument
     AltimeterSettings altimeter;
     LeakSettings leak;
     AirspeedSettings airspeed;
+    OverspeedSettings overspeed;
+    VsiSettings vsi;
     EnteredReadings readings;
     // In setup.pressureUnit, as are the set uncertainty and the field pressure:
     // ChangePressureUnit converts them with it.

@@ -31,6 +31,27 @@ void Judge(Row& row, double figure, bool lossOnly = false)
     row.verdict = within ? Verdict::Pass : Verdict::Fail;
 }
 
+// The reading is the airspeed the warning sounded at: it passes at or below the warning limit
+// and, when the sheet gives one, at or above the lowest trip. Without one, a warning within the
+// normal envelope is noted, for it may be a nuisance to the crew, but the rule sets no floor.
+void JudgeWarning(Row& row, double knots)
+{
+    const SpeedLimit& limit = *row.speedLimit;
+    row.result = Shown(knots);
+    const bool high = *row.result > row.tolerance;
+    const bool low = limit.lowestKnots && *row.result < *limit.lowestKnots;
+    row.verdict = high || low ? Verdict::Fail : Verdict::Pass;
+    row.note = limit.note;
+    const auto add = [&](const std::string& text) {
+        row.note += (row.note.empty() ? "" : "; ") + text;
+    };
+    if (low) {
+        add("below the lowest trip");
+    } else if (!limit.lowestKnots && *row.result <= Shown(limit.envelopeKnots)) {
+        add("a warning inside the normal envelope");
+    }
+}
+
 void Clear(Row& row)
 {
     row.reading.reset();
@@ -49,6 +70,7 @@ void GradeRow(Row& row, Test test, const Sheet& sheet)
     switch (test) {
     case Test::Scale:
     case Test::Airspeed:
+    case Test::Vsi:
         if (reading != nullptr) {
             Judge(row, reading->first - row.pointValue);
         }
@@ -66,6 +88,12 @@ void GradeRow(Row& row, Test test, const Sheet& sheet)
     case Test::Baro:
         if (reading != nullptr) {
             Judge(row, reading->first - row.published.value_or(0.0));
+        }
+        break;
+    case Test::Overspeed:
+        row.note = row.speedLimit->note;
+        if (reading != nullptr) {
+            JudgeWarning(row, reading->first);
         }
         break;
     case Test::Leak: {

@@ -2,6 +2,7 @@
 
 #include "core/units.h"
 #include "sheets/calculator_figures.h"
+#include "sheets/condition_lines.h"
 #include "sheets/grading.h"
 #include "sheets/published_tables.h"
 #include "sheets/record_fields.h"
@@ -86,7 +87,7 @@ std::vector<ColumnRule> PressureColumns(const Sheet& sheet, const std::string& w
 // a section none of whose rows has one, so that such a section is laid out as it always was.
 std::vector<ColumnRule> AppliedColumns(const Sheet& sheet, Test test)
 {
-    const bool airspeed = test == Test::Airspeed;
+    const bool airspeed = test == Test::Airspeed || test == Test::Overspeed;
     const std::string unit = sheet.pressureUnitName;
     // The applied figure and its difference from the pressure to set, each to the places the
     // pressure to set shows. The difference is taken from the unrounded pressure to set and
@@ -168,6 +169,35 @@ const ColumnRule VerdictRule = {ColumnId::Verdict, "Verdict", "", [](const Row& 
                                 }};
 const ColumnRule NoteRule = {ColumnId::Note, "Note", "", Note, true};
 
+// The limit a warning may sound at most at, from the lowest trip when the sheet has one.
+std::string WarningLimit(const Row& row)
+{
+    const std::optional<double> lowest =
+        row.speedLimit ? row.speedLimit->lowestKnots : std::nullopt;
+    return lowest ? FigureText(*lowest) + " to " + LimitText(row.tolerance)
+                  : "at most " + LimitText(row.tolerance);
+}
+
+std::vector<ColumnRule> OverspeedColumns(const Sheet& sheet)
+{
+    const std::string ft = sheet.altitudeUnitName;
+    const std::string kt = sheet.airspeedUnitName;
+    return Joined({{{ColumnId::Point, "Altitude", ft, Point},
+                    {ColumnId::Published, "Critical limit", "",
+                     [](const Row& row) {
+                         return std::string(row.speedLimit->machCritical ? "MMO" : "VMO");
+                     }},
+                    {ColumnId::Tolerance, "Warning limit", kt, WarningLimit},
+                    {ColumnId::Compared, "Limit Mach", "",
+                     [](const Row& row) { return FixedText(row.speedLimit->mach, 3); }}},
+                   PressureColumns(sheet, "static pressure", &Row::pressure),
+                   PressureColumns(sheet, "total pressure", &Row::totalPressure),
+                   AppliedColumns(sheet, Test::Overspeed),
+                   {{ColumnId::FirstReading, "Warning at", kt, First}},
+                   UncertaintyColumns(kt),
+                   {VerdictRule, NoteRule}});
+}
+
 std::vector<ColumnRule> ColumnsOf(Test test, const Sheet& sheet)
 {
     const std::string ft = sheet.altitudeUnitName;
@@ -247,6 +277,14 @@ std::vector<ColumnRule> ColumnsOf(Test test, const Sheet& sheet)
                         {ColumnId::Result, "Error", kt, Result}},
                        UncertaintyColumns(kt),
                        {VerdictRule, NoteRule}});
+    case Test::Overspeed:
+        return OverspeedColumns(sheet);
+    case Test::Vsi:
+        return Joined({{{ColumnId::Point, "Rate", perMinute, Point},
+                        {ColumnId::Tolerance, "Tolerance \u00b1", perMinute, Tolerance},
+                        {ColumnId::FirstReading, "Reading", perMinute, First},
+                        {ColumnId::Result, "Error", perMinute, Result}},
+                       {VerdictRule, NoteRule}});
     case Test::Leak:
         break;
     }
@@ -310,6 +348,15 @@ std::string Procedure(Test test)
     case Test::Airspeed:
         return "Static pressure held at the sheet's altitude; approach each airspeed from "
                "below. Error = reading - airspeed.";
+    case Test::Overspeed:
+        return "At each altitude hold the static pressure and raise the total pressure slowly "
+               "from below the limit until the warning sounds; the reading is the airspeed it "
+               "sounded at. The limit is the lower of VMO + 6 kt and MMO + 0.01 there: the "
+               "warning must sound before the speed exceeds either.";
+    case Test::Vsi:
+        return "Static pressure changed steadily about the sheet's altitude at each rate, a "
+               "descent negative; hold each rate and read, averaging repeated readings. Error = "
+               "reading - rate.";
     case Test::Leak:
         break;
     }
@@ -384,75 +431,6 @@ std::vector<LaidLine> RecordLines(const Sheet& sheet)
     if (sheet.maxAltitudeFeet) {
         lines.push_back({Label("maxAltitude") + " tested",
                          FigureText(*sheet.maxAltitudeFeet) + " " + sheet.altitudeUnitName});
-    }
-    return lines;
-}
-
-std::string ToleranceSteps(const Sheet& sheet)
-{
-    std::string text;
-    for (const ToleranceStep& step : sheet.airspeedTolerances) {
-        text += (text.empty() ? "" : ", ") + std::string("\u00b1") +
-                FigureText(step.toleranceKnots) + " " + sheet.airspeedUnitName + " from " +
-                FigureText(step.fromKnots) + " " + sheet.airspeedUnitName;
-    }
-    return text + ", from the instrument's manual";
-}
-
-std::vector<LaidLine> ConditionLines(const Sheet& sheet)
-{
-    const std::string ft = sheet.altitudeUnitName;
-    const Setup& setup = sheet.setup;
-    std::vector<LaidLine> lines = {{Label("pressureUnit"), sheet.pressureUnitName}};
-    if (setup.headHeightFeet != 0.0) {
-        const bool above = setup.headHeightFeet > 0.0;
-        lines.push_back(
-            {Label("headHeight"), "instrument port " + FigureText(std::fabs(setup.headHeightFeet)) +
-                                      " " + ft + (above ? " above" : " below") +
-                                      " the test set's reference, hose air at " +
-                                      FigureText(setup.hoseTemperatureCelsius) + " \u00b0C"});
-    }
-    if (setup.setUncertainty) {
-        lines.push_back({Label("setUncertainty"), "\u00b1" + FigureText(*setup.setUncertainty) +
-                                                      " " + sheet.pressureUnitName});
-    }
-    switch (sheet.kind) {
-    case SheetKind::Altimeter:
-        break;
-    case SheetKind::Airspeed:
-        lines.push_back({Label("airspeedAltitude"),
-                         FigureText(sheet.airspeedAltitudeFeet.value_or(0.0)) + " " + ft});
-        if (sheet.staticPressure) {
-            lines.push_back({"Static pressure to set",
-                             sheet.staticPressure->set + " " + sheet.pressureUnitName});
-        }
-        lines.push_back({Label("tolerances"), ToleranceSteps(sheet)});
-        break;
-    case SheetKind::Leak: {
-        const LeakFigures& leak = sheet.leak;
-        lines.push_back({Label("elevation"), FigureText(leak.elevationFeet) + " " + ft});
-        if (leak.cabinDifferentialPsi && leak.differentialAltitudeFeet) {
-            lines.push_back({Label("cabinDifferential"),
-                             FigureText(*leak.cabinDifferentialPsi) + " psi (equivalent altitude " +
-                                 FixedText(*leak.differentialAltitudeFeet, 0) + " " + ft + ")"});
-        }
-        if (leak.fieldPressure) {
-            lines.push_back({Label("fieldPressure"), FigureText(*leak.fieldPressure) + " " +
-                                                         sheet.pressureUnitName +
-                                                         ", the day's, for the test altitude"});
-        }
-        if (leak.givenLossFeet) {
-            lines.push_back({Label("loss"), "given as " + FigureText(*leak.givenLossFeet) + " " +
-                                                ft + " in 1 minute"});
-        } else {
-            lines.push_back({Label("minutes"), FigureText(leak.minutes)});
-        }
-        if (leak.setLeakFeetPerMinute != 0.0) {
-            lines.push_back({Label("setLeak"), FigureText(leak.setLeakFeetPerMinute) + " " + ft +
-                                                   "/min, taken off the measured loss"});
-        }
-        break;
-    }
     }
     return lines;
 }

@@ -15,7 +15,6 @@ namespace sheets {
 namespace {
 
 constexpr std::string_view ReadingsHeader = "test,point,reading,second";
-constexpr std::string_view TolerancesHeader = "speed,tolerance";
 constexpr std::size_t LongestQuote = 40;
 
 std::string_view Trimmed(std::string_view text)
@@ -433,38 +432,38 @@ Readings ReadReadings(std::istream& in, std::string_view name, const Sheet& shee
     return readings;
 }
 
-std::vector<ToleranceStep> ReadTolerances(std::istream& in, std::string_view name)
+std::vector<ToleranceStep> ReadTolerances(std::istream& in, std::string_view name,
+                                          std::string_view point)
 {
     LineReader reader(in, name);
+    const std::string header = std::string(point) + ",tolerance";
     std::vector<ToleranceStep> steps;
     std::vector<std::string> fields;
     bool first = true;
     while (reader.Next(fields)) {
-        if (first && JoinedHeader(fields) == TolerancesHeader) {
+        if (first && JoinedHeader(fields) == header) {
             first = false;
             continue;
         }
         first = false;
         if (fields.size() != 2) {
-            reader.Fail("a line holds " + std::string(TolerancesHeader) + "; this one has " +
-                        FieldCount(fields.size()));
+            reader.Fail("a line holds " + header + "; this one has " + FieldCount(fields.size()));
         }
-        ToleranceStep step{reader.Number(fields[0], "speed"),
-                           reader.Number(fields[1], "tolerance")};
+        ToleranceStep step{reader.Number(fields[0], point), reader.Number(fields[1], "tolerance")};
         if (step.fromKnots < 0.0) {
-            reader.Fail("the speed must not be negative");
+            reader.Fail("the " + std::string(point) + " must not be negative");
         }
         if (!(step.toleranceKnots > 0.0)) {
             reader.Fail("the tolerance must be above 0");
         }
         if (!steps.empty() && !(step.fromKnots > steps.back().fromKnots)) {
-            reader.Fail("the speeds must rise; " + Quoted(fields[0]) + " follows " +
-                        core::NumberText(steps.back().fromKnots));
+            reader.Fail("the " + std::string(point) + "s must rise; " + Quoted(fields[0]) +
+                        " follows " + core::NumberText(steps.back().fromKnots));
         }
         steps.push_back(step);
     }
     if (steps.empty()) {
-        throw ReadError(std::string(name) + ": no tolerances; give lines speed,tolerance");
+        throw ReadError(std::string(name) + ": no tolerances; give lines " + header);
     }
     return steps;
 }

@@ -60,7 +60,10 @@ bool IsReadingSize(double value);
 Readings ReadReadings(std::istream& in, std::string_view name, const Sheet& sheet);
 
 // Lines "speed,tolerance" in knots, rising speeds, each tolerance holding from its speed up;
-// an optional header line "speed,tolerance", blank lines and # comments as above.
-std::vector<ToleranceStep> ReadTolerances(std::istream& in, std::string_view name);
+// an optional header line "speed,tolerance", blank lines and # comments as above. point names
+// the first column in the header and the messages: "rate" for a vertical speed's tolerances,
+// which hold from a size of rate up.
+std::vector<ToleranceStep> ReadTolerances(std::istream& in, std::string_view name,
+                                          std::string_view point = "speed");
 
 } // namespace sheets

@@ -33,6 +33,10 @@ std::optional<SetPoints> PressuresToSetOf(const Sheet& sheet, const ReadingKey& 
     if (row == section->rows.end() || !row->pressure) {
         return std::nullopt;
     }
+    if (key.test == Test::Overspeed && row->totalPressure) {
+        // An overspeed row sets its altitude's static pressure and the total at its limit.
+        return SetPoints{SetPointOf(*row->pressure), SetPointOf(*row->totalPressure)};
+    }
     if (key.test != Test::Airspeed) {
         return SetPoints{SetPointOf(*row->pressure), std::nullopt};
     }

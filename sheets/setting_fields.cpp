@@ -5,6 +5,7 @@
 #include "sheets/calculator_figures.h"
 #include "sheets/leak_sheet.h"
 #include "sheets/set_points.h"
+#include "sheets/vsi_sheet.h"
 
 #include <algorithm>
 #include <cassert>
@@ -43,6 +44,8 @@ std::vector<SettingField> MakeFields()
     constexpr auto altimeter = &SheetDocument::altimeter;
     constexpr auto leak = &SheetDocument::leak;
     constexpr auto airspeed = &SheetDocument::airspeed;
+    constexpr auto overspeed = &SheetDocument::overspeed;
+    constexpr auto vsi = &SheetDocument::vsi;
     return {
         {S::Setup, "pressureUnit", "pressureUnit", "--pressure-unit", "Pressure unit", "",
          "Pressure unit of the pressures to set", SettingAt<setup, &Setup::pressureUnit>()},
@@ -115,6 +118,40 @@ std::vector<SettingField> MakeFields()
         {S::Airspeed, "tolerances", "tolerances", "--tolerance", "Tolerance", "kt",
          "Tolerance in kt at every point", SettingAt<airspeed, &AirspeedSettings::tolerances>(),
          Between(0.0, HighestAirspeedKnots()), H::None, "0: 3, 150: 4"},
+
+        // The sheet file holds these from the version that first had the kinds.
+        {S::Overspeed, "vmo", "vmoKnots", "--vmo", "VMO", "kt",
+         "Maximum operating speed VMO, calibrated airspeed in kt",
+         SettingAt<overspeed, &OverspeedSettings::vmoKnots>(),
+         AboveToAtMost(0.0, HighestAirspeedKnots()), H::None, "", 5, true},
+        {S::Overspeed, "mmo", "mmo", "--mmo", "MMO", "", "Maximum operating Mach number MMO",
+         SettingAt<overspeed, &OverspeedSettings::mmo>(), AboveToAtMost(0.0, HighestMach()),
+         H::None, "", 5, true},
+        {S::Overspeed, "overspeedAltitudes", "altitudesFeet", "--altitudes", "Altitudes", "ft",
+         "Pressure altitudes in ft at which the warning is checked",
+         SettingAt<overspeed, &OverspeedSettings::altitudesFeet>(),
+         From(LowestAltitudeFeet(), HighestAltitudeFeet()), H::None, "10000, 30000", 5, true},
+        {S::Overspeed, "lowestTrip", "lowestTripKnots", "--lowest-trip", "Lowest trip", "kt",
+         "Lowest calibrated airspeed in kt at which the warning may sound; below it a warning "
+         "fails",
+         SettingAt<overspeed, &OverspeedSettings::lowestTripKnots>(),
+         AboveToAtMost(0.0, HighestAirspeedKnots()), H::None, "none", 5},
+        {S::Overspeed, "lowestTripMach", "lowestTripMach", "--lowest-trip-mach", "Lowest trip Mach",
+         "", "Lowest Mach number at which the warning may sound; below it a warning fails",
+         SettingAt<overspeed, &OverspeedSettings::lowestTripMach>(),
+         AboveToAtMost(0.0, HighestMach()), H::None, "none", 5},
+
+        {S::Vsi, "rates", "ratesFeetPerMinute", "--rates", "Rates", "ft/min",
+         "Vertical speeds in ft/min, a climb positive and a descent negative",
+         SettingAt<vsi, &VsiSettings::ratesFeetPerMinute>(), From(-HighestVsiRate, HighestVsiRate),
+         H::None, "500, 1000, -500", 5, true},
+        {S::Vsi, "vsiAltitude", "altitudeFeet", "--altitude", "Altitude", "ft",
+         "Pressure altitude in ft about which the rates are set",
+         SettingAt<vsi, &VsiSettings::altitudeFeet>(),
+         From(LowestAltitudeFeet(), HighestAltitudeFeet()), H::Default, "", 5},
+        {S::Vsi, "rateTolerances", "tolerances", "--tolerance", "Tolerance", "ft/min",
+         "Tolerance in ft/min at every rate", SettingAt<vsi, &VsiSettings::tolerances>(),
+         Between(0.0, HighestVsiRate), H::None, "500: 100, 1000: 200", 5},
     };
 }
 
@@ -162,6 +199,10 @@ std::string_view PartKey(SettingPart part)
         return "leak";
     case SettingPart::Airspeed:
         return "airspeed";
+    case SettingPart::Overspeed:
+        return "overspeed";
+    case SettingPart::Vsi:
+        return "vsi";
     case SettingPart::Setup:
         break;
     }
@@ -177,6 +218,10 @@ std::optional<SheetKind> KindOf(SettingPart part)
         return SheetKind::Leak;
     case SettingPart::Airspeed:
         return SheetKind::Airspeed;
+    case SettingPart::Overspeed:
+        return SheetKind::Overspeed;
+    case SettingPart::Vsi:
+        return SheetKind::Vsi;
     case SettingPart::Setup:
         break;
     }

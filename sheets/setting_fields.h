@@ -41,11 +41,14 @@ enum class SettingPart
     Altimeter,
     Leak,
     Airspeed,
+    Overspeed,
+    Vsi,
 };
 
 // In the order of the sheet file.
-inline constexpr std::array<SettingPart, 4> SettingParts = {
-    SettingPart::Setup, SettingPart::Altimeter, SettingPart::Leak, SettingPart::Airspeed};
+inline constexpr std::array<SettingPart, 6> SettingParts = {
+    SettingPart::Setup,    SettingPart::Altimeter, SettingPart::Leak,
+    SettingPart::Airspeed, SettingPart::Overspeed, SettingPart::Vsi};
 
 // The figures a number takes (each number of a list); an end given as infinity is no end.
 struct SettingLimits
@@ -89,8 +92,8 @@ struct SettingField
 // The unit of a figure given in the sheet's pressure unit.
 inline constexpr std::string_view PressureUnitWords = "pressure unit";
 
-// In the order of the sheet file: the set-up's, then the altimeter's, the leak test's and the
-// airspeed indicator's.
+// In the order of the sheet file: the set-up's, then the altimeter's, the leak test's, the
+// airspeed indicator's, the overspeed warning's and the vertical speed indicator's.
 const std::vector<SettingField>& SettingFields();
 // The row of that name; every name the program asks for is in the table.
 const SettingField& SettingNamed(std::string_view name);

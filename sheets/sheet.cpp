@@ -21,7 +21,7 @@ struct TestFacts
     bool secondReading;
 };
 
-constexpr std::array<TestFacts, 9> Tests = {{
+constexpr std::array<TestFacts, 11> Tests = {{
     {Test::Scale, "scale", "Scale error", false},
     {Test::Hysteresis, "hysteresis", "Hysteresis", false},
     {Test::AfterEffect, "after-effect", "After effect", true},
@@ -31,6 +31,8 @@ constexpr std::array<TestFacts, 9> Tests = {{
     {Test::Encoder, "encoder", "Encoder agreement", true},
     {Test::Airspeed, "airspeed", "Airspeed scale error", false},
     {Test::Leak, "leak", "Static system leak", true},
+    {Test::Overspeed, "overspeed", "Overspeed warning", false},
+    {Test::Vsi, "vsi", "Vertical speed scale error", false},
 }};
 
 // The row of a facts table with that name, or none.
@@ -151,6 +153,9 @@ std::string PointUnit(const Sheet& sheet, Test test)
 {
     if (test == Test::Baro) {
         return "inHg";
+    }
+    if (test == Test::Vsi) {
+        return sheet.altitudeUnitName + "/min";
     }
     return test == Test::Airspeed ? sheet.airspeedUnitName : sheet.altitudeUnitName;
 }

@@ -30,6 +30,8 @@ enum class SheetKind
     Altimeter,
     Leak,
     Airspeed,
+    Overspeed,
+    Vsi,
 };
 
 // The kinds of sheet, in the order a user is offered them.
@@ -40,12 +42,15 @@ struct SheetKindFacts
     std::string_view name;  // on the command line and in sheet files: "altimeter"
     std::string_view rule;  // what the test follows, named on the sheet's first line
 };
-inline constexpr std::array<SheetKindFacts, 3> SheetKinds = {{
+inline constexpr std::array<SheetKindFacts, 5> SheetKinds = {{
     {SheetKind::Altimeter, "Altimeter system test", "altimeter",
      "14 CFR 91.411 and Part 43 Appendix E"},
     {SheetKind::Leak, "Static system leak test", "leak", "14 CFR 25.1325(c)"},
     {SheetKind::Airspeed, "Airspeed indicator test", "airspeed",
      "the instrument's component maintenance manual"},
+    {SheetKind::Overspeed, "Overspeed warning test", "overspeed", "14 CFR 25.1303(c)(1)"},
+    {SheetKind::Vsi, "Vertical speed indicator test", "vsi",
+     "the instrument's manual or the test set's calibration table"},
 }};
 const SheetKindFacts& FactsOf(SheetKind kind);
 // The name of a kind ("altimeter"), and back.
@@ -64,6 +69,8 @@ enum class Test
     Encoder,
     Airspeed,
     Leak,
+    Overspeed,
+    Vsi,
 };
 
 // The name of a test in readings files ("after-effect"), and back.
@@ -193,6 +200,16 @@ struct Pressures
     double setValue = 0.0;
 };
 
+// An overspeed row's limits at its altitude, in knots CAS unless said otherwise.
+struct SpeedLimit
+{
+    bool machCritical = false;  // MMO is the limit there, not VMO
+    double envelopeKnots = 0.0; // the lower of VMO and MMO's airspeed: the normal envelope's edge
+    double mach = 0.0;          // the warning limit as a Mach number, as shown
+    std::optional<double> lowestKnots; // a warning below it fails, as shown
+    std::string note;                  // the builder's; grading adds its own after it
+};
+
 struct Row
 {
     std::string point; // the key text: an altitude in feet, a setting in inHg, a speed in kt
@@ -203,6 +220,7 @@ struct Row
     std::optional<Pressures> totalPressure; // airspeed rows
     double tolerance = 0.0;                 // the allowed size of the graded figure
     std::optional<double> published;        // baro: the published difference
+    std::optional<SpeedLimit> speedLimit;   // overspeed rows; tolerance is the warning limit
 
     // The test uncertainty at this point, in feet (knots), and tolerance / uncertainty.
     std::optional<double> uncertainty;
@@ -250,7 +268,16 @@ struct Sheet
     std::optional<double> airspeedAltitudeFeet;    // airspeed sheets
     std::optional<Pressures> staticPressure;       // airspeed sheets: at that altitude
     std::vector<ToleranceStep> airspeedTolerances; // airspeed sheets
-    LeakFigures leak;                              // leak sheets
+    // Overspeed sheets: the crossover of VMO and MMO; a vertical speed sheet's altitude is
+    // airspeedAltitudeFeet and its tolerances by rate size are rateTolerances.
+    std::optional<double> crossoverFeet;
+    std::optional<double> crossoverHpa;
+    std::optional<double> vmoKnots;
+    std::optional<double> mmo;
+    std::optional<double> lowestTripKnots;
+    std::optional<double> lowestTripMach;
+    std::vector<ToleranceStep> rateTolerances;
+    LeakFigures leak; // leak sheets
     std::vector<Section> sections;
 
     // From the document, as built; grading keeps them.

@@ -436,6 +436,22 @@ AppliedPressures ReadAppliedList(const Json& object, const Sheet& sheet)
     return applied;
 }
 
+// The kinds a file before version 5 cannot hold.
+bool NewerKind(SheetKind kind)
+{
+    return kind == SheetKind::Overspeed || kind == SheetKind::Vsi;
+}
+
+// The first version that holds the part: that of its oldest setting.
+int PartSince(SettingPart part)
+{
+    int since = SheetFileVersion;
+    for (const SettingField* field : SettingsOf(part)) {
+        since = std::min(since, field->sinceVersion);
+    }
+    return since;
+}
+
 // The version of a file of our format; anything else is not one of our files.
 int VersionOf(const Json& file)
 {
@@ -503,16 +519,20 @@ std::string WriteSheetFile(const SheetDocument& document)
     OrderedJson file;
     file["format"] = std::string(SheetFileFormat);
     const bool codes = HoldsCodes(document.readings);
-    file["version"] = codes                      ? SheetFileVersion
-                      : document.applied.empty() ? SheetFileVersionWithoutApplied
-                                                 : SheetFileVersionWithApplied;
+    const int version = NewerKind(document.kind)   ? SheetFileVersion
+                        : codes                    ? SheetFileVersionWithCodes
+                        : document.applied.empty() ? SheetFileVersionWithoutApplied
+                                                   : SheetFileVersionWithApplied;
+    file["version"] = version;
     file["kind"] = std::string(KindName(document.kind));
     file["record"] = RecordJson(document.record);
     for (const SettingPart part : SettingParts) {
-        file[std::string(PartKey(part))] = PartJson(part, document);
+        if (PartSince(part) <= version) {
+            file[std::string(PartKey(part))] = PartJson(part, document);
+        }
     }
     file["readings"] = ReadingsJson(document.readings);
-    if (codes || !document.applied.empty()) {
+    if (version > SheetFileVersionWithoutApplied) {
         file["applied"] = AppliedJson(document.applied);
     }
     file["current"] = CurrentJson(document.current);
@@ -551,7 +571,14 @@ SheetFileContents ReadSheetFileBuilt(std::string_view text)
         }
         document.kind = *kind;
         document.record = ReadRecord(ObjectMember(file, "record", ""), version);
+        if (version < SheetFileVersion && NewerKind(document.kind)) {
+            Damaged("\"kind\" " + std::string(KindName(document.kind)) + " needs file version " +
+                    std::to_string(SheetFileVersion));
+        }
         for (const SettingPart part : SettingParts) {
+            if (PartSince(part) > version) {
+                continue; // a part newer than the file keeps its defaults
+            }
             ReadPart(ObjectMember(file, PartKey(part), ""), part, version, document);
         }
         Sheet sheet;

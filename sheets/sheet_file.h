@@ -26,8 +26,11 @@ inline constexpr std::string_view SheetFileSuffix = ".velmora-sheet";
 // in the lowest version that holds it: without applied pressures or codes as version 2, byte for
 // byte as before, so that every Velmora that reads version 2 still opens it; with codes as
 // version 4, so that a Velmora that would drop them refuses the file instead.
+// Version 5 added the overspeed warning and vertical speed sheets: a file of either kind is
+// written as version 5 with their settings' parts, a file of the older kinds as before.
 // Versions 1 to SheetFileVersion are read.
-inline constexpr int SheetFileVersion = 4;
+inline constexpr int SheetFileVersion = 5;
+inline constexpr int SheetFileVersionWithCodes = 4;
 inline constexpr int SheetFileVersionWithApplied = 3;
 inline constexpr int SheetFileVersionWithoutApplied = 2;
 // Bounds that keep a damaged or hostile file from costing more than a real sheet could.

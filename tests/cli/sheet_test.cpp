@@ -153,7 +153,21 @@ TEST_F(SheetFiles, EachFaultGivesOneMessageStatus2AndNoFile)
          falling + " line 2: the speeds must rise"},
         {{"airspeed", "--points", "50", "--tolerance", "3", "--tolerances", falling},
          "--tolerance and --tolerances can't be given together"},
-        {{}, "velmora-cli sheet: give a command: altimeter, leak or airspeed"},
+        {{}, "velmora-cli sheet: give a command: altimeter, leak, airspeed, overspeed or vsi"},
+        {{"overspeed", "--vmo", "305", "--mmo", "0.77", "--altitudes", "10000", "--lowest-trip",
+          "300", "--lowest-trip-mach", "0.7"},
+         "--lowest-trip and --lowest-trip-mach can't be given together"},
+        {{"overspeed", "--vmo", "305", "--altitudes", "10000"}, "--mmo is required"},
+        {{"overspeed", "--vmo", "305", "--mmo", "0", "--altitudes", "10000"},
+         "MMO must be above 0 and at most"},
+        {{"overspeed", "--vmo", "305", "--mmo", "0.77", "--altitudes", "10000,x"},
+         "--altitudes: \"x\" is not a number"},
+        {{"overspeed", "--vmo", "305", "--mmo", "0.77", "--altitudes", "35000", "--lowest-trip",
+          "280"},
+         "the lowest trip at 35000 ft, 280 kt, is not below the warning limit 264.42 kt there"},
+        {{"vsi", "--rates", "500"}, "give --tolerance FT_PER_MIN or --tolerances FILE"},
+        {{"vsi", "--rates", "500,0", "--tolerance", "100"},
+         "a rate must be a climb or a descent of at most 20000 ft/min, not 0"},
         {{"altimeter", "--max-altitude", "2000", "--date", "2025-13-45"},
          "--date: \"2025-13-45\" is not a date; give a calendar date as YYYY-MM-DD"},
         {{"altimeter", "--max-altitude", "2000.0000001"},
@@ -380,6 +394,8 @@ TEST(SheetCommand, EverySettingHasItsOptionAndItsNumberReachesTheSheet)
         {SheetKind::Altimeter, {"--max-altitude", "20000"}},
         {SheetKind::Leak, {}},
         {SheetKind::Airspeed, {"--points", "100", "--tolerance", "3"}},
+        {SheetKind::Overspeed, {"--vmo", "305", "--mmo", "0.77", "--altitudes", "10000"}},
+        {SheetKind::Vsi, {"--rates", "500", "--tolerance", "100"}},
     };
     // Each number setting as typed, with the options it needs, and the figure it must give.
     const struct
@@ -402,6 +418,12 @@ TEST(SheetCommand, EverySettingHasItsOptionAndItsNumberReachesTheSheet)
         {"loss", "40", 40},
         {"airspeedAltitude", "10000", 10000},
         {"tolerances", "3.5", 3.5},
+        {"vmo", "320", 320},
+        {"mmo", "0.8", 0.8},
+        {"lowestTrip", "250", 250},
+        {"lowestTripMach", "0.5", 0.5},
+        {"vsiAltitude", "3000", 3000},
+        {"rateTolerances", "150", 150},
     };
     for (const SettingField& field : SettingFields()) {
         SCOPED_TRACE(std::string(field.name));
@@ -410,7 +432,13 @@ TEST(SheetCommand, EverySettingHasItsOptionAndItsNumberReachesTheSheet)
             const CliRun help = Cli({"sheet", std::string(facts.name), "--help"});
             const bool offered =
                 help.out.find("  " + std::string(field.option) + " ") != std::string::npos;
-            EXPECT_EQ(offered, !KindOf(field.part) || facts.kind == kind) << facts.name;
+            // Two kinds may each have a setting of the same option (--altitude).
+            const bool sameOption = std::any_of(
+                SettingFields().begin(), SettingFields().end(), [&](const SettingField& other) {
+                    return KindOf(other.part) == facts.kind && other.option == field.option;
+                });
+            EXPECT_EQ(offered, !KindOf(field.part) || facts.kind == kind || sameOption)
+                << facts.name;
         }
         const auto row = std::find_if(std::begin(numbers), std::end(numbers),
                                       [&](const auto& each) { return each.name == field.name; });
@@ -453,6 +481,29 @@ TEST(SheetCommand, EverySettingHasItsOptionAndItsNumberReachesTheSheet)
             },
             field.value);
     }
+}
+
+// The overspeed and vertical speed sheets from the command line: readings graded, the note of
+// a Mach trip point below the crossover carried to the report, the status of a failure.
+TEST_F(SheetFiles, OverspeedAndVsiSheetsAreGradedFromTheirReadingsFiles)
+{
+    const std::string overspeed = File("o.csv", "test,point,reading,second\n"
+                                                "overspeed,27700,310.518\n"
+                                                "overspeed,35000,264.421\n");
+    const CliRun run = Cli({"sheet", "overspeed", "--vmo", "305", "--mmo", "0.77", "--altitudes",
+                            "27700,35000", "--readings", overspeed, "--format", "csv"});
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_NE(run.out.find("MMO + 0.01 comes before VMO + 6 kt here"), std::string::npos);
+    EXPECT_NE(run.out.find("at most 264.42"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("27884"), std::string::npos) << run.out;
+
+    const std::string vsi = File("v.csv", "test,point,reading,second\n"
+                                          "vsi,500,540\n"
+                                          "vsi,-500,-460\n");
+    const CliRun rates = Cli({"sheet", "vsi", "--rates", "500,-500", "--tolerance", "40",
+                              "--readings", vsi, "--format", "json"});
+    EXPECT_EQ(rates.status, 0) << rates.err;
+    EXPECT_NE(rates.out.find("PASS"), std::string::npos);
 }
 
 } // namespace

@@ -23,8 +23,10 @@ template <class... Ways> struct Overloaded : Ways...
 TEST(SettingFields, EachRowIsWholeAndNamesItsSettingAloneAndItsDefaultIsWithinItsLimits)
 {
     std::set<std::string_view> names;
-    std::set<std::string_view> options;
-    std::set<std::string_view> labels;
+    // A kind's command and form take its settings with the set-up's, so an option or a label
+    // need only be its own among those: two kinds may each have an --altitude.
+    std::set<std::pair<std::optional<SheetKind>, std::string_view>> options;
+    std::set<std::pair<std::optional<SheetKind>, std::string_view>> labels;
     std::set<std::pair<SettingPart, std::string_view>> keys;
     const SheetDocument defaults;
     for (const SettingField& field : SettingFields()) {
@@ -35,8 +37,13 @@ TEST(SettingFields, EachRowIsWholeAndNamesItsSettingAloneAndItsDefaultIsWithinIt
         EXPECT_FALSE(field.help.empty());
         EXPECT_TRUE(field.option.starts_with("--"));
         EXPECT_TRUE(names.insert(field.name).second);
-        EXPECT_TRUE(options.insert(field.option).second);
-        EXPECT_TRUE(labels.insert(field.label).second);
+        const std::optional<SheetKind> kind = KindOf(field.part);
+        EXPECT_TRUE(options.insert({kind, field.option}).second);
+        EXPECT_TRUE(labels.insert({kind, field.label}).second);
+        if (kind) {
+            EXPECT_FALSE(options.contains({std::nullopt, field.option}));
+            EXPECT_FALSE(labels.contains({std::nullopt, field.label}));
+        }
         EXPECT_TRUE(keys.insert({field.part, field.key}).second);
         EXPECT_GE(field.sinceVersion, 1);
         EXPECT_LE(field.sinceVersion, SheetFileVersion);
@@ -117,7 +124,9 @@ SheetDocument EverySettingChanged()
 
 TEST(SettingFields, TheSheetFileKeepsEverySettingUnderItsKey)
 {
-    const SheetDocument document = EverySettingChanged();
+    // A file of a kind of the newest version holds every part.
+    SheetDocument document = EverySettingChanged();
+    document.kind = SheetKind::Vsi;
     const SheetDocument defaults;
     const std::string text = WriteSheetFile(document);
     const nlohmann::json file = nlohmann::json::parse(text);

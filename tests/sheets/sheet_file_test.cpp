@@ -137,6 +137,34 @@ TEST(SheetFile, OnlyASheetWithAppliedPressuresIsWrittenAsVersion3)
     EXPECT_EQ(file.dump(2) + '\n', before);
 }
 
+TEST(SheetFile, OnlyTheOverspeedAndVerticalSpeedKindsAreWrittenAsVersion5)
+{
+    // A file of an older kind holds no part of the newer ones.
+    const nlohmann::json older = nlohmann::json::parse(sheets::WriteSheetFile(SheetDocument{}));
+    EXPECT_FALSE(older.contains("overspeed"));
+    EXPECT_FALSE(older.contains("vsi"));
+
+    SheetDocument overspeed;
+    overspeed.kind = sheets::SheetKind::Overspeed;
+    overspeed.overspeed.altitudesFeet = {30000, 35000};
+    overspeed.overspeed.lowestTripMach = 0.7;
+    overspeed.readings[{T::Overspeed, "35000"}].first = 236;
+    SheetDocument vsi;
+    vsi.kind = sheets::SheetKind::Vsi;
+    vsi.vsi.ratesFeetPerMinute = {500, -500};
+    vsi.vsi.tolerances = {{500, 100}, {1000, 200}};
+    vsi.readings[{T::Vsi, "-500"}].first = -550;
+    for (const SheetDocument& document : {overspeed, vsi}) {
+        const std::string text = sheets::WriteSheetFile(document);
+        nlohmann::json file = nlohmann::json::parse(text);
+        EXPECT_EQ(file.at("version"), 5);
+        EXPECT_EQ(sheets::ReadSheetFile(text), document);
+        // A Velmora before these kinds would not know them: such a file is refused.
+        file["version"] = 4;
+        EXPECT_THROW(sheets::ReadSheetFile(file.dump()), sheets::SheetFileError);
+    }
+}
+
 TEST(SheetFile, AVersion1FileStillOpensWithNothingLost)
 {
     // As the program wrote it before the record had part and serial numbers.
@@ -230,15 +258,16 @@ TEST(SheetFile, RefusesWhatIsNotAWholeSheetOfThisVersion)
         {"a list", "[]", "the file is not a Velmora sheet file"},
         {"another format", Edited([](J& f) { f["format"] = "velmora-readings"; }),
          "the file is not a Velmora sheet file"},
-        {"newer version", Edited([](J& f) { f["version"] = 5; }),
-         "the sheet file was written by a newer Velmora (file version 5); this one reads "
-         "version 4"},
+        {"newer version", Edited([](J& f) { f["version"] = 6; }),
+         "the sheet file was written by a newer Velmora (file version 6); this one reads "
+         "version 5"},
         {"version 0", Edited([](J& f) { f["version"] = 0; }),
          "the sheet file is damaged: \"version\" must be 1 or more"},
         {"version as text", Edited([](J& f) { f["version"] = "1"; }),
          "the sheet file is damaged: \"version\" must be a whole number"},
         {"unknown kind", Edited([](J& f) { f["kind"] = "compass"; }),
-         "the sheet file is damaged: \"kind\" must be altimeter, leak or airspeed"},
+         "the sheet file is damaged: \"kind\" must be altimeter, leak, airspeed, overspeed or "
+         "vsi"},
         {"record missing", Edited([](J& f) { f.erase("record"); }),
          "the sheet file is damaged: \"record\" is missing"},
         {"a text as a number", Edited([](J& f) { f["record"]["aircraft"] = 5; }),

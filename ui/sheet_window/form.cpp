@@ -165,6 +165,10 @@ QString GroupTitle(sheets::SheetKind kind)
         return QStringLiteral("Leak test");
     case sheets::SheetKind::Airspeed:
         return QStringLiteral("Airspeed indicator");
+    case sheets::SheetKind::Overspeed:
+        return QStringLiteral("Overspeed warning");
+    case sheets::SheetKind::Vsi:
+        return QStringLiteral("Vertical speed indicator");
     case sheets::SheetKind::Altimeter:
         break;
     }

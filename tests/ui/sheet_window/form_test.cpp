@@ -83,6 +83,8 @@ private Q_SLOTS:
         d.altimeter.encoder = false;
         d.leak = {500, 3000, 8.6, 1000.5, 2, 10, 40};
         d.airspeed = {{60, 120.5}, 10000, {{0, 3}, {100, 4.5}}};
+        d.overspeed = {305, 0.77, {10000, 35000}, 250, 0.7};
+        d.vsi = {{500, -500}, 3000, {{500, 100}, {1000, 200}}};
         auto form = Form();
         QSignalSpy edited(form.get(), &ui::SheetForm::SettingsEdited);
         const auto* message = form->findChild<QLabel*>(QStringLiteral("settingsMessage"));
