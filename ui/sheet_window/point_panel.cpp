@@ -88,8 +88,11 @@ void SheetPointPanel::ShowPoint(const sheets::Sheet& sheet,
     }
     const double tolerance =
         key->test == sheets::Test::Encoder ? sheets::EncoderLimitFeet : row->tolerance;
-    const QString toleranceUnit =
-        airspeed ? Text(sheet.airspeedUnitName) : Text(sheet.altitudeUnitName);
+    const bool overspeed = key->test == sheets::Test::Overspeed;
+    // A rate's tolerance is in the rate's unit; an overspeed row's limit is an airspeed.
+    const QString toleranceUnit = airspeed || overspeed            ? Text(sheet.airspeedUnitName)
+                                  : key->test == sheets::Test::Vsi ? pointUnit
+                                                                   : Text(sheet.altitudeUnitName);
     const std::optional<sheets::Pressures>& shown = airspeed ? row->totalPressure : row->pressure;
     if (shown) {
         m_pressureToSet->setText(Text(shown->set) + QLatin1Char(' ') + unit);
@@ -97,6 +100,9 @@ void SheetPointPanel::ShowPoint(const sheets::Sheet& sheet,
             detail += QStringLiteral("\nTotal pressure to set; impact ") +
                       Text(row->pressure->set) + QStringLiteral(", static ") +
                       Text(sheet.staticPressure->set) + QLatin1Char(' ') + unit;
+        } else if (overspeed && row->totalPressure) {
+            detail += QStringLiteral("\nStatic pressure to set at the warning limit; total ") +
+                      Text(row->totalPressure->set) + QLatin1Char(' ') + unit;
         } else {
             detail += QStringLiteral("\nTarget ") + Text(shown->target) + QLatin1Char(' ') + unit;
         }
@@ -105,7 +111,9 @@ void SheetPointPanel::ShowPoint(const sheets::Sheet& sheet,
         detail += QStringLiteral("\nAt atmospheric pressure");
     }
     // A leak's limit is one-sided: a loss may be any size below it, never one above.
+    // The warning's limit is one-sided too: it must sound at or below it.
     detail += (key->test == sheets::Test::Leak ? QStringLiteral("\nAllowed at most ")
+               : overspeed                     ? QStringLiteral("\nWarning at most ")
                                                : QStringLiteral("\nTolerance \u00b1")) +
               Text(sheets::LimitText(tolerance)) + QLatin1Char(' ') + toleranceUnit;
     m_pointDetail->setText(detail);

@@ -144,11 +144,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         const std::string good = sheets::WriteSheetFile(sheets::SheetDocument{});
         QByteArray newer = QByteArray::fromStdString(good);
-        newer.replace("\"version\": 2", "\"version\": 5");
+        newer.replace("\"version\": 2", "\"version\": 99");
         QTest::newRow("cut short") << QByteArray::fromStdString(good.substr(0, 100))
                                    << QStringLiteral("the file is not JSON");
         QTest::newRow("newer") << newer
-                               << QStringLiteral("written by a newer Velmora (file version 5)");
+                               << QStringLiteral("written by a newer Velmora (file version 99)");
         QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0", 10)
                                 << QStringLiteral("the file is not JSON");
     }
