@@ -49,36 +49,43 @@ void CheckSettings(const AirspeedSettings& settings)
     if (settings.tolerances.empty()) {
         throw SettingError("give the tolerance, from the instrument's manual");
     }
-    for (std::size_t i = 0; i < settings.tolerances.size(); ++i) {
-        const ToleranceStep& step = settings.tolerances[i];
-        if (!tolerances.Holds(step.toleranceKnots)) {
-            throw SettingError("a tolerance must be above " + FigureText(tolerances.low) +
-                               " and below " + FigureText(tolerances.high) + " kt");
+    CheckToleranceSteps(settings.tolerances, tolerances, "kt");
+}
+
+} // namespace
+
+void CheckToleranceSteps(const std::vector<ToleranceStep>& steps, const SettingLimits& limits,
+                         const std::string& unit)
+{
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const ToleranceStep& step = steps[i];
+        if (!limits.Holds(step.toleranceKnots)) {
+            throw SettingError("a tolerance must be above " + FigureText(limits.low) +
+                               " and below " + FigureText(limits.high) + " " + unit);
         }
-        if (!(step.fromKnots >= 0.0) ||
-            (i > 0 && !(step.fromKnots > settings.tolerances[i - 1].fromKnots))) {
-            throw SettingError("the tolerance steps must start at 0 kt or above and rise");
+        if (!(step.fromKnots >= 0.0) || (i > 0 && !(step.fromKnots > steps[i - 1].fromKnots))) {
+            throw SettingError("the tolerance steps must start at 0 " + unit +
+                               " or above and rise");
         }
     }
 }
 
-double ToleranceAt(const std::vector<ToleranceStep>& steps, double knots)
+double ToleranceStepAt(const std::vector<ToleranceStep>& steps, double size, double value,
+                       const std::string& unit)
 {
     const ToleranceStep* found = nullptr;
     for (const ToleranceStep& step : steps) {
-        if (step.fromKnots <= knots) {
+        if (step.fromKnots <= size) {
             found = &step;
         }
     }
     if (found == nullptr) {
-        throw SettingError("no tolerance is given for " + FigureText(knots) +
-                           " kt: the first holds from " + FigureText(steps.front().fromKnots) +
-                           " kt");
+        throw SettingError("no tolerance is given for " + FigureText(value) + " " + unit +
+                           ": the first holds from " + FigureText(steps.front().fromKnots) + " " +
+                           unit);
     }
     return found->toleranceKnots;
 }
-
-} // namespace
 
 Sheet AirspeedSheet(const SheetDocument& document)
 {
@@ -102,7 +109,7 @@ Sheet AirspeedSheet(const SheetDocument& document)
         // and is not corrected a second time for the static line.
         row.pressure = PressuresToSet(texts.impact, document.setup);
         row.totalPressure = PressuresToSet(texts.total, document.setup);
-        row.tolerance = ToleranceAt(settings.tolerances, knots);
+        row.tolerance = ToleranceStepAt(settings.tolerances, knots, knots, "kt");
         constexpr double half = 0.5;
         const double perKnot =
             (calc.ImpactPressure(knots + half) - calc.ImpactPressure(knots - half)) / (2.0 * half);

@@ -40,36 +40,7 @@ void CheckSettings(const VsiSettings& settings)
         throw SettingError("give the tolerance, from the instrument's manual or the test set's "
                            "calibration table");
     }
-    const SettingLimits& tolerances = *SettingNamed("rateTolerances").limits;
-    for (std::size_t i = 0; i < settings.tolerances.size(); ++i) {
-        const ToleranceStep& step = settings.tolerances[i];
-        if (!tolerances.Holds(step.toleranceKnots)) {
-            throw SettingError("a tolerance must be above " + FigureText(tolerances.low) +
-                               " and below " + FigureText(tolerances.high) + " ft/min");
-        }
-        if (!(step.fromKnots >= 0.0) ||
-            (i > 0 && !(step.fromKnots > settings.tolerances[i - 1].fromKnots))) {
-            throw SettingError("the tolerance steps must start at 0 ft/min or above and rise");
-        }
-    }
-}
-
-// A climb and a descent at the same size of rate share its tolerance.
-double ToleranceAt(const std::vector<ToleranceStep>& steps, double rate)
-{
-    const double size = std::fabs(rate);
-    const ToleranceStep* found = nullptr;
-    for (const ToleranceStep& step : steps) {
-        if (step.fromKnots <= size) {
-            found = &step;
-        }
-    }
-    if (found == nullptr) {
-        throw SettingError("no tolerance is given for " + FigureText(rate) +
-                           " ft/min: the first holds from " + FigureText(steps.front().fromKnots) +
-                           " ft/min");
-    }
-    return found->toleranceKnots;
+    CheckToleranceSteps(settings.tolerances, *SettingNamed("rateTolerances").limits, "ft/min");
 }
 
 } // namespace
@@ -90,7 +61,8 @@ Sheet VsiSheet(const SheetDocument& document)
         Row row;
         row.point = PointText(rate);
         row.pointValue = rate;
-        row.tolerance = ToleranceAt(settings.tolerances, rate);
+        // A climb and a descent at the same size of rate share its tolerance.
+        row.tolerance = ToleranceStepAt(settings.tolerances, std::fabs(rate), rate, "ft/min");
         section.rows.push_back(std::move(row));
     }
     sheet.sections = {std::move(section)};
