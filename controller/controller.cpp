@@ -469,7 +469,7 @@ void Controller::Start(Role role, double setPoint)
     Command(":OUTP" + Suffix(module) + ":STAT 1");
 }
 
-Seconds Controller::StartPair(Role first, const PitotStatic& target)
+Controller::PairStart Controller::StartPair(Role first, const PitotStatic& target)
 {
     const Role second = first == Role::Static ? Role::Pitot : Role::Static;
     for (Role role : {first, second}) {
@@ -477,14 +477,18 @@ Seconds Controller::StartPair(Role first, const PitotStatic& target)
                 Decimal(role == Role::Static ? target.staticPressure : target.pitotPressure));
     }
     Seconds on[2];
+    PairStart start;
     for (Role role : {first, second}) {
         const int module = ModuleOf(role);
         m_switchedOn.insert(module);
         Exchange(":OUTP" + Suffix(module) + ":STAT 1", false);
-        on[role == first ? 0 : 1] = m_clock.Now();
+        const Seconds written = m_clock.Now();
+        on[role == first ? 0 : 1] = written;
         CheckErrors(":OUTP" + Suffix(module) + ":STAT 1");
+        start.unsure = std::max(start.unsure, m_clock.Now() - written);
     }
-    return on[1] - on[0];
+    start.later = on[1] - on[0];
+    return start;
 }
 
 bool Controller::Reconnect(std::vector<std::string>& notes)

@@ -393,6 +393,7 @@ private:
         // two reads they make the lead (see LeadFor).
         double bands = 0.0;
         double perSecond = 0.0;
+        Seconds startUnsure{0.0}; // see PairStart
         ModuleRange ranges[2];
     };
     WaitOutcome Watch(const Move& move, const ProgressCallback& progress);
@@ -445,8 +446,14 @@ private:
     void Start(Role role, double setPoint);
     // The set-points first, in order, then control on in the same order: the two modules start
     // to move as close together as the link allows.
-    // Returns how much later the second came on.
-    Seconds StartPair(Role first, const PitotStatic& target);
+    struct PairStart
+    {
+        Seconds later{0.0}; // how much later the second came on
+        // How far either start may be off that: a module starts when the controller takes its
+        // command, somewhere between the write and the answer to the error check after it.
+        Seconds unsure{0.0};
+    };
+    PairStart StartPair(Role first, const PitotStatic& target);
     // Sleeps duration on the clock in slices, so that a stop request is seen; false if one was.
     bool Pause(Seconds duration);
     bool TakeStop() { return m_stopRequested.exchange(false); }

@@ -43,9 +43,11 @@ double Controller::LeadFor(const Move& move, Seconds apart) const
 {
     // The sensors' offsets and the in-limits bands, and what the modules move between two reads
     // and the next (half a second at the poll interval): a slow link reads less often, and each
-    // read then finds the modules further along.
+    // read then finds the modules further along. A start known only to within a busy link's
+    // exchange puts the planned path off by as much.
     return MeasuredReversalSlackHpa / HpaPer(move.unit) + move.bands +
-           2.0 * std::max(apart, m_settings.pollInterval).count() * move.perSecond;
+           (2.0 * std::max(apart, m_settings.pollInterval) + move.startUnsure).count() *
+               move.perSecond;
 }
 
 PitotStatic Controller::ReadPairIn(PressureUnit unit, const std::optional<PressureUnit> (&shown)[2],
@@ -242,7 +244,8 @@ SetOutcome Controller::MovePair(const PairRequest& request, bool toGround,
     if (TakeStop()) {
         return {WaitOutcome::Stopped, {}};
     }
-    const double later = StartPair(plan.first, target).count();
+    const PairStart start = StartPair(plan.first, target);
+    const double later = start.later.count();
     Move move;
     move.unit = unit;
     move.shape = {
@@ -256,6 +259,7 @@ SetOutcome Controller::MovePair(const PairRequest& request, bool toGround,
     move.timeout = request.timeout;
     move.bands = request.inLimitsPercent / 100.0 * (staticRange.upper + pitotRange.upper);
     move.perSecond = slew.staticPerSecond + slew.pitotPerSecond;
+    move.startUnsure = start.unsure;
     move.ranges[0] = staticRange;
     move.ranges[1] = pitotRange;
     SetOutcome outcome;

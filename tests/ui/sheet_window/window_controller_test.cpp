@@ -1,12 +1,14 @@
 // The test-sheet window driving a simulated two-module controller over TCP: a whole altimeter
 // sheet set row by row, the readings typed as a technician would, the case leak measured by
 // the controller, and the controller vented at the end. The simulator and the window run on
-// one clock, fifty times faster than real time, so the sheet's minute of leak takes a second.
+// one clock that the driver's sleeps step, fifty times faster than real time, so the sheet's
+// minute of leak takes a second.
 #include "controller/safety.h"
 #include "sheets/published_tables.h"
 #include "sheets/set_points.h"
 #include "simulator/server.h"
 #include "staged_dialogs.h"
+#include "stepped_clock.h"
 #include "ui/sheet_window/tables.h"
 
 #include <QApplication>
@@ -63,7 +65,7 @@ private:
     }
 
     // A simulated controller on the tests' clock, serving on a free TCP port.
-    static std::unique_ptr<simulator::Server> Serve(const controller::ScaledClock& clock,
+    static std::unique_ptr<simulator::Server> Serve(const controller::Clock& clock,
                                                     const simulator::SimSettings& sim = {})
     {
         simulator::ServeSettings serve;
@@ -76,7 +78,7 @@ private:
 
     // The window shown, active, waiting by the simulator's clock and connected to it.
     static void ShowConnected(ui::SheetWindow& window, const simulator::Server& server,
-                              std::shared_ptr<controller::ScaledClock> clock,
+                              std::shared_ptr<const controller::Clock> clock,
                               ui::ControllerChoice choice = {})
     {
         window.Controller()->SetClock(std::move(clock));
@@ -91,7 +93,7 @@ private:
 private Q_SLOTS:
     void aWholeAltimeterSheetIsSetRowByRowLeakMeasuredAndVented()
     {
-        auto clock = std::make_shared<controller::ScaledClock>(TimeScale);
+        auto clock = std::make_shared<SteppedClock>(TimeScale);
         simulator::SimSettings sim;
         // The case leak is tested at 18000 ft; the leak lets the static pressure rise toward
         // the room's at the rate of 250 ft/min of descent there.
@@ -212,7 +214,7 @@ private Q_SLOTS:
 
     void stopHoldsWhereItStandsAndF6GoesToTheNextRowWithoutAReading()
     {
-        auto clock = std::make_shared<controller::ScaledClock>(TimeScale);
+        auto clock = std::make_shared<SteppedClock>(TimeScale);
         const std::unique_ptr<simulator::Server> served = Serve(*clock);
         simulator::Server& server = *served;
         Bench bench(m_folder.filePath(QStringLiteral("stop")));
@@ -285,7 +287,7 @@ private Q_SLOTS:
 
     void aHeldRowIsWatchedLiveAndALostLinkIsSaidAtOnce()
     {
-        auto clock = std::make_shared<controller::ScaledClock>(TimeScale);
+        auto clock = std::make_shared<SteppedClock>(TimeScale);
         const std::unique_ptr<simulator::Server> served = Serve(*clock);
         simulator::Server& server = *served;
         Bench bench(m_folder.filePath(QStringLiteral("held")));
@@ -325,7 +327,7 @@ private Q_SLOTS:
 
     void aLostLinkIsAMessageAndLosesNoReading()
     {
-        auto clock = std::make_shared<controller::ScaledClock>(TimeScale);
+        auto clock = std::make_shared<SteppedClock>(TimeScale);
         const std::unique_ptr<simulator::Server> served = Serve(*clock);
         simulator::Server& server = *served;
         Bench bench(m_folder.filePath(QStringLiteral("lost")));
