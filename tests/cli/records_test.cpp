@@ -3,6 +3,7 @@
 // every format, and what cannot be signed or read is refused with one line and status 2.
 #include "cli_run.h"
 #include "core/version.h"
+#include "read_through.h"
 #include "records/archive.h"
 #include "records/chain.h"
 #include "records/signing.h"
@@ -506,6 +507,67 @@ TEST_F(RecordsCommand, StatusGivesAnInspectorTheStandingRecordOfEachInstrument)
     EXPECT_EQ(Records({"status", "--aircraft", "N1", "--serial", "4471"}).status, cli::UsageStatus);
 }
 
+// The overspeed warning and vertical speed indicator sheets the sheet command writes are signed,
+// listed by their kind and stand on the status page and the due list under their names: the
+// aircraft's warning test names no instrument, the indicator tested loose no aircraft.
+TEST_F(RecordsCommand, OverspeedAndVerticalSpeedSheetsStandUnderTheirNames)
+{
+    // At 35000 ft MMO + 0.01 is 264.42 kt CAS: a warning at 264.5 kt comes too late. A descent
+    // of 1000 ft/min read as 1190 is 190 out, within its 200.
+    std::ofstream(Path("overspeed.csv"))
+        << "test,point,reading,second\noverspeed,10000,310\noverspeed,35000,264.5\n";
+    std::ofstream(Path("vsi.csv")) << "test,point,reading,second\nvsi,1000,1150\nvsi,-1000,-1190\n";
+    const CliRun overspeed = Cli({"sheet",
+                                  "overspeed",
+                                  "--vmo",
+                                  "305",
+                                  "--mmo",
+                                  "0.77",
+                                  "--altitudes",
+                                  "10000,35000",
+                                  "--readings",
+                                  Path("overspeed.csv"),
+                                  "--aircraft",
+                                  "N1",
+                                  "--certificate",
+                                  "A&P 3456789",
+                                  "--date",
+                                  "2025-01-10",
+                                  "--format",
+                                  "sheet",
+                                  "-o",
+                                  Path("overspeed.velmora-sheet")});
+    ASSERT_EQ(overspeed.status, 3) << overspeed.err;
+    const CliRun vsi =
+        Cli({"sheet", "vsi", "--rates", "1000,-1000", "--tolerance", "200", "--readings",
+             Path("vsi.csv"), "--instrument-serial", "7001", "--certificate", "A&P 3456789",
+             "--date", "2025-01-10", "--format", "sheet", "-o", Path("vsi.velmora-sheet")});
+    ASSERT_EQ(vsi.status, 0) << vsi.err;
+    for (const char* file : {"overspeed.velmora-sheet", "vsi.velmora-sheet"}) {
+        const CliRun added = Records({"add", Path(file), "--technician", "J. Smith"});
+        EXPECT_EQ(added.status, 0) << file << ": " << added.err;
+    }
+
+    EXPECT_EQ(Records({"list", "--kind", "vsi", "--format", "csv"}).out.find(",overspeed,"),
+              std::string::npos);
+    const nlohmann::json listed =
+        nlohmann::json::parse(Records({"list", "--kind", "overspeed", "--format", "json"}).out);
+    ASSERT_EQ(listed["rows"].size(), 1u);
+    EXPECT_EQ(listed["rows"][0]["Kind"], "overspeed");
+    EXPECT_EQ(listed["rows"][0]["Verdict"], "FAIL");
+
+    const std::string headings = "Kind,Aircraft,Serial,Part,Record,Verdict,Tested,Due by,Days "
+                                 "left,Status,Test set due,Corrections\r\n";
+    EXPECT_EQ(Records({"status", "--aircraft", "N1", "--on", "2025-02-01", "--format", "csv"}).out,
+              headings + "overspeed,N1,,,1,FAIL,2025-01-10,,,\"FAILED, not returned to "
+                         "service\",,\r\n");
+    EXPECT_EQ(Records({"status", "--serial", "7001", "--on", "2025-02-01", "--format", "csv"}).out,
+              headings + "vsi,,7001,,2,PASS,2025-01-10,2027-01-31,729,due,,\r\n");
+    const std::string due = Records({"due", "--on", "2025-02-01"}).out;
+    EXPECT_NE(due.find("overspeed"), std::string::npos) << due;
+    EXPECT_NE(due.find("vsi"), std::string::npos) << due;
+}
+
 // The PDF's pages as pdftotext lays them out, one text per page; empty without pdftotext.
 std::vector<std::string> PdfPages(const std::string& pdf)
 {
@@ -548,16 +610,7 @@ TEST_F(RecordsCommand, APrintedRecordCarriesItsNumberHashesAndStandingOnEveryPag
     // encoder read at many altitudes: its rows run over several pages.
     sheets::SheetDocument document;
     document.altimeter.maxAltitudeFeet = 50000;
-    for (const sheets::Section& section : sheets::BuildSheet(document).sections) {
-        for (const sheets::Row& row : section.rows) {
-            sheets::EnteredReading& reading = document.readings[{section.test, row.point}];
-            reading.first =
-                section.test == sheets::Test::Baro ? *row.published + 10 : row.pointValue + 10;
-            if (sheets::HasSecondReading(section.test)) {
-                reading.second = row.pointValue + 10;
-            }
-        }
-    }
+    sheets_test::ReadThrough(document, 10);
     for (int feet = 500; feet <= 49500; feet += 1000) {
         document.readings[{sheets::Test::Encoder, sheets::PointText(feet)}] = {feet + 10.0,
                                                                                feet + 10.0};
