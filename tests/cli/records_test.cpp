@@ -563,6 +563,11 @@ TEST_F(RecordsCommand, OverspeedAndVerticalSpeedSheetsStandUnderTheirNames)
                          "service\",,\r\n");
     EXPECT_EQ(Records({"status", "--serial", "7001", "--on", "2025-02-01", "--format", "csv"}).out,
               headings + "vsi,,7001,,2,PASS,2025-01-10,2027-01-31,729,due,,\r\n");
+    // The notice names only what the record names.
+    EXPECT_NE(Records({"status", "--aircraft", "N1", "--on", "2025-02-01"})
+                  .out.find("\nThe overspeed test of N1 (record 1) failed on 2025-01-10: not "
+                            "returned to service.\n"),
+              std::string::npos);
     const std::string due = Records({"due", "--on", "2025-02-01"}).out;
     EXPECT_NE(due.find("overspeed"), std::string::npos) << due;
     EXPECT_NE(due.find("vsi"), std::string::npos) << due;
