@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cassert>
 #include <cctype>
 #include <ctime>
 
@@ -23,7 +22,16 @@ constexpr std::array<RecordNeeds, 5> Needs = {{
     {sheets::SheetKind::Overspeed, true, false},
     {sheets::SheetKind::Vsi, false, true},
 }};
-static_assert(Needs.size() == sheets::SheetKinds.size(), "every kind of sheet has its needs");
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < Needs.size(); ++i) {
+            if (Needs[i].kind != sheets::SheetKinds[i].kind) {
+                return false;
+            }
+        }
+        return Needs.size() == sheets::SheetKinds.size();
+    }(),
+    "every kind of sheet has its needs, in the kinds' order");
 
 // "an overspeed warning test", "a vertical speed indicator test": the kind as a message names it.
 std::string KindPhrase(sheets::SheetKind kind)
@@ -75,9 +83,7 @@ std::size_t SequenceLength(std::string_view text, std::size_t at)
 
 const RecordNeeds& RecordNeedsOf(sheets::SheetKind kind)
 {
-    const auto index = static_cast<std::size_t>(kind);
-    assert(index < Needs.size() && Needs[index].kind == kind);
-    return Needs[index];
+    return Needs[static_cast<std::size_t>(kind)];
 }
 
 void CheckRecordText(const std::string& label, std::string_view text)
