@@ -369,6 +369,22 @@ std::vector<std::string> KindNames()
     return names;
 }
 
+// "altimeter, leak or overspeed": the kinds whose records must name what need picks.
+std::string KindsNeeding(bool records::RecordNeeds::*need)
+{
+    std::vector<std::string> names;
+    for (const sheets::SheetKindFacts& facts : sheets::SheetKinds) {
+        if (records::RecordNeedsOf(facts.kind).*need) {
+            names.emplace_back(facts.name);
+        }
+    }
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+    }
+    return text;
+}
+
 const std::string ArchiveHelp =
     "Archive: --archive PATH names an SQLite file, --archive postgresql://USER@HOST/DATABASE "
     "(postgres://, in any case) or a connection string \"host=HOST dbname=DATABASE "
@@ -462,10 +478,12 @@ void AddRecordsCommand(CLI::App& app, Invocation& invocation)
                     "\n"
                     "Refused (status 2): a file that is not a sheet file, a sheet whose verdict "
                     "is INCOMPLETE, one without a test date or dated after today, one naming "
-                    "another technician, an altimeter-system or leak test naming no aircraft, an "
-                    "altimeter or airspeed test naming no instrument serial, one naming no "
-                    "certificate, a sheet signed already whose record stands, a correction of "
-                    "another aircraft, serial or kind, or without a reason.\n"
+                    "another technician, an " +
+                    KindsNeeding(&records::RecordNeeds::aircraft) +
+                    " test naming no aircraft, an " + KindsNeeding(&records::RecordNeeds::serial) +
+                    " test naming no instrument serial, one naming no certificate, a sheet "
+                    "signed already whose record stands, a correction of another aircraft, "
+                    "serial or kind, or without a reason.\n"
                     "\n"
                     "Example:\n"
                     "  velmora-cli records add n123ab.velmora-sheet --technician \"J. Smith\"");
@@ -481,7 +499,13 @@ void AddRecordsCommand(CLI::App& app, Invocation& invocation)
                                "Only the records of this instrument serial number")
                     ->type_name("SERIAL");
                 sub.add_option("--kind", filter.kind, "Only this kind of test")
-                    ->type_name("altimeter|leak|airspeed")
+                    ->type_name([] {
+                        std::string names;
+                        for (const std::string& name : KindNames()) {
+                            names += (names.empty() ? "" : "|") + name;
+                        }
+                        return names;
+                    }())
                     ->transform(OneOf(KindNames()));
                 AddDateOption(sub, "--since", filter.since, "Only tests on or after DATE");
                 AddDateOption(sub, "--until", filter.until, "Only tests on or before DATE");

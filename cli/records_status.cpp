@@ -20,9 +20,14 @@ std::vector<std::string> Notices(const records::StatusPage& page)
     std::vector<std::string> notices;
     for (const records::StatusEntry& entry : page.entries) {
         const records::KeyFields& key = entry.item.record.key;
-        const std::string what = key.kind + " test of " + key.aircraft + ", serial " +
-                                 key.instrumentSerial + " (record " +
-                                 std::to_string(entry.item.record.id) + ")";
+        // A leak or overspeed warning test names no instrument, an indicator tested loose no
+        // aircraft: only what the record names is said.
+        const std::string of = key.aircraft.empty() ? "serial " + key.instrumentSerial
+                               : key.instrumentSerial.empty()
+                                   ? key.aircraft
+                                   : key.aircraft + ", serial " + key.instrumentSerial;
+        const std::string what =
+            key.kind + " test of " + of + " (record " + std::to_string(entry.item.record.id) + ")";
         if (entry.item.failed) {
             notices.push_back("The " + what + " failed on " + key.testDate +
                               ": not returned to service.");

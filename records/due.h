@@ -12,7 +12,10 @@
 
 namespace records {
 
-// The months between tests of the altimeter system, the encoder and the static system.
+// The months between tests of the altimeter system, the encoder and the static system
+// (14 CFR 91.411, 91.413). No rule sets one for the indicators or the overspeed warning, which a
+// shop tests on the same bench at the same visit: they fall due with the system, so that a test
+// nobody schedules is still seen before it is years old.
 inline constexpr int RecurrenceMonths = 24;
 
 // The last day of the 24th calendar month after a test on date (YYYY-MM-DD): 2025-01-10 gives

@@ -4,11 +4,43 @@
 #include "sheets/sheet_file.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <ctime>
 
 namespace records {
 
 namespace {
+
+// An indicator (airspeed, vertical speed) may be tested on the bench, out of any aircraft; a
+// leak test and an overspeed warning test are of the aircraft's system, which has no one
+// instrument to name; an altimeter system test is of both.
+constexpr std::array<RecordNeeds, 5> Needs = {{
+    {sheets::SheetKind::Altimeter, true, true},
+    {sheets::SheetKind::Leak, true, false},
+    {sheets::SheetKind::Airspeed, false, true},
+    {sheets::SheetKind::Overspeed, true, false},
+    {sheets::SheetKind::Vsi, false, true},
+}};
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < Needs.size(); ++i) {
+            if (Needs[i].kind != sheets::SheetKinds[i].kind) {
+                return false;
+            }
+        }
+        return Needs.size() == sheets::SheetKinds.size();
+    }(),
+    "every kind of sheet has its needs, in the kinds' order");
+
+// "an overspeed warning test", "a vertical speed indicator test": the kind as a message names it.
+std::string KindPhrase(sheets::SheetKind kind)
+{
+    std::string title(sheets::SheetTitle(kind));
+    title[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(title[0])));
+    return (std::string_view("aeiou").find(title[0]) == std::string_view::npos ? "a " : "an ") +
+           title;
+}
 
 // The length of the UTF-8 sequence at text[at], or 0 when it is not a well-formed one.
 std::size_t SequenceLength(std::string_view text, std::size_t at)
@@ -48,6 +80,11 @@ std::size_t SequenceLength(std::string_view text, std::size_t at)
 }
 
 } // namespace
+
+const RecordNeeds& RecordNeedsOf(sheets::SheetKind kind)
+{
+    return Needs[static_cast<std::size_t>(kind)];
+}
 
 void CheckRecordText(const std::string& label, std::string_view text)
 {
@@ -148,15 +185,14 @@ Signing SigningOf(std::string_view sheetFileText, const std::string& technician,
     }
     // What an inspector rejects a record without: whose aircraft, which instrument, and the
     // certificate of whoever returns it to service.
-    if (document.kind != sheets::SheetKind::Airspeed && document.record.aircraft.empty()) {
-        throw NotSignable("the sheet names no aircraft: the record of an " +
-                          std::string(sheets::KindName(document.kind)) +
-                          " test names the aircraft's registration");
+    const RecordNeeds& needs = RecordNeedsOf(document.kind);
+    if (needs.aircraft && document.record.aircraft.empty()) {
+        throw NotSignable("the sheet names no aircraft: the record of " +
+                          KindPhrase(document.kind) + " names the aircraft's registration");
     }
-    if (document.kind != sheets::SheetKind::Leak && document.record.instrumentSerial.empty()) {
-        throw NotSignable("the sheet names no instrument serial: the record of an " +
-                          std::string(sheets::KindName(document.kind)) +
-                          " test names the instrument tested");
+    if (needs.serial && document.record.instrumentSerial.empty()) {
+        throw NotSignable("the sheet names no instrument serial: the record of " +
+                          KindPhrase(document.kind) + " names the instrument tested");
     }
     if (document.record.certificate.empty()) {
         throw NotSignable("the sheet names no certificate: a record names the certificate of the "

@@ -19,12 +19,22 @@ public:
     using sheets::InputError::InputError;
 };
 
+// What the record of a kind must name before an inspector takes it.
+struct RecordNeeds
+{
+    sheets::SheetKind kind;
+    bool aircraft; // the aircraft's registration
+    bool serial;   // the instrument serial
+};
+
+// The needs of kind's records.
+const RecordNeeds& RecordNeedsOf(sheets::SheetKind kind);
+
 // The signing of a sheet file's text by technician, graded by this program ("velmora 1.10"):
 // the document's technician when it names none, else it must be the same. Throws
 // sheets::SheetFileError for text that is no sheet file and NotSignable for a sheet that is
 // INCOMPLETE, has no test date or one after today, names another technician, names no
-// certificate, or does not name what its kind's record must: the aircraft of an altimeter-system
-// or leak test, the instrument serial of an altimeter or airspeed test.
+// certificate, or does not name what its kind's record must (RecordNeedsOf).
 // A test set past its calibration due date at the test needs testSetOverdueReason, which the
 // record keeps; one in date takes none.
 Signing SigningOf(std::string_view sheetFileText, const std::string& technician,

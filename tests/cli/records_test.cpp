@@ -1,11 +1,12 @@
 // The records commands run in process on an SQLite archive of the test's own: a signed sheet
 // comes back byte for byte with the hashes printed at signing, with what a controller applied in
 // every format, and what cannot be signed or read is refused with one line and status 2.
-#include "cli_run.h"
 #include "core/version.h"
+#include "read_through.h"
 #include "records/archive.h"
 #include "records/chain.h"
 #include "records/signing.h"
+#include "records_command.h"
 #include "sheets/document.h"
 #include "sheets/sheet_file.h"
 
@@ -21,51 +22,6 @@
 #include <unistd.h>
 
 namespace {
-
-class RecordsCommand : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = std::filesystem::temp_directory_path() /
-                ("velmora-records-cli-" + std::to_string(::getpid()) + "-" + info->name());
-        std::filesystem::create_directories(m_dir);
-        m_archive = Path("records.sqlite");
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
-
-    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
-
-    // A leak sheet file; without a loss it is INCOMPLETE.
-    std::string Sheet(const std::string& name, const std::string& aircraft,
-                      std::optional<double> lossFeet, const sheets::AppliedPressures& applied = {},
-                      const std::string& date = "2025-01-10") const
-    {
-        sheets::SheetDocument document;
-        document.kind = sheets::SheetKind::Leak;
-        document.record.aircraft = aircraft;
-        document.record.instrumentSerial = "4471";
-        document.record.date = date;
-        document.record.certificate = "A&P 3456789";
-        document.leak.lossFeet = lossFeet;
-        document.applied = applied;
-        std::ofstream(Path(name), std::ios::binary) << sheets::WriteSheetFile(document);
-        return Path(name);
-    }
-
-    CliRun Records(std::vector<std::string> args) const
-    {
-        args.insert(args.begin(), "records");
-        args.insert(args.end(), {"--archive", m_archive});
-        return Cli(args);
-    }
-
-    std::string m_archive;
-
-private:
-    std::filesystem::path m_dir;
-};
 
 // "Label:   value" of a signing block.
 std::string Line(const std::string& text, const std::string& label)
@@ -442,70 +398,6 @@ TEST_F(RecordsCommand, ArchiveFilesArePrivateAndAReadOnlyCopyIsRead)
     }
 }
 
-TEST_F(RecordsCommand, DueListsTheFailedAndTheOverdueFirstAndExportCarriesTheSheets)
-{
-    ASSERT_EQ(Records({"add", Sheet("a", "N1", 40), "--technician", "J. Smith"}).status, 0);
-    const std::string headings =
-        "Aircraft,Serial,Part,Kind,Tested,Record,Due by,Days left,Status\r\n";
-    const CliRun due = Records({"due", "--on", "2027-02-01", "--format", "csv"});
-    EXPECT_EQ(due.out, headings + "N1,4471,,leak,2025-01-10,1,2027-01-31,-1,OVERDUE\r\n");
-    // 61 days away: only the headings.
-    EXPECT_EQ(Records({"due", "--on", "2026-12-01", "--within", "60", "--format", "csv"}).out,
-              headings);
-
-    // Its next test fails, and an aircraft whose only test failed: both stand as failed, first,
-    // within any number of days.
-    ASSERT_EQ(Records({"add", Sheet("b", "N1", 150, {}, "2026-12-01"), "--technician", "J. Smith"})
-                  .status,
-              0);
-    ASSERT_EQ(Records({"add", Sheet("c", "N2", 150), "--technician", "J. Smith"}).status, 0);
-    EXPECT_EQ(Records({"due", "--on", "2026-12-02", "--within", "0", "--format", "csv"}).out,
-              headings + "N2,4471,,leak,2025-01-10,3,,,\"FAILED, not returned to service\"\r\n" +
-                  "N1,4471,,leak,2026-12-01,2,,,\"FAILED, not returned to service\"\r\n");
-
-    const nlohmann::json exported =
-        nlohmann::json::parse(Records({"export", "--format", "json"}).out);
-    const std::string sheet = exported["rows"][0]["Sheet file"];
-    EXPECT_EQ(records::Sha256Hex(sheet), exported["rows"][0]["SHA-256"]);
-}
-
-TEST_F(RecordsCommand, StatusGivesAnInspectorTheStandingRecordOfEachInstrument)
-{
-    ASSERT_EQ(Records({"add", Sheet("a", "N1", 40), "--technician", "J. Smith"}).status, 0);
-    ASSERT_EQ(Records({"add", Sheet("b", "N1", 150, {}, "2026-12-01"), "--technician", "J. Smith"})
-                  .status,
-              0);
-    ASSERT_EQ(Records({"add", Sheet("c", "N1", 150, {}, "2026-12-01"), "--technician", "J. Smith",
-                       "--supersedes", "2", "--reason", "wrong loss"})
-                  .status,
-              0);
-
-    const CliRun text = Records({"status", "--aircraft", "N1", "--on", "2026-12-02"});
-    ASSERT_EQ(text.status, 0) << text.err;
-    EXPECT_NE(text.out.find("Standing status of aircraft N1 on 2026-12-02"), std::string::npos);
-    EXPECT_NE(text.out.find("FAILED, not returned to service"), std::string::npos) << text.out;
-    EXPECT_NE(text.out.find("record 3 corrects record 2 (wrong loss)"), std::string::npos);
-    EXPECT_NE(text.out.find("failed on 2026-12-01: not returned to service."), std::string::npos);
-
-    const nlohmann::json json = nlohmann::json::parse(
-        Records({"status", "--serial", "4471", "--on", "2026-12-02", "--format", "json"}).out);
-    EXPECT_EQ(json["subject"], "instrument serial 4471");
-    ASSERT_EQ(json["status"]["rows"].size(), 1u);
-    EXPECT_EQ(json["status"]["rows"][0]["Record"], 3);
-    EXPECT_EQ(json["status"]["rows"][0]["Verdict"], "FAIL");
-    EXPECT_TRUE(json["status"]["rows"][0]["Due by"].is_null());
-
-    const CliRun html = Records({"status", "--aircraft", "N1", "--format", "html"});
-    EXPECT_NE(html.out.find("<tr class=\"failed\">"), std::string::npos) << html.out;
-    const CliRun markdown = Records({"status", "--aircraft", "N1", "--format", "markdown"});
-    EXPECT_NE(markdown.out.find("| leak | N1 | 4471 |"), std::string::npos) << markdown.out;
-    EXPECT_NE(Records({"status", "--aircraft", "N9"}).out.find("holds no record of aircraft N9"),
-              std::string::npos);
-
-    ExpectRefused({"records", "status", "--archive", m_archive}, "give --aircraft");
-    EXPECT_EQ(Records({"status", "--aircraft", "N1", "--serial", "4471"}).status, cli::UsageStatus);
-}
-
 // The PDF's pages as pdftotext lays them out, one text per page; empty without pdftotext.
 std::vector<std::string> PdfPages(const std::string& pdf)
 {
@@ -548,16 +440,7 @@ TEST_F(RecordsCommand, APrintedRecordCarriesItsNumberHashesAndStandingOnEveryPag
     // encoder read at many altitudes: its rows run over several pages.
     sheets::SheetDocument document;
     document.altimeter.maxAltitudeFeet = 50000;
-    for (const sheets::Section& section : sheets::BuildSheet(document).sections) {
-        for (const sheets::Row& row : section.rows) {
-            sheets::EnteredReading& reading = document.readings[{section.test, row.point}];
-            reading.first =
-                section.test == sheets::Test::Baro ? *row.published + 10 : row.pointValue + 10;
-            if (sheets::HasSecondReading(section.test)) {
-                reading.second = row.pointValue + 10;
-            }
-        }
-    }
+    sheets_test::ReadThrough(document, 10);
     for (int feet = 500; feet <= 49500; feet += 1000) {
         document.readings[{sheets::Test::Encoder, sheets::PointText(feet)}] = {feet + 10.0,
                                                                                feet + 10.0};

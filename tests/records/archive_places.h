@@ -54,6 +54,35 @@ inline sheets::SheetDocument LeakDocument(const std::string& aircraft, const std
     return document;
 }
 
+// A finished overspeed warning test at 10000 ft of VMO 305 kt, where the warning must sound by
+// VMO + 6 = 311 kt: heard at 310 it passes, at 312 it fails.
+inline sheets::SheetDocument OverspeedDocument(const std::string& aircraft,
+                                               const std::string& serial, const std::string& date,
+                                               double warningKnots = 310)
+{
+    sheets::SheetDocument document = LeakDocument(aircraft, serial, date);
+    document.kind = sheets::SheetKind::Overspeed;
+    document.overspeed.vmoKnots = 305;
+    document.overspeed.mmo = 0.77;
+    document.overspeed.altitudesFeet = {10000};
+    document.readings[{sheets::Test::Overspeed, "10000"}].first = warningKnots;
+    return document;
+}
+
+// A finished vertical speed indicator test at 1000 ft/min, within ±200 ft/min: 1150 passes,
+// 1250 fails.
+inline sheets::SheetDocument VsiDocument(const std::string& aircraft, const std::string& serial,
+                                         const std::string& date,
+                                         double readingFeetPerMinute = 1150)
+{
+    sheets::SheetDocument document = LeakDocument(aircraft, serial, date);
+    document.kind = sheets::SheetKind::Vsi;
+    document.vsi.ratesFeetPerMinute = {1000};
+    document.vsi.tolerances = {{0, 200}};
+    document.readings[{sheets::Test::Vsi, "1000"}].first = readingFeetPerMinute;
+    return document;
+}
+
 inline records::Signing LeakSigning(const std::string& aircraft, const std::string& serial,
                                     const std::string& date, double lossFeet = 40)
 {

@@ -208,6 +208,14 @@ TEST_P(RulesTest, ASheetAnInspectorWouldRejectIsNotSigned)
         {"an airspeed indicator of no serial",
          document(sheets::SheetKind::Airspeed, "N1", "", "A&P 1"),
          "the sheet names no instrument serial"},
+        {"an overspeed warning of no aircraft",
+         sheets::WriteSheetFile(records_test::OverspeedDocument("", "4471", "2024-05-02")),
+         "the sheet names no aircraft: the record of an overspeed warning test names the "
+         "aircraft's registration"},
+        {"a vertical speed indicator of no serial",
+         sheets::WriteSheetFile(records_test::VsiDocument("N1", "", "2024-05-02")),
+         "the sheet names no instrument serial: the record of a vertical speed indicator test "
+         "names the instrument tested"},
         {"no certificate", document(sheets::SheetKind::Leak, "N1", "4471", ""),
          "the sheet names no certificate"},
     };
@@ -223,8 +231,14 @@ TEST_P(RulesTest, ASheetAnInspectorWouldRejectIsNotSigned)
         }
         EXPECT_NE(said.find(row.said), std::string::npos) << "[" << said << "]";
     }
-    // A leak test names no instrument serial of its own.
+    // A leak test and an overspeed warning test name no instrument serial of their own; an
+    // indicator tested on the bench names no aircraft.
     archive->Append(LeakSigning("N123AB", "", "2024-05-03"));
+    archive->Append(records::SigningOf(
+        sheets::WriteSheetFile(records_test::OverspeedDocument("N123AB", "", "2024-05-03")),
+        "J. Smith"));
+    archive->Append(records::SigningOf(
+        sheets::WriteSheetFile(records_test::VsiDocument("", "7001", "2024-05-03")), "J. Smith"));
 
     // A correction is of the same aircraft, instrument serial and kind.
     for (const auto& [aircraft, serial, said] :
@@ -241,14 +255,14 @@ TEST_P(RulesTest, ASheetAnInspectorWouldRejectIsNotSigned)
             EXPECT_NE(std::string(e.what()).find(said), std::string::npos) << e.what();
         }
     }
-    EXPECT_EQ(archive->Head().lastId, 2);
+    EXPECT_EQ(archive->Head().lastId, 4);
     // Once superseded, the sheet may be signed again: the record it replaces no longer stands.
     records::Signing correction = LeakSigning("N123AB", "4471", "2024-05-02", 41);
     correction.supersedes = 1;
     correction.reason = "loss misread";
     archive->Append(correction);
     archive->Append(LeakSigning("N123AB", "4471", "2024-05-02"));
-    EXPECT_EQ(archive->Head().lastId, 4);
+    EXPECT_EQ(archive->Head().lastId, 6);
 }
 
 // A test set past its calibration due date at the test is signed only with a reason, which the

@@ -158,6 +158,48 @@ TEST_P(StandingTest, TheStatusPageGivesEachInstrumentsStandingRecord)
     EXPECT_TRUE(records::StandingStatus(*archive, none, "2027-02-01").entries.empty());
 }
 
+// Each kind stands under its own name with its verdict and its due date: an aircraft's
+// overspeed warning test, which names no instrument, and a vertical speed indicator, in the
+// aircraft or tested loose on the bench and found by its serial.
+TEST_P(StandingTest, EveryKindStandsUnderItsNameWithItsVerdict)
+{
+    const auto archive = Open();
+    const auto sign = [&](const sheets::SheetDocument& document) {
+        archive->Append(records::SigningOf(sheets::WriteSheetFile(document), "J. Smith"));
+    };
+    sign(records_test::LeakDocument("N123AB", "4471", "2025-01-10"));       // 1
+    sign(records_test::OverspeedDocument("N123AB", "", "2025-01-10", 312)); // 2: failed
+    sign(records_test::VsiDocument("N123AB", "7001", "2025-01-10"));        // 3
+    sign(records_test::VsiDocument("", "7002", "2025-01-11", 1250));        // 4: failed
+    sign(records_test::OverspeedDocument("N123AB", "", "2025-01-12"));      // 5: passed
+    sign(records_test::VsiDocument("", "7002", "2025-01-12"));              // 6: repaired
+
+    // Kind, aircraft, serial, record, verdict, due by and status of each row.
+    const auto rows = [&](const records::Filter& subject) {
+        std::vector<std::vector<std::string>> picked;
+        for (const std::vector<std::string>& row :
+             records::StatusListing(records::StandingStatus(*archive, subject, "2026-12-15"))
+                 .rows) {
+            picked.push_back({row[0], row[1], row[2], row[4], row[5], row[7], row[9]});
+        }
+        return picked;
+    };
+    records::Filter aircraft;
+    aircraft.aircraft = "N123AB";
+    EXPECT_EQ(rows(aircraft), (std::vector<std::vector<std::string>>{
+                                  {"overspeed", "N123AB", "", "5", "PASS", "2027-01-31", "due"},
+                                  {"leak", "N123AB", "4471", "1", "PASS", "2027-01-31", "due"},
+                                  {"vsi", "N123AB", "7001", "3", "PASS", "2027-01-31", "due"}}));
+    sign(records_test::OverspeedDocument("N123AB", "", "2026-12-01", 312)); // 7: failed again
+    EXPECT_EQ(rows(aircraft).front(),
+              (std::vector<std::string>{"overspeed", "N123AB", "", "7", "FAIL", "",
+                                        "FAILED, not returned to service"}));
+    records::Filter serial;
+    serial.serial = "7002";
+    EXPECT_EQ(rows(serial), (std::vector<std::vector<std::string>>{
+                                {"vsi", "", "7002", "6", "PASS", "2027-01-31", "due"}}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, StandingTest,
                          ::testing::Values(Backend::Sqlite, Backend::Postgres), BackendName);
 

@@ -1,5 +1,6 @@
 // What a correction changes against the record it replaces: each record field, condition,
 // reading and verdict that differs, as either sheet shows it, and nothing else.
+#include "read_through.h"
 #include "sheets/changes.h"
 #include "sheets/document.h"
 #include "sheets/set_points.h"
@@ -41,16 +42,7 @@ sheets::SheetDocument Altimeter()
     document.record.aircraft = "N1";
     document.record.instrumentSerial = "4471";
     document.altimeter.maxAltitudeFeet = 2000;
-    for (const sheets::Section& section : sheets::BuildSheet(document).sections) {
-        for (const sheets::Row& row : section.rows) {
-            sheets::EnteredReading& reading = document.readings[{section.test, row.point}];
-            reading.first =
-                section.test == sheets::Test::Baro ? *row.published + 10 : row.pointValue + 10;
-            if (sheets::HasSecondReading(section.test)) {
-                reading.second = row.pointValue + 10;
-            }
-        }
-    }
+    sheets_test::ReadThrough(document, 10);
     return document;
 }
 

@@ -29,21 +29,28 @@ using sheets::Test;
 
 const QString Program = QStringLiteral(VELMORA_SHEET_PROGRAM);
 
+sheets::Record BenchRecord()
+{
+    sheets::Record record;
+    record.aircraft = "N123AB";
+    record.instrumentPart = "101-3345-02";
+    record.instrumentSerial = "77812";
+    record.testSet = "ADTS 505";
+    record.testSetSerial = "S-19";
+    record.testSetDue = "2025-01-31";
+    record.technician = "J. Smith";
+    record.certificate = "A&P 3344556";
+    record.date = "2024-05-02";
+    return record;
+}
+
 // A 50000 ft altimeter sheet read through, each reading 10 ft high (a second one 30 ft), the
 // encoder read at many altitudes besides the scale test's, so that its table runs on to a new
 // page.
 sheets::SheetDocument ReadSheet()
 {
     sheets::SheetDocument document;
-    document.record.aircraft = "N123AB";
-    document.record.instrumentPart = "101-3345-02";
-    document.record.instrumentSerial = "77812";
-    document.record.testSet = "ADTS 505";
-    document.record.testSetSerial = "S-19";
-    document.record.testSetDue = "2025-01-31";
-    document.record.technician = "J. Smith";
-    document.record.certificate = "A&P 3344556";
-    document.record.date = "2024-05-02";
+    document.record = BenchRecord();
     document.setup.setUncertainty = 0.002; // two columns more: the widest tables
     document.altimeter.maxAltitudeFeet = 50000;
     for (const sheets::Section& section : sheets::BuildSheet(document).sections) {
@@ -67,6 +74,40 @@ sheets::SheetDocument ReadSheet()
         const sheets::ReadingKey key{Test::Scale, row.point};
         document.applied[key] = {
             sheets::PressuresToSetOf(built, key)->staticPressure.shown + 0.0004, std::nullopt};
+    }
+    return document;
+}
+
+// An overspeed warning sheet whose narrow columns wrap a limit and a long note: a warning in
+// time, one in time but inside the normal envelope, and one too late.
+sheets::SheetDocument OverspeedSheet()
+{
+    sheets::SheetDocument document;
+    document.kind = sheets::SheetKind::Overspeed;
+    document.record = BenchRecord();
+    document.overspeed.vmoKnots = 305;
+    document.overspeed.mmo = 0.77;
+    document.overspeed.altitudesFeet = {10000, 27700, 35000};
+    document.readings[{Test::Overspeed, "10000"}].first = 310.5;
+    document.readings[{Test::Overspeed, "27700"}].first = 305;
+    document.readings[{Test::Overspeed, "35000"}].first = 264.5;
+    return document;
+}
+
+// A vertical speed indicator climbing and descending against its table, a descent out of it.
+sheets::SheetDocument VsiSheet()
+{
+    sheets::SheetDocument document;
+    document.kind = sheets::SheetKind::Vsi;
+    document.record = BenchRecord();
+    document.vsi.ratesFeetPerMinute = {500, -500, 1000, -1000, 2000};
+    document.vsi.tolerances = {{500, 100}, {1000, 200}, {2000, 300}};
+    for (const auto& [rate, reading] : {std::pair{"500", 560.0},
+                                        {"-500", -470.0},
+                                        {"1000", 1150.0},
+                                        {"-1000", -1210.0},
+                                        {"2000", 2100.0}}) {
+        document.readings[{Test::Vsi, rate}].first = reading;
     }
     return document;
 }
@@ -177,6 +218,23 @@ QSet<QString> PrintableWords(const sheets::Sheet& sheet)
     return words;
 }
 
+// The words of pages that are neither a word the sheet may print nor a figure: the pieces of a
+// word broken across lines.
+QStringList BrokenWords(const QStringList& pages, const sheets::Sheet& sheet)
+{
+    const QSet<QString> words = PrintableWords(sheet);
+    static const QRegularExpression number(QStringLiteral("^[-+\u00b1]?[0-9][0-9.,]*%?$"));
+    QStringList broken;
+    for (const QString& page : pages) {
+        for (const QString& word : Words(page)) {
+            if (!words.contains(word) && !number.match(word).hasMatch()) {
+                broken << word;
+            }
+        }
+    }
+    return broken;
+}
+
 // A line of a table's rows: its first word a figure.
 bool IsRow(const QString& line)
 {
@@ -238,15 +296,48 @@ private Q_SLOTS:
 
     void noWordIsBroken()
     {
-        const QSet<QString> words = PrintableWords(sheets::GradedSheet(m_document));
-        static const QRegularExpression number(QStringLiteral("^[-+\u00b1]?[0-9][0-9.,]*%?$"));
-        for (const QString& page : m_pages) {
-            for (const QString& word : Words(page)) {
-                QVERIFY2(
-                    words.contains(word) || number.match(word).hasMatch(),
-                    qPrintable(
-                        QStringLiteral("\"%1\" on the page is no word of the sheet").arg(word)));
-            }
+        const QStringList broken = BrokenWords(m_pages, sheets::GradedSheet(m_document));
+        QVERIFY2(broken.isEmpty(), qPrintable(QStringLiteral("\"%1\" on the page is no word of "
+                                                             "the sheet")
+                                                  .arg(broken.join(QStringLiteral("\", \"")))));
+    }
+
+    // The overspeed warning and vertical speed sheets print as the others do: the running head
+    // and the page count on their page, whole words in their narrow columns, and each row's
+    // point with its verdict.
+    void everyKindPrintsWholeWithItsHead_data()
+    {
+        QTest::addColumn<QByteArray>("sheetFile");
+        QTest::newRow("overspeed")
+            << QByteArray::fromStdString(sheets::WriteSheetFile(OverspeedSheet()));
+        QTest::newRow("vsi") << QByteArray::fromStdString(sheets::WriteSheetFile(VsiSheet()));
+    }
+
+    void everyKindPrintsWholeWithItsHead()
+    {
+        QFETCH(QByteArray, sheetFile);
+        const QString file = FilePath("kind.velmora-sheet");
+        QVERIFY(WriteBytes(file, sheetFile));
+        const QString pdf = FilePath("kind.pdf");
+        const Ran ran = PrintPdf({pdf, file});
+        QVERIFY2(ran.status == 0, qPrintable(ran.errors));
+        const QStringList pages = PageTexts(pdf);
+        QCOMPARE(pages.size(), 1);
+        for (const char* must : {"Aircraft: N123AB", "Instrument serial number: 77812",
+                                 "Date: 2024-05-02", "page 1 of 1"}) {
+            QVERIFY2(pages[0].contains(QString::fromLatin1(must)), must);
+        }
+        const sheets::Sheet sheet =
+            sheets::GradedSheet(sheets::ReadSheetFile(sheetFile.toStdString()));
+        const QStringList broken = BrokenWords(pages, sheet);
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char(' '))));
+        for (const sheets::Row& row : sheet.sections.front().rows) {
+            const std::string verdict(sheets::VerdictWord(row.verdict));
+            const QRegularExpression line(
+                QStringLiteral("\\n\\s*%1\\s.*\\s%2\\b")
+                    .arg(QRegularExpression::escape(QString::fromStdString(row.point)),
+                         QString::fromStdString(verdict)));
+            QVERIFY2(line.match(pages[0]).hasMatch(), row.point.c_str());
         }
     }
 

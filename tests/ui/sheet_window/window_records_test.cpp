@@ -301,6 +301,39 @@ private Q_SLOTS:
         QVERIFY(!window.IsModified());
     }
 
+    // An overspeed warning test names no instrument and a vertical speed indicator tested loose
+    // no aircraft: the window signs both, and the aircraft's status and the instrument's history
+    // name each kind.
+    void everyKindIsSignedAndListedUnderItsName()
+    {
+        sheets::SheetDocument overspeed = FinishedLeak("N123AB", "");
+        overspeed.kind = sheets::SheetKind::Overspeed;
+        overspeed.overspeed.vmoKnots = 305;
+        overspeed.overspeed.mmo = 0.77;
+        overspeed.overspeed.altitudesFeet = {10000};
+        overspeed.readings = {{{sheets::Test::Overspeed, "10000"}, {310.0, std::nullopt}}};
+        sheets::SheetDocument vsi = FinishedLeak("", "7001");
+        vsi.kind = sheets::SheetKind::Vsi;
+        vsi.vsi.ratesFeetPerMinute = {1000};
+        vsi.vsi.tolerances = {{500, 200}};
+        vsi.readings = {{{sheets::Test::Vsi, "1000"}, {1150.0, std::nullopt}}};
+        Archive()->Append(Signed("N123AB", "4471", QDate::currentDate()));
+        for (const sheets::SheetDocument& document : {vsi, overspeed}) {
+            const std::unique_ptr<Bench> bench = Open(document);
+            bench->dialogs.textAnswers << QStringLiteral("J. Smith");
+            QVERIFY2(bench->window.SignAndArchive(), qPrintable(bench->dialogs.asked.last()));
+            if (document.kind == sheets::SheetKind::Vsi) {
+                bench->window.ShowInstrumentHistory();
+                QCOMPARE(Column(bench->window.RecordsView()->Table(), 2), QStringLiteral("vsi"));
+                continue;
+            }
+            bench->window.ShowAircraftStatus();
+            const ui::SheetRecordsView* view = bench->window.RecordsView();
+            QCOMPARE(Column(view->Table(), 0), QStringLiteral("overspeed,leak"));
+            QCOMPARE(Column(view->Table(), 5), QStringLiteral("PASS,PASS"));
+        }
+    }
+
     void aTestSetPastItsCalibrationIsSignedWithTheReasonAsked()
     {
         sheets::SheetDocument document = FinishedLeak("N123AB", "4471");
