@@ -145,12 +145,16 @@ void LineGrid(Pages& pages, const std::vector<sheets::LaidLine>& lines)
     const QFontMetricsF textMetrics = pages.Metrics(text);
     const double gap = pages.Units(BlockGapPoints);
     const double column = (pages.Width() - gap) / 2.0;
-    double labelWidth = 0.0;
+    double widest = 0.0;
     for (const sheets::LaidLine& line : lines) {
-        labelWidth = std::max(labelWidth,
-                              labelMetrics.horizontalAdvance(Text(line.label) + QLatin1Char(':')));
+        widest =
+            std::max(widest, labelMetrics.horizontalAdvance(Text(line.label) + QLatin1Char(':')));
     }
-    labelWidth = std::min(labelWidth + pages.Units(CellPadPoints * 2.0), column * 0.5);
+    // The widest label is wrapped at its own width, not at the column less its padding: adding
+    // the padding and taking it off again can leave a hair less, and break the label in two.
+    const double pad = pages.Units(CellPadPoints * 2.0);
+    const double labelRoom = std::min(widest, column * 0.5 - pad);
+    const double labelWidth = labelRoom + pad;
     const double textWidth = column - labelWidth;
     const std::size_t half = (lines.size() + 1) / 2;
 
@@ -162,8 +166,7 @@ void LineGrid(Pages& pages, const std::vector<sheets::LaidLine>& lines)
     std::vector<std::pair<Cell, std::optional<Cell>>> rows;
     std::vector<double> heights;
     const auto cellOf = [&](const sheets::LaidLine& line) {
-        return Cell{Wrapped(Text(line.label) + QLatin1Char(':'), labelMetrics,
-                            labelWidth - pages.Units(CellPadPoints * 2.0)),
+        return Cell{Wrapped(Text(line.label) + QLatin1Char(':'), labelMetrics, labelRoom),
                     Wrapped(Text(line.text), textMetrics, textWidth)};
     };
     for (std::size_t r = 0; r < half; ++r) {
