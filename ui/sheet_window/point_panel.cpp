@@ -37,10 +37,10 @@ const sheets::Row* RowAt(const sheets::Sheet& sheet, const sheets::ReadingKey& k
 } // namespace
 
 SheetPointPanel::SheetPointPanel(QWidget* parent)
-    : QWidget(parent), m_pressureToSet(new QLabel(this)), m_pointDetail(new QLabel(this)),
-      m_overall(new QLabel(this))
+    : QWidget(parent), m_strip(new QHBoxLayout(this)), m_pressureToSet(new QLabel(this)),
+      m_pointDetail(new QLabel(this)), m_overall(new QLabel(this))
 {
-    auto* strip = new QHBoxLayout(this);
+    QBoxLayout* strip = m_strip;
     strip->setContentsMargins(0, 0, 0, 0);
     m_pressureToSet->setObjectName(QStringLiteral("pressureToSet"));
     m_pressureToSet->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -60,6 +60,13 @@ SheetPointPanel::SheetPointPanel(QWidget* parent)
     strip->addWidget(m_pointDetail);
     strip->addStretch(1);
     strip->addWidget(m_overall);
+}
+
+void SheetPointPanel::AddControls(QWidget* controls)
+{
+    // After the detail, before the stretch that keeps the verdict at the right.
+    m_strip->insertSpacing(3, 16);
+    m_strip->insertWidget(4, controls);
 }
 
 void SheetPointPanel::ShowOverall(sheets::Overall overall)
