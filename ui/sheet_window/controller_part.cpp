@@ -516,7 +516,8 @@ void SheetControllerPart::RampEnded(const sheets::ReadingKey& key, const RampRes
                                             "and both sides are held: ") +
                              pair + QStringLiteral(". Nothing is kept for the row.");
         ShowMove(QStringLiteral("No warning up to ") + ceiling + QStringLiteral(": held there"));
-        ShowState(said);
+        ShowState(QStringLiteral("no warning up to the ramp's ceiling of ") + ceiling +
+                  QStringLiteral("; stopped and held there: ") + pair);
         m_dialogs.ShowWarning(QStringLiteral("The pressure controller: ") + said);
         return;
     }
@@ -536,9 +537,7 @@ void SheetControllerPart::RampEnded(const sheets::ReadingKey& key, const RampRes
     }
     ShowMove(QStringLiteral("Warning heard at ") + reading + QStringLiteral(" kt"));
     ShowState(QStringLiteral("warning heard at ") + reading +
-              QStringLiteral(" kt, kept as the reading; the ramp stopped and both sides are "
-                             "held: ") +
-              pair);
+              QStringLiteral(" kt, kept as the reading; held: ") + pair);
     m_host.ShowControllerChange();
 }
 

@@ -7,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 namespace ui {
 
@@ -37,10 +38,10 @@ const sheets::Row* RowAt(const sheets::Sheet& sheet, const sheets::ReadingKey& k
 } // namespace
 
 SheetPointPanel::SheetPointPanel(QWidget* parent)
-    : QWidget(parent), m_strip(new QHBoxLayout(this)), m_pressureToSet(new QLabel(this)),
-      m_pointDetail(new QLabel(this)), m_overall(new QLabel(this))
+    : QWidget(parent), m_pressureToSet(new QLabel(this)), m_pointDetail(new QLabel(this)),
+      m_overall(new QLabel(this))
 {
-    QBoxLayout* strip = m_strip;
+    auto* strip = new QHBoxLayout(this);
     strip->setContentsMargins(0, 0, 0, 0);
     m_pressureToSet->setObjectName(QStringLiteral("pressureToSet"));
     m_pressureToSet->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -57,16 +58,17 @@ SheetPointPanel::SheetPointPanel(QWidget* parent)
     m_overall->setMargin(8);
     strip->addWidget(m_pressureToSet);
     strip->addSpacing(16);
-    strip->addWidget(m_pointDetail);
+    // The point's own controls go under its detail, so that the strip is no wider for them.
+    m_beside = new QVBoxLayout;
+    m_beside->addWidget(m_pointDetail);
+    strip->addLayout(m_beside);
     strip->addStretch(1);
     strip->addWidget(m_overall);
 }
 
 void SheetPointPanel::AddControls(QWidget* controls)
 {
-    // After the detail, before the stretch that keeps the verdict at the right.
-    m_strip->insertSpacing(3, 16);
-    m_strip->insertWidget(4, controls);
+    m_beside->addWidget(controls, 0, Qt::AlignLeft);
 }
 
 void SheetPointPanel::ShowOverall(sheets::Overall overall)
@@ -113,6 +115,12 @@ void SheetPointPanel::ShowPoint(const sheets::Sheet& sheet,
         } else {
             detail += QStringLiteral("\nTarget ") + Text(shown->target) + QLatin1Char(' ') + unit;
         }
+    } else if (key->test == sheets::Test::Vsi && sheet.airspeedAltitudeFeet) {
+        // No pressure stands still for a rate: the static side moves through the altitude.
+        m_pressureToSet->setText(QStringLiteral("\u2014"));
+        detail += QStringLiteral("\nThe rate held through ") +
+                  Text(sheets::FigureText(*sheet.airspeedAltitudeFeet)) + QLatin1Char(' ') +
+                  Text(sheet.altitudeUnitName);
     } else {
         m_pressureToSet->setText(QStringLiteral("\u2014"));
         detail += QStringLiteral("\nAt atmospheric pressure");

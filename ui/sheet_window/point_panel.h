@@ -27,7 +27,7 @@ public:
     void AddControls(QWidget* controls);
 
 private:
-    QBoxLayout* m_strip;
+    QBoxLayout* m_beside = nullptr; // the detail and the point's controls under it
     QLabel* m_pressureToSet;
     QLabel* m_pointDetail;
     QLabel* m_overall;

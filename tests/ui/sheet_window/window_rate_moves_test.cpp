@@ -203,6 +203,10 @@ private Q_SLOTS:
 
         const sheets::ReadingKey row{Test::Overspeed, "20000"};
         QVERIFY(window.Tables()->FocusSlot({row, 1}));
+        // The rate chosen shows beside the ramp's button.
+        const auto* rate = window.findChild<QLabel*>(QStringLiteral("rampRate"));
+        QVERIFY(rate != nullptr && rate->isVisible());
+        QCOMPARE(rate->text(), QStringLiteral("at 30 kt/min"));
         QVERIFY(window.RampAirspeed());
         // The airspeed across the indicator, looked at all through the ramp: never past the
         // ceiling.
@@ -261,6 +265,9 @@ private Q_SLOTS:
         const sheets::ReadingKey row{Test::Vsi, "1000"};
         QVERIFY(window.Tables()->FocusSlot({row, 1}));
         QVERIFY(!ramp->isEnabled()); // a vertical speed row has no airspeed to ramp
+        QVERIFY(window.findChild<QLabel*>(QStringLiteral("pointDetail"))
+                    ->text()
+                    .contains(QStringLiteral("The rate held through 2000 feet")));
         QVERIFY(window.HoldRate());
         QTRY_VERIFY2_WITH_TIMEOUT(moves->text().startsWith(QStringLiteral("Rate Held: ")),
                                   qPrintable(moves->text() + bench.dialogs.asked.join(u'\n')),
