@@ -31,7 +31,8 @@ double HighestAirspeedToSetKnots(const Sheet& sheet);
 
 // An overspeed row's ramp: the row's altitude held while the airspeed rises from far enough
 // below the warning limit that the warning is not yet due, up to a ceiling a little past it that
-// the ramp never passes, so that a warning that never sounds cannot take the indicator on.
+// the ramp never passes: a warning that never sounds does not take the indicator on toward the
+// maximum airspeed.
 inline constexpr double RampStartBelowLimitKnots = 20.0;
 inline constexpr double RampCeilingAboveLimitKnots = 10.0;
 struct RampPlan

@@ -124,8 +124,9 @@ public:
     // Whether what a controller held at key is kept: a row of the sheet with a pressure to set,
     // on a sheet not signed. A row taken off the sheet while it was being set keeps nothing.
     bool TakesFromController(const ReadingKey& key) const;
-    // Whether the row at key is ramped (an overspeed row) or held at a rate (a vertical speed
-    // row) by a controller, and the sheet takes what it measures: not once signed.
+    // The ramp of the overspeed row at key, and the rate hold of the vertical speed row at key,
+    // for a controller to move it by; none for a row of another kind, and none once the sheet is
+    // signed, as it takes nothing more.
     std::optional<RampPlan> RampAt(const ReadingKey& key) const;
     std::optional<RateHoldPlan> RateHoldAt(const ReadingKey& key) const;
     // The row a controller sets next from the row at from: that row itself unless it is the
