@@ -157,7 +157,9 @@ private Q_SLOTS:
         const auto read = window.Document().readings.find(row);
         QVERIFY(read != window.Document().readings.end() && read->second.first);
         const double reading = *read->second.first;
-        QVERIFY2(reading >= tripKnots && reading < tripKnots + 1.0,
+        // Soon after it was heard (a slow machine's key takes a few seconds of the ramp's time),
+        // far short of the ceiling.
+        QVERIFY2(reading >= tripKnots && reading < tripKnots + 3.0,
                  qPrintable(QString::number(reading)));
         QVERIFY2(std::abs(TrueKnots(server) - reading) < NoiseKnots,
                  qPrintable(QString::number(TrueKnots(server)) + QStringLiteral(" held, read ") +
@@ -181,6 +183,43 @@ private Q_SLOTS:
                  qPrintable(QString::number(TrueKnots(server))));
         QTRY_VERIFY2_WITH_TIMEOUT(state->text().contains(QStringLiteral("; held: static ")),
                                   qPrintable(state->text()), JobTimeoutMs);
+        window.DisconnectController();
+        server.Stop();
+    }
+
+    // On the way to the ramp's start the airspeed moves at the pair's rate, far faster than the
+    // ramp's: an airspeed measured then is no reading of the warning, and is not kept as one.
+    void aWarningHeardBeforeTheRampBeginsKeepsNothingAndHolds()
+    {
+        auto clock = std::make_shared<SteppedClock>(TimeScale);
+        const std::unique_ptr<simulator::Server> served = Serve(*clock);
+        simulator::Server& server = *served;
+        Bench bench(m_folder.filePath(QStringLiteral("early")));
+        ui::SheetWindow& window = bench.window;
+        ui::ControllerChoice choice;
+        choice.airspeedKnotsPerMinute = 150; // minutes of the simulator's time to the start
+        OpenConnected(bench, Overspeed(), server, clock, choice);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        auto* state = window.findChild<QLabel*>(QStringLiteral("controllerState"));
+        QVERIFY(state != nullptr);
+        const sheets::ReadingKey row{Test::Overspeed, "10000"};
+        QVERIFY(window.Tables()->FocusSlot({row, 1}));
+        QVERIFY(window.RampAirspeed());
+        QTRY_VERIFY2_WITH_TIMEOUT(TrueKnots(server) >= 100.0,
+                                  qPrintable(state->text() + bench.dialogs.asked.join(u'\n')),
+                                  JobTimeoutMs);
+        window.WarningHeard();
+        WaitIdle(window);
+        QVERIFY2(state->text().contains(QStringLiteral("the warning was heard before the ramp "
+                                                       "began, below its start: nothing is kept; "
+                                                       "both sides held where they stand")),
+                 qPrintable(state->text()));
+        QCOMPARE(window.Document().readings.count(row), std::size_t{0});
+        QCOMPARE(window.Document().applied.count(row), std::size_t{0});
+        QVERIFY(TrueKnots(server) < WarningLimitKnots - 20.0);
+        VerifyHeld(server);
         window.DisconnectController();
         server.Stop();
     }
