@@ -54,6 +54,46 @@ double HighestAirspeedToSetKnots(const Sheet& sheet)
     return highest;
 }
 
+namespace {
+
+const Row* RowAt(const Sheet& sheet, const ReadingKey& key)
+{
+    const Section* section = FindSection(sheet, key.test);
+    if (section == nullptr) {
+        return nullptr;
+    }
+    const auto row = std::find_if(section->rows.begin(), section->rows.end(),
+                                  [&](const Row& each) { return each.point == key.point; });
+    return row == section->rows.end() ? nullptr : &*row;
+}
+
+} // namespace
+
+std::optional<RampPlan> RampOf(const Sheet& sheet, const ReadingKey& key)
+{
+    const Row* row = key.test == Test::Overspeed ? RowAt(sheet, key) : nullptr;
+    if (row == nullptr) {
+        return std::nullopt;
+    }
+    // The row's tolerance is its warning limit, as the sheet shows it.
+    return RampPlan{row->pointValue, std::max(row->tolerance - RampStartBelowLimitKnots, 0.0),
+                    row->tolerance + RampCeilingAboveLimitKnots};
+}
+
+std::optional<RateHoldPlan> RateHoldOf(const Sheet& sheet, const ReadingKey& key)
+{
+    const Row* row = key.test == Test::Vsi ? RowAt(sheet, key) : nullptr;
+    if (row == nullptr || !sheet.airspeedAltitudeFeet) {
+        return std::nullopt;
+    }
+    return RateHoldPlan{*sheet.airspeedAltitudeFeet, row->pointValue};
+}
+
+std::string WarningReadingText(double casKnots)
+{
+    return FigureText(casKnots);
+}
+
 EnteredReading LeakReadingsOf(const Sheet& sheet, double startPressure, double endPressure,
                               EnteredReading reading)
 {

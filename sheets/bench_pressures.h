@@ -8,6 +8,7 @@
 #include "sheets/sheet.h"
 
 #include <optional>
+#include <string>
 
 namespace sheets {
 
@@ -27,6 +28,34 @@ std::optional<RowPressures> ShownPressuresToSet(const Sheet& sheet, const Readin
 double HighestAltitudeToSetFeet(const Sheet& sheet);
 // The highest airspeed its rows' pressures to set stand for; 0 for a sheet without airspeeds.
 double HighestAirspeedToSetKnots(const Sheet& sheet);
+
+// An overspeed row's ramp: the row's altitude held while the airspeed rises from far enough
+// below the warning limit that the warning is not yet due, up to a ceiling a little past it that
+// the ramp never passes: a warning that never sounds does not take the indicator on toward the
+// maximum airspeed.
+inline constexpr double RampStartBelowLimitKnots = 20.0;
+inline constexpr double RampCeilingAboveLimitKnots = 10.0;
+struct RampPlan
+{
+    double altitudeFeet = 0.0;
+    double startKnots = 0.0; // never below 0
+    double ceilingKnots = 0.0;
+};
+// None for a row that is no overspeed row of the sheet.
+std::optional<RampPlan> RampOf(const Sheet& sheet, const ReadingKey& key);
+
+// A vertical speed row's rate hold: the row's rate (a descent negative) about the sheet's
+// altitude. None for a row that is no vertical speed row of the sheet.
+struct RateHoldPlan
+{
+    double altitudeFeet = 0.0;
+    double feetPerMinute = 0.0;
+};
+std::optional<RateHoldPlan> RateHoldOf(const Sheet& sheet, const ReadingKey& key);
+
+// The reading of a warning heard at casKnots as measured: to the digits the sheet shows a
+// reading in and grades it by, so that what is kept, shown and graded is one figure.
+std::string WarningReadingText(double casKnots);
 
 // A leak test's pressures at its start and its end, in the sheet's pressure unit, as the
 // altimeter's two readings: altitudes to the foot. An encoder code kept with reading stays.

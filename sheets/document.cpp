@@ -46,6 +46,7 @@ Sheet BuildSheet(const SheetDocument& document)
 {
     Sheet sheet = SheetOfKind(document);
     sheet.applied = document.applied;
+    sheet.appliedRates = document.appliedRates;
     return sheet;
 }
 
@@ -112,6 +113,11 @@ std::vector<ReadingKey> ReadingsOffSheet(const SheetDocument& document, const Sh
             off.push_back(entry.first);
         }
     }
+    for (const auto& entry : document.appliedRates) {
+        if (!TakesRate(sheet, entry.first)) {
+            off.push_back(entry.first);
+        }
+    }
     std::sort(off.begin(), off.end());
     off.erase(std::unique(off.begin(), off.end()), off.end());
     return off;
@@ -122,6 +128,7 @@ void DropReadings(SheetDocument& document, const std::vector<ReadingKey>& keys)
     for (const ReadingKey& key : keys) {
         document.readings.erase(key);
         document.applied.erase(key);
+        document.appliedRates.erase(key);
     }
 }
 
@@ -151,6 +158,36 @@ void RecordApplied(SheetDocument& document, Sheet& built, const ReadingKey& key,
     }
     document.applied[key] = applied;
     built.applied[key] = applied;
+}
+
+bool TakesRate(const Sheet& sheet, const ReadingKey& key)
+{
+    return (key.test == Test::Overspeed || key.test == Test::Vsi) && OnSheet(key, sheet);
+}
+
+std::string AppliedRateFault(const Sheet& sheet, const ReadingKey& key, double rate)
+{
+    if (!TakesRate(sheet, key)) {
+        return OnSheet(key, sheet) ? "is for a row that is not moved at a rate"
+                                   : "is for a point that is not on the sheet";
+    }
+    if (!(std::fabs(rate) <= LargestAppliedRate)) { // false for NaN as well
+        return "holds a rate that is not a number of at most " + FigureText(LargestAppliedRate) +
+               " in size";
+    }
+    if (key.test == Test::Overspeed && !(rate > 0.0)) {
+        return "holds a ramp that does not raise the airspeed";
+    }
+    return {};
+}
+
+void RecordAppliedRate(SheetDocument& document, Sheet& built, const ReadingKey& key, double rate)
+{
+    if (const std::string fault = AppliedRateFault(built, key, rate); !fault.empty()) {
+        throw InputError("the applied rate " + fault);
+    }
+    document.appliedRates[key] = rate;
+    built.appliedRates[key] = rate;
 }
 
 void ChangePressureUnit(SheetDocument& document, PressureUnit pressureUnit)

@@ -121,6 +121,7 @@ struct SheetDocument
     // In setup.pressureUnit, as are the set uncertainty and the field pressure:
     // ChangePressureUnit converts them with it.
     AppliedPressures applied;
+    AppliedRates appliedRates; // overspeed and vertical speed rows only
     // Where the technician was, so that an opened or restored sheet goes on there.
     std::optional<ReadingPlace> current;
 
@@ -130,6 +131,9 @@ struct SheetDocument
 // The greatest size of an applied pressure, in any pressure unit: far beyond what a test set
 // reaches, so only a damaged file or link gives one.
 inline constexpr double LargestAppliedPressure = 1e6;
+// The greatest size of an applied rate, in kt/min or ft/min: far beyond any ramp or vertical
+// speed a test set moves at.
+inline constexpr double LargestAppliedRate = 1e5;
 
 // The sheet of the document's kind without readings, with the document's applied pressures.
 // Throws SettingError for settings out of bounds, naming the setting.
@@ -146,11 +150,12 @@ EnteredReadings EnteredFrom(const Readings& readings);
 std::vector<ReadingKey> ReadingsOffSheet(const EnteredReadings& readings, const Sheet& sheet);
 // Whether key names one of the sheet's readings; an encoder reading may name any altitude.
 bool OnSheet(const ReadingKey& key, const Sheet& sheet);
-// The document's readings and applied pressures whose point is not on sheet, each key once, in
-// key order: an applied pressure is off the sheet once its row sets no pressure
-// (PressuresToSetOf). What a change of setting would drop with DropReadings.
+// The document's readings, applied pressures and applied rates whose point is not on sheet, each
+// key once, in key order: an applied pressure is off the sheet once its row sets no pressure
+// (PressuresToSetOf), an applied rate once its row is no overspeed or vertical speed row. What a
+// change of setting would drop with DropReadings.
 std::vector<ReadingKey> ReadingsOffSheet(const SheetDocument& document, const Sheet& sheet);
-// Takes the readings and applied pressures of keys out of the document.
+// Takes the readings, applied pressures and applied rates of keys out of the document.
 void DropReadings(SheetDocument& document, const std::vector<ReadingKey>& keys);
 
 // Why sheet takes no such applied pressure at key, or empty when it does: key must name a row
@@ -161,6 +166,15 @@ std::string AppliedFault(const Sheet& sheet, const ReadingKey& key, const Applie
 // later one replaces it). Throws InputError, changing neither, for what AppliedFault refuses.
 void RecordApplied(SheetDocument& document, Sheet& built, const ReadingKey& key,
                    const AppliedPressure& applied);
+// Whether the row at key is moved at a rate: an overspeed row (its ramp) or a vertical speed row.
+bool TakesRate(const Sheet& sheet, const ReadingKey& key);
+// Why sheet takes no such applied rate at key, or empty when it does: key must name a row that
+// TakesRate, the rate be a number of at most LargestAppliedRate in size, and a ramp's above 0
+// (it only raises the airspeed). Said to follow its subject, as AppliedFault's.
+std::string AppliedRateFault(const Sheet& sheet, const ReadingKey& key, double rate);
+// Records the rate at key as RecordApplied records a pressure; throws InputError, changing
+// nothing, for what AppliedRateFault refuses.
+void RecordAppliedRate(SheetDocument& document, Sheet& built, const ReadingKey& key, double rate);
 
 // Sets the document's pressure unit (an index of the calculator's units) and converts its
 // figures in that unit to it (the applied pressures, the set uncertainty and a leak sheet's

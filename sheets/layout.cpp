@@ -124,6 +124,24 @@ std::vector<ColumnRule> AppliedColumns(const Sheet& sheet, Test test)
     return columns;
 }
 
+// The rate a controller moved the row at; left out of a section none of whose rows has one.
+ColumnRule AppliedRateColumn(const Sheet& sheet, Test test, const std::string& name,
+                             const std::string& unit, std::string (*text)(double))
+{
+    return {ColumnId::AppliedRate, name, unit,
+            [&sheet, test, text](const Row& row) {
+                const auto rate = sheet.appliedRates.find({test, row.point});
+                return rate == sheet.appliedRates.end() ? std::string() : text(rate->second);
+            },
+            true};
+}
+
+// A measured vertical rate to the foot per minute: its noise is a few of them.
+std::string WholeText(double value)
+{
+    return FixedText(value, 0);
+}
+
 std::vector<ColumnRule> UncertaintyColumns(const std::string& unit)
 {
     return {{ColumnId::Uncertainty, "Uncertainty", unit,
@@ -193,7 +211,8 @@ std::vector<ColumnRule> OverspeedColumns(const Sheet& sheet)
                    PressureColumns(sheet, "static pressure", &Row::pressure),
                    PressureColumns(sheet, "total pressure", &Row::totalPressure),
                    AppliedColumns(sheet, Test::Overspeed),
-                   {{ColumnId::FirstReading, "Warning at", kt, First}},
+                   {AppliedRateColumn(sheet, Test::Overspeed, "Ramp rate", kt + "/min", FigureText),
+                    {ColumnId::FirstReading, "Warning at", kt, First}},
                    UncertaintyColumns(kt),
                    {VerdictRule, NoteRule}});
 }
@@ -281,6 +300,7 @@ std::vector<ColumnRule> ColumnsOf(Test test, const Sheet& sheet)
         return OverspeedColumns(sheet);
     case Test::Vsi:
         return Joined({{{ColumnId::Point, "Rate", perMinute, Point},
+                        AppliedRateColumn(sheet, test, "Applied rate", perMinute, WholeText),
                         {ColumnId::Tolerance, "Tolerance \u00b1", perMinute, Tolerance},
                         {ColumnId::FirstReading, "Reading", perMinute, First},
                         {ColumnId::Result, "Error", perMinute, Result}},

@@ -31,6 +31,7 @@ enum class ColumnId
     AppliedDifference,
     AppliedTotal,
     AppliedTotalDifference,
+    AppliedRate, // what a controller moved the row at: a ramp, or a vertical rate as measured
     Published,
     FirstReading,
     SecondReading,

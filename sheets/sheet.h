@@ -129,6 +129,12 @@ struct AppliedPressure
 };
 using AppliedPressures = std::map<ReadingKey, AppliedPressure>;
 
+// The rate a controller moved a row at while its reading was taken: an overspeed row's ramp in
+// kt/min of airspeed, a vertical speed row's rate as measured once held, in ft/min of pressure
+// altitude (a descent negative). Kept to show beside the readings, as the applied pressures are;
+// grading never looks at them.
+using AppliedRates = std::map<ReadingKey, double>;
+
 // The head of the sheet; free texts as the technician gives them.
 // The head of the sheet: what a record of maintenance names (the aircraft, the instrument, the
 // test equipment and its calibration, who did the work and when); free texts as the technician
@@ -282,6 +288,7 @@ struct Sheet
 
     // From the document, as built; grading keeps them.
     AppliedPressures applied;
+    AppliedRates appliedRates;
 
     // Filled by grading.
     Readings readings;

@@ -239,6 +239,16 @@ OrderedJson AppliedJson(const AppliedPressures& applied)
     return list;
 }
 
+OrderedJson AppliedRatesJson(const AppliedRates& rates)
+{
+    OrderedJson list = OrderedJson::array();
+    for (const auto& [key, rate] : rates) {
+        list.push_back(
+            {{"test", std::string(TestName(key.test))}, {"point", key.point}, {"rate", rate}});
+    }
+    return list;
+}
+
 // Version 1 kept the instrument and the test set each as one text: they are kept whole, as the
 // instrument's part number and the test set's model, so that nothing typed is lost.
 Record ReadRecord(const Json& object, int version)
@@ -436,6 +446,29 @@ AppliedPressures ReadAppliedList(const Json& object, const Sheet& sheet)
     return applied;
 }
 
+// Only the kinds of version 5 move at a rate, and their files hold the list only once a rate was
+// applied, so that a file written before rates were kept is written byte for byte as it was.
+AppliedRates ReadAppliedRateList(const Json& object, const Sheet& sheet)
+{
+    AppliedRates rates;
+    if (!object.contains("appliedRates")) {
+        return rates;
+    }
+    const Json& list = ArrayMember(object, "appliedRates", "", MostReadings);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string where = Item("appliedRates", i);
+        const ReadingKey key = ItemKey(list[i], where);
+        const double rate = NumberMember(list[i], "rate", where, LargestAppliedRate);
+        if (const std::string fault = AppliedRateFault(sheet, key, rate); !fault.empty()) {
+            Damaged("\"" + where + "\" " + fault);
+        }
+        if (!rates.emplace(key, rate).second) {
+            Damaged("\"" + where + "\" gives an applied rate of the same test and point again");
+        }
+    }
+    return rates;
+}
+
 // The kinds a file before version 5 cannot hold.
 bool NewerKind(SheetKind kind)
 {
@@ -535,6 +568,9 @@ std::string WriteSheetFile(const SheetDocument& document)
     if (version > SheetFileVersionWithoutApplied) {
         file["applied"] = AppliedJson(document.applied);
     }
+    if (version >= SheetFileVersionWithRates && !document.appliedRates.empty()) {
+        file["appliedRates"] = AppliedRatesJson(document.appliedRates);
+    }
     file["current"] = CurrentJson(document.current);
     return file.dump(2, ' ', false, OrderedJson::error_handler_t::replace) + '\n';
 }
@@ -591,10 +627,14 @@ SheetFileContents ReadSheetFileBuilt(std::string_view text)
         if (version > 2) {
             document.applied = ReadAppliedList(file, sheet);
         }
+        if (version >= SheetFileVersionWithRates) {
+            document.appliedRates = ReadAppliedRateList(file, sheet);
+        }
         if (version > 1) {
             document.current = ReadCurrent(file, sheet);
         }
         sheet.applied = document.applied; // as BuildSheet(document) gives it
+        sheet.appliedRates = document.appliedRates;
         return {std::move(document), std::move(sheet)};
     } catch (const nlohmann::json::exception&) {
         // Every access above is checked first; this is the last guard against a file that

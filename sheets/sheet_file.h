@@ -27,9 +27,11 @@ inline constexpr std::string_view SheetFileSuffix = ".velmora-sheet";
 // byte as before, so that every Velmora that reads version 2 still opens it; with codes as
 // version 4, so that a Velmora that would drop them refuses the file instead.
 // Version 5 added the overspeed warning and vertical speed sheets: a file of either kind is
-// written as version 5 with their settings' parts, a file of the older kinds as before.
+// written as version 5 with their settings' parts, a file of the older kinds as before; the rates
+// a controller moved their rows at are kept in it as well, once there are any.
 // Versions 1 to SheetFileVersion are read.
 inline constexpr int SheetFileVersion = 5;
+inline constexpr int SheetFileVersionWithRates = 5;
 inline constexpr int SheetFileVersionWithCodes = 4;
 inline constexpr int SheetFileVersionWithApplied = 3;
 inline constexpr int SheetFileVersionWithoutApplied = 2;

@@ -101,6 +101,7 @@ SheetDocument NextTestOf(SheetDocument document, const std::string& date)
     // without those readings, they would stand as applied in a test not yet run.
     document.readings.clear();
     document.applied.clear();
+    document.appliedRates.clear();
     document.current.reset();
     document.record.date = date;
     return document;
@@ -193,6 +194,43 @@ void SheetSession::RecordApplied(const ReadingKey& key, const AppliedPressure& a
     m_places = ReadingPlaces(m_graded);
 }
 
+void SheetSession::RecordAppliedRate(const ReadingKey& key, double rate)
+{
+    if (m_signed) {
+        throw InputError("the sheet is signed");
+    }
+    sheets::RecordAppliedRate(m_document, m_built, key, rate);
+    Regrade();
+}
+
+void SheetSession::PutWarningHeard(const ReadingKey& key, double casKnots,
+                                   const AppliedPressure& applied, double knotsPerMinute)
+{
+    if (m_signed) {
+        throw InputError("the sheet is signed");
+    }
+    const ReadingPlace place{key, 1};
+    if (key.test != Test::Overspeed || !TakesReading(place)) {
+        throw InputError("a warning is heard only on an overspeed row of the sheet");
+    }
+    // Every check before anything is kept, so that a refusal leaves the row as it was.
+    for (const std::string& fault :
+         {AppliedFault(m_built, key, applied), AppliedRateFault(m_built, key, knotsPerMinute)}) {
+        if (!fault.empty()) {
+            throw InputError("what the controller applied " + fault);
+        }
+    }
+    const std::string text = WarningReadingText(casKnots);
+    const TypedReading reading = ReadingFromText(text, false);
+    if (reading.fault != ReadingFault::None) {
+        throw InputError("the airspeed measured, " + text + " kt, is no reading");
+    }
+    sheets::RecordApplied(m_document, m_built, key, applied);
+    sheets::RecordAppliedRate(m_document, m_built, key, knotsPerMinute);
+    // Measured, not typed: no slip of the keyboard to ask about however far it lies.
+    Enter(place, text, true);
+}
+
 void SheetSession::PutLeakMeasured(const ReadingKey& key, double held, double startPressure,
                                    double endPressure)
 {
@@ -219,6 +257,22 @@ bool SheetSession::TakesReading(const ReadingPlace& place) const
 bool SheetSession::TakesFromController(const ReadingKey& key) const
 {
     return !m_signed && ShownPressuresToSet(m_graded, key).has_value();
+}
+
+std::optional<RampPlan> SheetSession::RampAt(const ReadingKey& key) const
+{
+    if (m_signed || !ShownPressuresToSet(m_graded, key)) {
+        return std::nullopt;
+    }
+    return RampOf(m_graded, key);
+}
+
+std::optional<RateHoldPlan> SheetSession::RateHoldAt(const ReadingKey& key) const
+{
+    if (m_signed) {
+        return std::nullopt;
+    }
+    return RateHoldOf(m_graded, key);
 }
 
 std::optional<ReadingPlace>

@@ -7,6 +7,7 @@
 // kill leaves is what the session held.
 #pragma once
 
+#include "sheets/bench_pressures.h"
 #include "sheets/document.h"
 #include "sheets/readings.h"
 #include "sheets/sheet.h"
@@ -99,6 +100,16 @@ public:
     // Keeps what a controller applied at key; throws InputError when the sheet takes no such
     // pressure there, or is signed.
     void RecordApplied(const ReadingKey& key, const AppliedPressure& applied);
+    // Keeps the rate a controller moved the row at key at; throws InputError when the sheet takes
+    // no such rate there (AppliedRateFault), or is signed.
+    void RecordAppliedRate(const ReadingKey& key, double rate);
+    // The overspeed warning heard at key while a ramp raised the airspeed at knotsPerMinute: the
+    // measured airspeed entered as the reading, as if typed (WarningReadingText), and the
+    // pressures applied then and the ramp's rate kept with the row, in one change. Throws
+    // InputError, changing nothing, when the row is no overspeed row, the sheet is signed or
+    // RecordApplied or RecordAppliedRate would refuse.
+    void PutWarningHeard(const ReadingKey& key, double casKnots, const AppliedPressure& applied,
+                         double knotsPerMinute);
     // A leak test measured at key: the pressure held before it kept as applied, and its start
     // and end pressures as the two readings, read as the altimeter shows them (an encoder code
     // kept with the row stays). Throws InputError as RecordApplied does, changing nothing.
@@ -113,6 +124,11 @@ public:
     // Whether what a controller held at key is kept: a row of the sheet with a pressure to set,
     // on a sheet not signed. A row taken off the sheet while it was being set keeps nothing.
     bool TakesFromController(const ReadingKey& key) const;
+    // The ramp of the overspeed row at key, and the rate hold of the vertical speed row at key,
+    // for a controller to move it by; none for a row of another kind, and none once the sheet is
+    // signed, as it takes nothing more.
+    std::optional<RampPlan> RampAt(const ReadingKey& key) const;
+    std::optional<RateHoldPlan> RateHoldAt(const ReadingKey& key) const;
     // The row a controller sets next from the row at from: that row itself unless it is the
     // one last set (after Enter the technician already stands on the next row to read), else
     // the first after it with a pressure to set and no reading. None when no such row is left.

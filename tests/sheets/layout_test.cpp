@@ -320,3 +320,53 @@ TEST(LayOut, BaroSettingsShowInTheSheetsUnitBesideThePublishedInHg)
 }
 
 } // namespace
+
+namespace {
+
+// The rate a controller moved a row at shows beside the row's other figures once a row has one:
+// the ramp as the technician set it, the measured vertical rate to the foot per minute.
+TEST(LayOut, AnAppliedRateGainsItsColumnOnlyOnceARowHasOne)
+{
+    sheets::SheetDocument overspeed;
+    overspeed.kind = sheets::SheetKind::Overspeed;
+    overspeed.overspeed.altitudesFeet = {10000, 20000};
+    sheets::SheetDocument vsi;
+    vsi.kind = sheets::SheetKind::Vsi;
+    vsi.vsi.ratesFeetPerMinute = {1000, -500};
+    vsi.vsi.tolerances = {{500, 100}};
+    const struct
+    {
+        const char* name;
+        sheets::SheetDocument document;
+        sheets::ReadingKey key;
+        double rate;
+        const char* column;
+        const char* unit;
+        const char* shown;
+    } rows[] = {
+        {"a ramp", overspeed, {T::Overspeed, "20000"}, 2.5, "Ramp rate", "kts/min", "2.5"},
+        {"a measured descent", vsi, {T::Vsi, "-500"}, -503.62, "Applied rate", "feet/min", "-504"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const sheets::LaidSection before =
+            sheets::LayOut(sheets::GradedSheet(row.document)).sections.front();
+        EXPECT_FALSE(Has(Ids(before), ColumnId::AppliedRate));
+        sheets::SheetDocument rated = row.document;
+        rated.appliedRates[row.key] = row.rate;
+        const sheets::LaidSection after =
+            sheets::LayOut(sheets::GradedSheet(rated)).sections.front();
+        const std::vector<ColumnId> ids = Ids(after);
+        ASSERT_EQ(ids.size(), Ids(before).size() + 1);
+        const auto c = static_cast<std::size_t>(
+            std::find(ids.begin(), ids.end(), ColumnId::AppliedRate) - ids.begin());
+        ASSERT_LT(c, ids.size());
+        EXPECT_EQ(after.columns[c].name, row.column);
+        EXPECT_EQ(after.columns[c].unit, row.unit);
+        for (const sheets::LaidRow& laid : after.rows) {
+            EXPECT_EQ(laid.cells[c], laid.point == row.key.point ? row.shown : "");
+        }
+    }
+}
+
+} // namespace

@@ -64,16 +64,41 @@ SheetDocument AppliedAltimeter()
     return document;
 }
 
+// An overspeed row's warning heard on a ramp: the pressures applied then and the ramp's rate;
+// and a vertical speed row's rate as measured, which sets no pressure.
+SheetDocument RatedOverspeed()
+{
+    SheetDocument document;
+    document.kind = sheets::SheetKind::Overspeed;
+    document.overspeed.altitudesFeet = {10000, 30000};
+    document.readings = {{{T::Overspeed, "10000"}, {303.125, {}}}};
+    document.applied = {{{T::Overspeed, "10000"}, {20.5773, 22.2511}}};
+    document.appliedRates = {{{T::Overspeed, "10000"}, 2.5}};
+    return document;
+}
+
+SheetDocument RatedVsi()
+{
+    SheetDocument document;
+    document.kind = sheets::SheetKind::Vsi;
+    document.vsi.ratesFeetPerMinute = {1000, -500};
+    document.vsi.tolerances = {{500, 100}, {1000, 200}};
+    document.readings = {{{T::Vsi, "-500"}, {-540, {}}}};
+    document.appliedRates = {{{T::Vsi, "-500"}, -503.3750000000001}, {{T::Vsi, "1000"}, 1012}};
+    return document;
+}
+
 // Reading a file builds its sheet to check the readings; the sheet it hands on is the one
 // BuildSheet makes of the document, applied pressures and all, so nothing builds it again.
 TEST(SheetFile, TheSheetBuiltWhileReadingIsTheDocumentsSheet)
 {
-    for (const SheetDocument& written :
-         {FullAltimeter(), FullLeak(), FullAirspeed(), AppliedAltimeter()}) {
+    for (const SheetDocument& written : {FullAltimeter(), FullLeak(), FullAirspeed(),
+                                         AppliedAltimeter(), RatedOverspeed(), RatedVsi()}) {
         const std::string bytes = sheets::WriteSheetFile(written);
         const sheets::SheetFileContents read = sheets::ReadSheetFileBuilt(bytes);
         EXPECT_EQ(read.document, sheets::ReadSheetFile(bytes));
         EXPECT_EQ(read.built.applied, read.document.applied);
+        EXPECT_EQ(read.built.appliedRates, read.document.appliedRates);
         sheets::Sheet graded = read.built;
         sheets::Grade(graded, sheets::ReadingsToGrade(read.document.readings));
         EXPECT_EQ(sheets::HtmlReport(graded),
@@ -101,6 +126,8 @@ TEST(SheetFile, ReadsBackEveryFieldAsWritten)
                                  {{T::Airspeed, "100.25"}, {-0.25, {}}}};
              return document;
          }()},
+        {"overspeed with a ramp's rate", RatedOverspeed()},
+        {"vertical speed with measured rates", RatedVsi()},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -163,6 +190,26 @@ TEST(SheetFile, OnlyTheOverspeedAndVerticalSpeedKindsAreWrittenAsVersion5)
         file["version"] = 4;
         EXPECT_THROW(sheets::ReadSheetFile(file.dump()), sheets::SheetFileError);
     }
+}
+
+TEST(SheetFile, AppliedRatesAreWrittenOnlyOnceThereAreAny)
+{
+    for (const SheetDocument& rated : {RatedOverspeed(), RatedVsi()}) {
+        SheetDocument plain = rated;
+        plain.appliedRates.clear();
+        const std::string before = sheets::WriteSheetFile(plain);
+        nlohmann::ordered_json file = nlohmann::ordered_json::parse(sheets::WriteSheetFile(rated));
+        EXPECT_EQ(file.at("version"), 5);
+        EXPECT_EQ(file.at("appliedRates").size(), rated.appliedRates.size());
+        // Without them, byte for byte the file written before rates were kept.
+        EXPECT_FALSE(nlohmann::json::parse(before).contains("appliedRates"));
+        file.erase("appliedRates");
+        EXPECT_EQ(file.dump(2) + '\n', before);
+        EXPECT_EQ(sheets::ReadSheetFile(before), plain);
+    }
+    EXPECT_EQ(
+        nlohmann::ordered_json::parse(sheets::WriteSheetFile(RatedOverspeed())).at("appliedRates"),
+        nlohmann::ordered_json::parse(R"([{"test": "overspeed", "point": "10000", "rate": 2.5}])"));
 }
 
 TEST(SheetFile, AVersion1FileStillOpensWithNothingLost)
@@ -237,6 +284,12 @@ std::string Edited(const std::function<void(nlohmann::json&)>& edit,
 std::string EditedApplied(const std::function<void(nlohmann::json&)>& edit)
 {
     return Edited(edit, AppliedAltimeter());
+}
+
+// The version 5 file of RatedOverspeed, edited.
+std::string EditedRates(const std::function<void(nlohmann::json&)>& edit)
+{
+    return Edited(edit, RatedOverspeed());
 }
 
 TEST(SheetFile, RefusesWhatIsNotAWholeSheetOfThisVersion)
@@ -361,6 +414,26 @@ TEST(SheetFile, RefusesWhatIsNotAWholeSheetOfThisVersion)
         {"too many applied",
          EditedApplied([](J& f) { f["applied"] = std::vector<J>(2001, f["applied"][0]); }),
          "the sheet file is damaged: \"applied\" holds more than 2000 entries"},
+        {"applied rates not a list", EditedRates([](J& f) { f["appliedRates"] = 5; }),
+         "the sheet file is damaged: \"appliedRates\" must be a list"},
+        {"applied rate cut short", EditedRates([](J& f) { f["appliedRates"][0].erase("rate"); }),
+         "the sheet file is damaged: \"appliedRates[0].rate\" is missing"},
+        {"applied rate as text", EditedRates([](J& f) { f["appliedRates"][0]["rate"] = "2.5"; }),
+         "the sheet file is damaged: \"appliedRates[0].rate\" must be a number"},
+        {"applied rate too large", EditedRates([](J& f) { f["appliedRates"][0]["rate"] = -2e5; }),
+         "the sheet file is damaged: \"appliedRates[0].rate\" must be a number of at most "
+         "100000 in size"},
+        {"a ramp that does not rise", EditedRates([](J& f) { f["appliedRates"][0]["rate"] = 0; }),
+         "the sheet file is damaged: \"appliedRates[0]\" holds a ramp that does not raise the "
+         "airspeed"},
+        {"applied rate off the sheet",
+         EditedRates([](J& f) { f["appliedRates"][0]["point"] = "20000"; }),
+         "the sheet file is damaged: \"appliedRates[0]\" is for a point that is not on the "
+         "sheet"},
+        {"applied rate twice",
+         EditedRates([](J& f) { f["appliedRates"].push_back(J(f["appliedRates"][0])); }),
+         "the sheet file is damaged: \"appliedRates[1]\" gives an applied rate of the same test "
+         "and point again"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -325,6 +327,163 @@ TEST(SheetSession, MeasuredLeakKeepsTheHeldPressureAndBothReadings)
     EXPECT_GT(*read.first, *read.second);
     EXPECT_TRUE(session.HasReading(key));
     EXPECT_FALSE(session.HasReading({T::Scale, "0"}));
+}
+
+// VMO 305 kt and MMO 0.77 cross at 27884 ft: below it the warning limit is VMO + 6 kt.
+SheetDocument Overspeed(double vmoKnots = 305)
+{
+    SheetDocument document;
+    document.kind = sheets::SheetKind::Overspeed;
+    document.overspeed.vmoKnots = vmoKnots;
+    document.overspeed.mmo = 0.77;
+    document.overspeed.altitudesFeet = {10000, 20000};
+    return document;
+}
+
+SheetDocument Vsi()
+{
+    SheetDocument document;
+    document.kind = sheets::SheetKind::Vsi;
+    document.vsi.ratesFeetPerMinute = {1000, -500};
+    document.vsi.altitudeFeet = 2500;
+    document.vsi.tolerances = {{500, 100}, {1000, 200}};
+    return document;
+}
+
+TEST(SheetSession, AnOverspeedRowRampsFromBelowItsLimitToACeilingPastIt)
+{
+    struct Case
+    {
+        const char* name;
+        SheetDocument document;
+        sheets::ReadingKey key;
+        bool isSigned;
+        std::optional<sheets::RampPlan> ramp;
+    };
+    const Case cases[] = {
+        {"VMO + 6 kt at 10000 ft",
+         Overspeed(),
+         {T::Overspeed, "10000"},
+         false,
+         sheets::RampPlan{10000, 291, 321}},
+        {"each row at its own altitude",
+         Overspeed(),
+         {T::Overspeed, "20000"},
+         false,
+         sheets::RampPlan{20000, 291, 321}},
+        // a limit of 16 kt: a ramp cannot start below no airspeed
+        {"a limit closer to 0 than the start",
+         Overspeed(10),
+         {T::Overspeed, "10000"},
+         false,
+         sheets::RampPlan{10000, 0, 26}},
+        {"a row not on the sheet", Overspeed(), {T::Overspeed, "15000"}, false, std::nullopt},
+        {"a signed sheet", Overspeed(), {T::Overspeed, "10000"}, true, std::nullopt},
+        {"a scale row", SheetDocument{}, {T::Scale, "0"}, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetSession session(c.document);
+        session.MarkSigned(c.isSigned);
+        const std::optional<sheets::RampPlan> ramp = session.RampAt(c.key);
+        ASSERT_EQ(ramp.has_value(), c.ramp.has_value());
+        if (ramp) {
+            EXPECT_EQ(ramp->altitudeFeet, c.ramp->altitudeFeet);
+            EXPECT_EQ(ramp->startKnots, c.ramp->startKnots);
+            EXPECT_EQ(ramp->ceilingKnots, c.ramp->ceilingKnots);
+        }
+        EXPECT_FALSE(session.RateHoldAt(c.key).has_value());
+    }
+}
+
+TEST(SheetSession, AVerticalSpeedRowHoldsItsRateAboutTheSheetsAltitude)
+{
+    SheetSession session(Vsi());
+    const std::optional<sheets::RateHoldPlan> descent = session.RateHoldAt({T::Vsi, "-500"});
+    ASSERT_TRUE(descent);
+    EXPECT_EQ(descent->altitudeFeet, 2500.0);
+    EXPECT_EQ(descent->feetPerMinute, -500.0);
+    EXPECT_FALSE(session.RateHoldAt({T::Vsi, "500"}).has_value());
+    EXPECT_FALSE(session.RampAt({T::Vsi, "-500"}).has_value());
+    session.MarkSigned(true);
+    EXPECT_FALSE(session.RateHoldAt({T::Vsi, "-500"}).has_value());
+}
+
+// The measured airspeed is kept as the sheet shows and grades a reading, to a thousandth: a
+// warning a hair past the limit that shows as the limit passes, as a typed one would.
+TEST(SheetSession, AWarningHeardIsEnteredAsShownWithWhatWasApplied)
+{
+    struct Case
+    {
+        const char* name;
+        double casKnots;
+        double reading;
+        sheets::Verdict verdict;
+    };
+    const Case cases[] = {
+        {"below the limit", 309.87654, 309.877, sheets::Verdict::Pass},
+        {"shown as the limit", 311.0004, 311, sheets::Verdict::Pass},
+        {"a thousandth past it", 311.0006, 311.001, sheets::Verdict::Fail},
+    };
+    const sheets::ReadingKey key{T::Overspeed, "10000"};
+    const sheets::AppliedPressure applied{20.577, 22.251};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetSession session(Overspeed());
+        session.PutWarningHeard(key, c.casKnots, applied, 5.0);
+        EXPECT_EQ(session.Document().readings.at(key).first, c.reading);
+        EXPECT_EQ(session.Graded().sections.front().rows.front().verdict, c.verdict);
+        EXPECT_EQ(session.Document().applied.at(key), applied);
+        EXPECT_EQ(session.Document().appliedRates.at(key), 5.0);
+        // on to the next row, as after a typed reading
+        EXPECT_EQ(session.Document().current, At(T::Overspeed, "20000"));
+    }
+
+    // Refused whole: nothing of it is kept.
+    const struct
+    {
+        const char* name;
+        sheets::ReadingKey key;
+        double knotsPerMinute;
+        bool isSigned;
+    } refused[] = {
+        {"a signed sheet", key, 5.0, true},
+        {"a row not on the sheet", {T::Overspeed, "15000"}, 5.0, false},
+        {"a ramp that did not rise", key, 0.0, false},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.name);
+        SheetSession session(Overspeed());
+        session.MarkSigned(r.isSigned);
+        const SheetDocument before = session.Document();
+        EXPECT_THROW(session.PutWarningHeard(r.key, 300, applied, r.knotsPerMinute),
+                     sheets::InputError);
+        EXPECT_EQ(session.Document(), before);
+    }
+}
+
+TEST(SheetSession, AnAppliedRateIsKeptWithItsRowUntilTheRowGoes)
+{
+    SheetSession session(Vsi());
+    const sheets::ReadingKey climb{T::Vsi, "1000"};
+    session.RecordAppliedRate(climb, 1012.4);
+    EXPECT_EQ(session.Document().appliedRates.at(climb), 1012.4);
+    EXPECT_EQ(session.Graded().appliedRates.at(climb), 1012.4);
+    // Not kept where no rate is moved at, nor as no number.
+    EXPECT_THROW(session.RecordAppliedRate({T::Vsi, "2000"}, 2000), sheets::InputError);
+    EXPECT_THROW(session.RecordAppliedRate(climb, std::nan("")), sheets::InputError);
+    EXPECT_THROW(SheetSession().RecordAppliedRate({T::Scale, "0"}, 5), sheets::InputError);
+    EXPECT_EQ(session.Document().appliedRates.size(), 1u);
+
+    // The rate goes with its row when a change of settings takes the row off, and is not carried
+    // on to the next test.
+    SheetDocument fewer = session.Document();
+    fewer.vsi.ratesFeetPerMinute = {-500};
+    const sheets::SettingsChange change = session.PrepareSettings(fewer);
+    EXPECT_EQ(change.off, std::vector<sheets::ReadingKey>{climb});
+    EXPECT_TRUE(sheets::NextTestOf(session.Document(), "2025-05-02").appliedRates.empty());
+    session.ApplySettings(change);
+    EXPECT_TRUE(session.Document().appliedRates.empty());
 }
 
 } // namespace

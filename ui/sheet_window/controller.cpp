@@ -2,6 +2,7 @@
 
 #include "controller/controller.h"
 #include "controller/controller_error.h"
+#include "controller/safety.h"
 #include "ui/sheet_files/text.h"
 
 #include <QMetaObject>
@@ -32,6 +33,13 @@ controller::PairRequest PairOf(const RowPressures& pressures, controller::Pressu
     request.inLimitsSeconds = inLimitsSeconds;
     request.timeout = HoldTimeout;
     return request;
+}
+
+// The pair a ramp or a rate hold left held, as a held row's set-points: the pitot side never
+// below the static side, as the driver holds it however the noise of the reading fell.
+RowPressures HeldPair(const controller::PitotStatic& pair)
+{
+    return {pair.staticPressure, std::max(pair.pitotPressure, pair.staticPressure)};
 }
 
 QString IdentityText(const controller::Identity& identity)
@@ -74,7 +82,9 @@ bool SheetController::Post(std::function<void()> job)
         return false;
     }
     m_busy = true;
+    m_ramping = false;
     m_stopRequested = false;
+    m_warningHeard = false;
     // A held row's watch gives the driver's thread to the job, within a second.
     m_endHold = true;
     QMetaObject::invokeMethod(m_context, [this, job = std::move(job), session = m_session.load()] {
@@ -116,6 +126,14 @@ void SheetController::FinishStopped(controller::PressureUnit unit)
         held = Text(controller::PairText(now, unit));
     }
     Finish([this, held] { Q_EMIT Stopped(held); });
+}
+
+bool SheetController::SayProgress(const controller::Progress& seen)
+{
+    const bool pitot = seen.role == controller::Role::Pitot;
+    QMetaObject::invokeMethod(
+        this, [this, pitot, seen] { Q_EMIT Measured(pitot, seen.pressure, seen.inLimits); });
+    return !m_stopRequested;
 }
 
 void SheetController::Report(const QString& message, bool lost)
@@ -174,15 +192,9 @@ bool SheetController::SetRow(const sheets::ReadingKey& key, const RowPressures& 
     }
     return Post([this, key, pressures, unit, inLimitsPercent = m_inLimitsPercent,
                  inLimitsSeconds = m_inLimitsSeconds] {
-        const auto progress = [this](const controller::Progress& seen) {
-            const bool pitot = seen.role == controller::Role::Pitot;
-            QMetaObject::invokeMethod(this, [this, pitot, seen] {
-                Q_EMIT Measured(pitot, seen.pressure, seen.inLimits);
-            });
-            return !m_stopRequested;
-        };
-        const controller::SetOutcome outcome =
-            m_driver->SetBoth(PairOf(pressures, unit, inLimitsPercent, inLimitsSeconds), progress);
+        const controller::SetOutcome outcome = m_driver->SetBoth(
+            PairOf(pressures, unit, inLimitsPercent, inLimitsSeconds),
+            [this](const controller::Progress& seen) { return SayProgress(seen); });
         if (outcome.outcome == controller::WaitOutcome::Stopped) {
             FinishStopped(unit);
             return;
@@ -289,6 +301,114 @@ bool SheetController::RunLeak(const sheets::ReadingKey& key, double staticPressu
         Finish([this, key, heldPressure, start, end] {
             Q_EMIT LeakMeasured(key, heldPressure, start, end);
         });
+    });
+}
+
+bool SheetController::RampAirspeed(const sheets::ReadingKey& key, const sheets::RampPlan& plan,
+                                   double knotsPerMinute, controller::PressureUnit unit)
+{
+    if (!m_connected) {
+        return false;
+    }
+    controller::RampRequest request;
+    request.unit = unit;
+    request.altitudeFeet = plan.altitudeFeet;
+    request.startKnots = plan.startKnots;
+    request.ceilingKnots = plan.ceilingKnots;
+    request.knotsPerMinute = knotsPerMinute;
+    request.inLimitsPercent = m_inLimitsPercent;
+    request.inLimitsSeconds = m_inLimitsSeconds;
+    request.timeout = HoldTimeout;
+    const bool posted = Post([this, key, request, unit, inLimitsPercent = m_inLimitsPercent] {
+        // The warning heard ends the ramp through its progress, not the driver's stop, so that no
+        // stop is left over for the watch of the pair it holds.
+        const controller::RampOutcome outcome =
+            m_driver->AirspeedRamp(request, [this, unit](const controller::Progress& seen) {
+                const double knots = controller::AirspeedKnots(
+                    unit, std::max(seen.pair.pitotPressure - seen.pair.staticPressure, 0.0));
+                QMetaObject::invokeMethod(this, [this, knots] { Q_EMIT RampMeasured(knots); });
+                return !m_stopRequested && !m_warningHeard;
+            });
+        RampResult result;
+        result.heard = m_warningHeard;
+        result.knotsPerMinute = request.knotsPerMinute;
+        controller::PitotStatic pair = outcome.pair;
+        if (outcome.end == controller::RampEnd::NotStarted) {
+            // Left as it stood on its way to the start: held there before anything is said.
+            result.started = false;
+            pair = m_driver->HoldWhereItStands(unit);
+        } else if (outcome.end == controller::RampEnd::Stopped && !result.heard) {
+            FinishStopped(unit);
+            return;
+        }
+        result.atCeiling = outcome.end == controller::RampEnd::AtCeiling;
+        result.casKnots = controller::AirspeedKnots(
+            unit, std::max(pair.pitotPressure - pair.staticPressure, 0.0));
+        result.measured = {pair.staticPressure, pair.pitotPressure};
+        if (!result.started) {
+            Finish([this, key, result] { Q_EMIT RampEnded(key, result); });
+            return;
+        }
+        m_endHold = false;
+        m_holding = true;
+        Finish([this, key, result] { Q_EMIT RampEnded(key, result); });
+        WatchHeld(unit, HeldPair(pair), inLimitsPercent);
+    });
+    m_ramping = posted;
+    return posted;
+}
+
+void SheetController::HearWarning()
+{
+    if (IsRamping()) {
+        m_warningHeard = true;
+    }
+}
+
+bool SheetController::HoldRate(const sheets::ReadingKey& key, const sheets::RateHoldPlan& plan,
+                               controller::PressureUnit unit, double settlingSeconds)
+{
+    if (!m_connected) {
+        return false;
+    }
+    controller::RateHoldRequest request;
+    request.unit = unit;
+    request.altitudeFeet = plan.altitudeFeet;
+    request.feetPerMinute = plan.feetPerMinute;
+    request.settling = controller::Seconds(settlingSeconds);
+    request.inLimitsPercent = m_inLimitsPercent;
+    request.inLimitsSeconds = m_inLimitsSeconds;
+    request.timeout = HoldTimeout;
+    return Post([this, key, request, unit, inLimitsPercent = m_inLimitsPercent] {
+        // Stop reaches the hold through the driver's own stop, which it takes at its next poll,
+        // and not through the report, so that none is left over for the next job.
+        const controller::RateHoldOutcome outcome = m_driver->HoldVerticalRate(
+            request,
+            [this, key](const controller::RateReport& report) {
+                QMetaObject::invokeMethod(this, [this, key, report] {
+                    Q_EMIT RateMeasured(key, report.feetPerMinute, report.altitudeFeet,
+                                        report.held);
+                });
+                return true;
+            },
+            [this](const controller::Progress& seen) { return SayProgress(seen); });
+        if (outcome.end == controller::RateHoldEnd::NotStarted) {
+            FinishStopped(unit);
+            return;
+        }
+        RateResult result;
+        result.bandEnded = outcome.end == controller::RateHoldEnd::BandEnded;
+        result.wasHeld = outcome.heldAt.has_value();
+        result.feetPerMinute = outcome.feetPerMinute;
+        result.measured = HeldPair(outcome.pair);
+        if (!result.bandEnded) {
+            Finish([this, key, result] { Q_EMIT RateHoldEnded(key, result); });
+            return;
+        }
+        m_endHold = false;
+        m_holding = true;
+        Finish([this, key, result] { Q_EMIT RateHoldEnded(key, result); });
+        WatchHeld(unit, result.measured, inLimitsPercent);
     });
 }
 

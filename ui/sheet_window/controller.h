@@ -7,6 +7,7 @@
 #pragma once
 
 #include "controller/clock.h"
+#include "controller/controller.h"
 #include "controller/pressure_units.h"
 #include "sheets/bench_pressures.h"
 #include "sheets/sheet.h"
@@ -19,10 +20,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-namespace controller {
-class Controller;
-}
 
 namespace ui {
 
@@ -38,10 +35,35 @@ struct ControllerChoice
     std::optional<double> maxAirspeedKnots;
     double inLimitsPercent = 0.01;
     int inLimitsSeconds = 2;
+    // The overspeed warning test's ramp of airspeed, and how long a vertical speed row's rate
+    // must stay in its band before it counts as held: the driver's defaults.
+    double rampKnotsPerMinute = controller::DefaultRampKnotsPerMinute;
+    double rateSettlingSeconds = controller::DefaultRateSettling.count();
 };
 
 // The pressures a row is set to, in the sheet's unit: the total pressure for airspeed rows.
 using RowPressures = sheets::RowPressures;
+
+// How an overspeed row's ramp ended, with the airspeed and both pressures measured then.
+struct RampResult
+{
+    bool started = true;    // false: stopped on its way to the start, and held where it stood
+    bool heard = false;     // stopped by HearWarning
+    bool atCeiling = false; // reached its ceiling without the warning, and held there
+    double casKnots = 0.0;
+    RowPressures measured; // the total pressure in totalPressure
+    double knotsPerMinute = 0.0;
+};
+
+// How a vertical speed row's rate hold ended.
+struct RateResult
+{
+    bool started = true;    // false: stopped on its way to the start, and held where it stood
+    bool bandEnded = false; // at the end of its band, and held there; else stopped and held
+    bool wasHeld = false;   // the rate was held at some time
+    std::optional<double> feetPerMinute; // measured at the end
+    RowPressures measured;
+};
 
 class SheetController : public QObject
 {
@@ -67,6 +89,20 @@ public:
     // pressure at once and again after minutes by the clock.
     bool RunLeak(const sheets::ReadingKey& key, double staticPressure,
                  controller::PressureUnit unit, double minutes);
+    // An overspeed row's ramp: the row's altitude held while the airspeed rises from the plan's
+    // start at knotsPerMinute, until HearWarning or Stop, or to the plan's ceiling, which it never
+    // passes; RampEnded says how it ended. Held then, and watched as a held row is.
+    bool RampAirspeed(const sheets::ReadingKey& key, const sheets::RampPlan& plan,
+                      double knotsPerMinute, controller::PressureUnit unit);
+    // The warning sounded: the ramp running stops within a poll, both sides held where they were
+    // read, and RampEnded gives the airspeed measured there.
+    void HearWarning();
+    bool IsRamping() const { return m_busy && m_ramping; }
+    // A vertical speed row's rate held about the plan's altitude, the rate held once it stayed in
+    // its band for settlingSeconds; RateMeasured each poll, RateHoldEnded at Stop or at the end of
+    // the band.
+    bool HoldRate(const sheets::ReadingKey& key, const sheets::RateHoldPlan& plan,
+                  controller::PressureUnit unit, double settlingSeconds);
     // Go to ground: both sides down together to the room's pressure, then vented; unit is the
     // one the pressures are shown in.
     bool Vent(controller::PressureUnit unit);
@@ -85,6 +121,14 @@ Q_SIGNALS:
     void RowHeld(const sheets::ReadingKey& key, const ui::RowPressures& measured);
     // A held row, live: both sides as measured, in the row's unit, and whether both are in limits.
     void Holding(double staticPressure, double pitotPressure, bool inLimits);
+    // A ramp's airspeed as measured at each poll, on the way to its start and on the ramp.
+    void RampMeasured(double casKnots);
+    void RampEnded(const sheets::ReadingKey& key, const ui::RampResult& result);
+    // A rate hold's measured rate at each poll once the meter's window is full, the altitude it
+    // passes and whether the rate is held.
+    void RateMeasured(const sheets::ReadingKey& key, double feetPerMinute, double altitudeFeet,
+                      bool held);
+    void RateHoldEnded(const sheets::ReadingKey& key, const ui::RateResult& result);
     // The leak test's pressures at its start and its end, and the pressure held before it.
     void LeakMeasured(const sheets::ReadingKey& key, double held, double start, double end);
     void Vented();
@@ -106,6 +150,9 @@ private:
                    double inLimitsPercent);
     // On the driver's thread, after a stop: both sides held where they stand, and said.
     void FinishStopped(controller::PressureUnit unit);
+    // On the driver's thread: a wait's progress said as the Measured signal; false once a stop
+    // is asked for.
+    bool SayProgress(const controller::Progress& seen);
 
     QThread m_thread;
     QObject* m_context = nullptr; // lives on m_thread; jobs run in its slots
@@ -114,6 +161,8 @@ private:
     std::atomic<controller::Controller*> m_stopTarget{nullptr};
     std::atomic<bool> m_stopRequested{false};
     std::atomic<bool> m_holding{false}; // the driver's thread watches a held row
+    std::atomic<bool> m_warningHeard{false};
+    bool m_ramping = false; // the job running is a ramp
     std::atomic<bool> m_endHold{false};
     // Each Disconnect starts a new session; what a job of an earlier one reports is dropped.
     std::atomic<int> m_session{0};

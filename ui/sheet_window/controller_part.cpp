@@ -9,11 +9,14 @@
 #include "ui/sheet_window/tables.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 namespace ui {
 
@@ -28,6 +31,19 @@ QString PressureText(double pressure)
     return QString::number(pressure, 'f', 4);
 }
 
+// An airspeed as the point panel shows a ramp's: to a tenth, the noise of the measurement.
+QString KnotsText(double knots)
+{
+    return QString::number(knots, 'f', 1) + QStringLiteral(" kt");
+}
+
+// A measured vertical rate and the altitude it passes, to the foot.
+QString RateText(double feetPerMinute, double altitudeFeet)
+{
+    return QString::number(feetPerMinute, 'f', 0) + QStringLiteral(" ft/min at ") +
+           QString::number(altitudeFeet, 'f', 0) + QStringLiteral(" ft");
+}
+
 } // namespace
 
 SheetControllerPart::SheetControllerPart(Host& host, sheets::SheetSession& session,
@@ -37,6 +53,15 @@ SheetControllerPart::SheetControllerPart(Host& host, sheets::SheetSession& sessi
     m_controller = new SheetController(this);
     m_state = new QLabel(&window);
     m_state->setObjectName(QStringLiteral("controllerState"));
+    m_moves = new QWidget(&window);
+    m_moves->setObjectName(QStringLiteral("controllerMoves"));
+    m_rampRate = new QLabel(m_moves);
+    m_rampRate->setObjectName(QStringLiteral("rampRate"));
+    m_moveState = new QLabel(m_moves);
+    m_moveState->setObjectName(QStringLiteral("moveState"));
+    QFont live = m_moveState->font();
+    live.setBold(true);
+    m_moveState->setFont(live);
 
     connect(m_controller, &SheetController::Connected, this, [this](const QString& identity) {
         m_name = identity;
@@ -46,6 +71,11 @@ SheetControllerPart::SheetControllerPart(Host& host, sheets::SheetSession& sessi
     connect(m_controller, &SheetController::RowHeld, this, &SheetControllerPart::RowHeld);
     connect(m_controller, &SheetController::Holding, this, &SheetControllerPart::ShowHolding);
     connect(m_controller, &SheetController::LeakMeasured, this, &SheetControllerPart::LeakMeasured);
+    connect(m_controller, &SheetController::RampMeasured, this, &SheetControllerPart::ShowRamp);
+    connect(m_controller, &SheetController::RampEnded, this, &SheetControllerPart::RampEnded);
+    connect(m_controller, &SheetController::RateMeasured, this, &SheetControllerPart::ShowRate);
+    connect(m_controller, &SheetController::RateHoldEnded, this,
+            &SheetControllerPart::RateHoldEnded);
     connect(m_controller, &SheetController::Vented, this,
             [this] { ShowState(QStringLiteral("at ground, vented to the room's pressure")); });
     connect(m_controller, &SheetController::Stopped, this, [this](const QString& held) {
@@ -68,6 +98,16 @@ void SheetControllerPart::FillMenu(QMenu* menu)
                                    this, &SheetControllerPart::SetNextPoint);
     m_leakAction =
         menu->addAction(QStringLiteral("Run &Leak Test"), this, &SheetControllerPart::RunLeakTest);
+    m_rampAction =
+        menu->addAction(QStringLiteral("&Ramp Airspeed"), this, &SheetControllerPart::RampAirspeed);
+    m_rampAction->setObjectName(QStringLiteral("rampAirspeed"));
+    // A key of its own, away from Stop, so that a warning heard is never taken for a stop.
+    m_heardAction = menu->addAction(QStringLiteral("&Warning Heard"), QKeySequence(Qt::Key_F9),
+                                    this, &SheetControllerPart::WarningHeard);
+    m_heardAction->setObjectName(QStringLiteral("warningHeard"));
+    m_rateAction =
+        menu->addAction(QStringLiteral("&Hold Rate"), this, &SheetControllerPart::HoldRate);
+    m_rateAction->setObjectName(QStringLiteral("holdRate"));
     m_stopAction = menu->addAction(QStringLiteral("S&top"), QKeySequence(Qt::Key_F8), this,
                                    &SheetControllerPart::StopController);
     m_ventAction = menu->addAction(QStringLiteral("Go to &Ground"), this,
@@ -75,6 +115,40 @@ void SheetControllerPart::FillMenu(QMenu* menu)
     menu->addSeparator();
     m_disconnectAction = menu->addAction(QStringLiteral("&Disconnect"), this,
                                          &SheetControllerPart::DisconnectController);
+
+    auto* strip = new QHBoxLayout(m_moves);
+    strip->setContentsMargins(0, 0, 0, 0);
+    for (QAction* action : {m_rampAction, m_heardAction, m_rateAction}) {
+        auto* button = new QToolButton(m_moves);
+        button->setObjectName(action->objectName() + QStringLiteral("Button"));
+        button->setDefaultAction(action);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        strip->addWidget(button);
+        if (action == m_rampAction) {
+            strip->addWidget(m_rampRate);
+        }
+    }
+    strip->addSpacing(8);
+    strip->addWidget(m_moveState);
+    UpdateActions();
+}
+
+void SheetControllerPart::RowChanged()
+{
+    const std::optional<sheets::ReadingKey> row = m_host.CurrentRow();
+    const bool overspeed = row && row->test == sheets::Test::Overspeed;
+    const bool vsi = row && row->test == sheets::Test::Vsi;
+    if (!m_controller->IsBusy() && row != m_lastSetRow) {
+        m_moveState->clear(); // what the last move measured belongs to its row
+    }
+    for (auto* button : m_moves->findChildren<QToolButton*>()) {
+        const QAction* action = button->defaultAction();
+        button->setVisible(action == m_rateAction ? vsi : overspeed);
+    }
+    m_rampRate->setVisible(overspeed);
+    m_rampRate->setText(QStringLiteral("at ") + QString::number(m_choice.rampKnotsPerMinute) +
+                        QStringLiteral(" kt/min"));
+    m_moves->setVisible(overspeed || vsi);
     UpdateActions();
 }
 
@@ -88,6 +162,16 @@ void SheetControllerPart::UpdateActions()
     }
     m_stopAction->setEnabled(!idle);
     m_disconnectAction->setEnabled(connected || !idle);
+    const std::optional<sheets::ReadingKey> row = m_host.CurrentRow();
+    m_rampAction->setEnabled(connected && idle && row && m_session.RampAt(*row));
+    m_heardAction->setEnabled(m_controller->IsRamping());
+    m_rateAction->setEnabled(connected && idle && row && m_session.RateHoldAt(*row));
+}
+
+void SheetControllerPart::ShowMove(const QString& text)
+{
+    m_moveState->setText(text);
+    m_moveState->setAccessibleName(text);
 }
 
 void SheetControllerPart::ShowState(const QString& state)
@@ -113,9 +197,10 @@ void SheetControllerPart::ConnectChosen()
 bool SheetControllerPart::ConnectController(const ControllerChoice& choice)
 {
     m_choice = choice;
-    if (!m_controller->Connect(choice, sheets::HighestAltitudeToSetFeet(m_session.Graded()))) {
+    if (!m_controller->Connect(choice, MaxAltitudeFor())) {
         return false;
     }
+    RowChanged(); // the ramp's rate chosen
     ShowState(QStringLiteral("connecting to ") + choice.link);
     return true;
 }
@@ -127,6 +212,24 @@ controller::PressureUnit SheetControllerPart::ControllerUnit() const
     // Every unit of the calculator's table is one the controller shows.
     assert(unit.has_value());
     return *unit;
+}
+
+double SheetControllerPart::MaxAltitudeFor() const
+{
+    double highest = sheets::HighestAltitudeToSetFeet(m_session.Graded());
+    // A rate hold starts and ends a settling time and half a reading time of its rate from its
+    // altitude (controller::PlanRateBand); a descent's start lies as far above it as a climb's
+    // end.
+    const double minutes =
+        (m_choice.rateSettlingSeconds + controller::DefaultRateReading.count() / 2.0) / 60.0;
+    for (const sheets::ReadingPlace& place : m_session.Places()) {
+        if (const std::optional<sheets::RateHoldPlan> plan =
+                sheets::RateHoldOf(m_session.Graded(), place.key)) {
+            highest =
+                std::max(highest, plan->altitudeFeet + std::fabs(plan->feetPerMinute) * minutes);
+        }
+    }
+    return highest;
 }
 
 double SheetControllerPart::MaxAirspeedFor() const
@@ -220,6 +323,73 @@ bool SheetControllerPart::RunLeakTest()
     return true;
 }
 
+bool SheetControllerPart::RampAirspeed()
+{
+    if (RefusedToController()) {
+        return false;
+    }
+    const std::optional<sheets::ReadingKey> key = m_host.CurrentRow();
+    const std::optional<sheets::RampPlan> plan =
+        key ? m_session.RampAt(*key) : std::optional<sheets::RampPlan>();
+    if (!plan) {
+        m_dialogs.ShowError(QStringLiteral("Only an overspeed warning row's airspeed is ramped."));
+        return false;
+    }
+    if (m_session.HasReading(*key) &&
+        !m_dialogs.AskDropReadings(SlotName({*key, 1}, m_session.Graded()) +
+                                   QStringLiteral(" has a reading. Ramp the row again? The "
+                                                  "warning heard then replaces it."))) {
+        return false;
+    }
+    if (!m_controller->RampAirspeed(*key, *plan, m_choice.rampKnotsPerMinute, ControllerUnit())) {
+        return false;
+    }
+    m_lastSetRow = *key;
+    m_rampCeiling = plan->ceilingKnots;
+    ShowMove(QStringLiteral("Going to ") + KnotsText(plan->startKnots));
+    ShowState(QStringLiteral("ramping ") + SlotName({*key, 1}, m_session.Graded()) +
+              QStringLiteral(" from ") + KnotsText(plan->startKnots) + QStringLiteral(" at ") +
+              QString::number(m_choice.rampKnotsPerMinute) +
+              QStringLiteral(" kt/min; Warning Heard (F9) when the warning sounds"));
+    return true;
+}
+
+void SheetControllerPart::WarningHeard()
+{
+    m_controller->HearWarning();
+}
+
+bool SheetControllerPart::HoldRate()
+{
+    if (RefusedToController()) {
+        return false;
+    }
+    const std::optional<sheets::ReadingKey> key = m_host.CurrentRow();
+    const std::optional<sheets::RateHoldPlan> plan =
+        key ? m_session.RateHoldAt(*key) : std::optional<sheets::RateHoldPlan>();
+    if (!plan) {
+        m_dialogs.ShowError(QStringLiteral("Only a vertical speed row's rate is held."));
+        return false;
+    }
+    if (m_session.HasReading(*key) &&
+        !m_dialogs.AskDropReadings(SlotName({*key, 1}, m_session.Graded()) +
+                                   QStringLiteral(" has a reading. Hold the rate again? The rate "
+                                                  "measured then replaces the one kept."))) {
+        return false;
+    }
+    if (!m_controller->HoldRate(*key, *plan, ControllerUnit(), m_choice.rateSettlingSeconds)) {
+        return false;
+    }
+    m_lastSetRow = *key;
+    m_rateKept = false;
+    ShowMove(QStringLiteral("Going to the start of the hold"));
+    ShowState((plan->feetPerMinute > 0.0 ? QStringLiteral("climb") : QStringLiteral("descent")) +
+              QStringLiteral(" at ") + QString::number(std::fabs(plan->feetPerMinute)) +
+              QStringLiteral(" ft/min through ") + QString::number(plan->altitudeFeet) +
+              QStringLiteral(" ft: going to its start"));
+    return true;
+}
+
 bool SheetControllerPart::VentController()
 {
     if (!m_controller->Vent(ControllerUnit())) {
@@ -259,6 +429,10 @@ void SheetControllerPart::ShowHolding(double staticPressure, double pitotPressur
     }
     const controller::PressureUnit unit = ControllerUnit();
     const QString pair = Text(controller::PairText({staticPressure, pitotPressure}, unit));
+    if (!m_heldAfterMove.isEmpty()) {
+        ShowState(m_heldAfterMove + pair + (inLimits ? QStringLiteral(", in limits") : QString()));
+        return;
+    }
     ShowState(QStringLiteral("held, read the instrument: ") + pair +
               (inLimits ? QStringLiteral(", in limits") : QStringLiteral(", NOT IN LIMITS")));
     if (!inLimits && !m_heldOutOfLimitsSaid) {
@@ -274,6 +448,7 @@ void SheetControllerPart::ShowHolding(double staticPressure, double pitotPressur
 void SheetControllerPart::RowHeld(const sheets::ReadingKey& key, const RowPressures& measured)
 {
     m_heldOutOfLimitsSaid = false;
+    m_heldAfterMove.clear();
     if (!m_session.TakesFromController(key)) {
         ShowState(QStringLiteral("held, but the row is no longer on the sheet"));
         return;
@@ -305,6 +480,112 @@ void SheetControllerPart::LeakMeasured(const sheets::ReadingKey& key, double hel
     }
     ShowState(QStringLiteral("leak measured; both sides held where they stand"));
     m_host.ShowControllerChange();
+}
+
+void SheetControllerPart::ShowRamp(double casKnots)
+{
+    ShowMove(KnotsText(casKnots));
+    ShowState(
+        QStringLiteral("ramping: ") + KnotsText(casKnots) +
+        (m_rampCeiling ? QStringLiteral(", never past ") + KnotsText(*m_rampCeiling) : QString()));
+}
+
+void SheetControllerPart::RampEnded(const sheets::ReadingKey& key, const RampResult& result)
+{
+    m_heldOutOfLimitsSaid = false;
+    const QString pair = Text(controller::PairText(
+        {result.measured.staticPressure,
+         result.measured.totalPressure.value_or(result.measured.staticPressure)},
+        ControllerUnit()));
+    const QString ceiling = KnotsText(m_rampCeiling.value_or(result.casKnots));
+    m_rampCeiling.reset();
+    if (!result.started) {
+        ShowMove(QString());
+        ShowState((result.heard ? QStringLiteral("the warning was heard before the ramp began, "
+                                                 "below its start: nothing is kept; ")
+                                : QStringLiteral("stopped before the ramp began; ")) +
+                  QStringLiteral("both sides held where they stand, control on: ") + pair);
+        return;
+    }
+    if (result.atCeiling) {
+        m_heldAfterMove = QStringLiteral("no warning up to the ramp's ceiling; held there: ");
+        const QString said = QStringLiteral("The ramp reached its ceiling of ") + ceiling +
+                             QStringLiteral(", the warning limit and ") +
+                             QString::number(sheets::RampCeilingAboveLimitKnots) +
+                             QStringLiteral(" kt, without the warning heard. It stopped there "
+                                            "and both sides are held: ") +
+                             pair + QStringLiteral(". Nothing is kept for the row.");
+        ShowMove(QStringLiteral("No warning up to ") + ceiling + QStringLiteral(": held there"));
+        ShowState(QStringLiteral("no warning up to the ramp's ceiling of ") + ceiling +
+                  QStringLiteral("; stopped and held there: ") + pair);
+        m_dialogs.ShowWarning(QStringLiteral("The pressure controller: ") + said);
+        return;
+    }
+    const QString reading = Text(sheets::WarningReadingText(result.casKnots));
+    m_heldAfterMove = QStringLiteral("warning heard at ") + reading + QStringLiteral(" kt; held: ");
+    if (!m_session.TakesFromController(key)) {
+        ShowState(QStringLiteral("warning heard and held, but the row is no longer on the sheet"));
+        return;
+    }
+    try {
+        m_session.PutWarningHeard(key, result.casKnots,
+                                  {result.measured.staticPressure, result.measured.totalPressure},
+                                  result.knotsPerMinute);
+    } catch (const sheets::InputError& e) {
+        ShowState(QStringLiteral("warning heard and held, but not kept: ") + Text(e.what()));
+        return;
+    }
+    ShowMove(QStringLiteral("Warning heard at ") + reading + QStringLiteral(" kt"));
+    ShowState(QStringLiteral("warning heard at ") + reading +
+              QStringLiteral(" kt, kept as the reading; held: ") + pair);
+    m_host.ShowControllerChange();
+}
+
+void SheetControllerPart::ShowRate(const sheets::ReadingKey& key, double feetPerMinute,
+                                   double altitudeFeet, bool held)
+{
+    const QString measured = RateText(feetPerMinute, altitudeFeet);
+    ShowMove((held ? QStringLiteral("Rate Held: ") : QStringLiteral("Settling: ")) + measured);
+    ShowState((held ? QStringLiteral("rate held, read the instrument: ")
+                    : QStringLiteral("rate settling: ")) +
+              measured);
+    if (!held || m_rateKept) {
+        return;
+    }
+    // Kept once, as it was when it first counted as held: the row's reading is taken at it.
+    m_rateKept = true;
+    if (!m_session.RateHoldAt(key)) {
+        ShowState(QStringLiteral("rate held, but the row is no longer on the sheet"));
+        return;
+    }
+    try {
+        m_session.RecordAppliedRate(key, feetPerMinute);
+    } catch (const sheets::InputError& e) {
+        ShowState(QStringLiteral("rate held, but not kept: ") + Text(e.what()));
+        return;
+    }
+    m_host.ShowControllerChange();
+}
+
+void SheetControllerPart::RateHoldEnded(const sheets::ReadingKey&, const RateResult& result)
+{
+    m_heldOutOfLimitsSaid = false;
+    const QString pair = Text(controller::PairText(
+        {result.measured.staticPressure,
+         result.measured.totalPressure.value_or(result.measured.staticPressure)},
+        ControllerUnit()));
+    const QString notHeld =
+        result.wasHeld ? QString() : QStringLiteral(" before the rate was held; nothing is kept");
+    if (result.bandEnded) {
+        m_heldAfterMove = QStringLiteral("rate hold at the end of its band; held there: ");
+        ShowMove(m_moveState->text() + QStringLiteral(" \u2014 at the end of the band"));
+        ShowState(QStringLiteral("the rate hold reached the end of its band") + notHeld +
+                  QStringLiteral("; both sides held there: ") + pair);
+        return;
+    }
+    ShowMove(m_moveState->text() + QStringLiteral(" \u2014 stopped"));
+    ShowState(QStringLiteral("rate hold stopped") + notHeld +
+              QStringLiteral("; both sides held where they stand, control on: ") + pair);
 }
 
 void SheetControllerPart::Failed(const QString& message, bool lost)

@@ -148,6 +148,16 @@ SystemSheetDialogs::AskControllerChoice(const ControllerChoice& last)
     maxAirspeed->setPlaceholderText(QString::number(controller::DefaultMaxAirspeedKnots) +
                                     QStringLiteral(" if empty"));
     form->addRow(QStringLiteral("Maximum airspeed across the indicator, knots:"), maxAirspeed);
+    auto* ramp = new QLineEdit(RateText(last.rampKnotsPerMinute), &dialog);
+    ramp->setObjectName(QStringLiteral("rampRate"));
+    ramp->setPlaceholderText(QString::number(controller::DefaultRampKnotsPerMinute) +
+                             QStringLiteral(" if empty"));
+    form->addRow(QStringLiteral("Overspeed warning ramp, knots/min:"), ramp);
+    auto* settling = new QLineEdit(RateText(last.rateSettlingSeconds), &dialog);
+    settling->setObjectName(QStringLiteral("rateSettling"));
+    settling->setPlaceholderText(QString::number(controller::DefaultRateSettling.count()) +
+                                 QStringLiteral(" if empty"));
+    form->addRow(QStringLiteral("Vertical rate held after steady for, seconds:"), settling);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Connect"));
     form->addRow(buttons);
@@ -157,12 +167,15 @@ SystemSheetDialogs::AskControllerChoice(const ControllerChoice& last)
         const auto climbRate = RateTyped(climb->text());
         const auto airspeedRate = RateTyped(airspeed->text());
         const auto highest = RateTyped(maxAirspeed->text());
+        const auto rampRate = RateTyped(ramp->text());
+        const auto settlingTime = RateTyped(settling->text());
         if (link->text().trimmed().isEmpty() || !climbRate || !airspeedRate || !highest ||
+            !rampRate || !settlingTime ||
             (*highest && **highest > controller::MostMaxAirspeedKnots)) {
             QMessageBox::warning(
                 &dialog, SheetProgramTitle,
-                QStringLiteral("Give the link, and each limit as a number above 0 (the maximum "
-                               "airspeed at most ") +
+                QStringLiteral("Give the link, and each limit, rate and time as a number above "
+                               "0 (the maximum airspeed at most ") +
                     QString::number(controller::MostMaxAirspeedKnots) +
                     QStringLiteral(" knots), or leave it empty for the default shown."));
             return;
@@ -172,6 +185,9 @@ SystemSheetDialogs::AskControllerChoice(const ControllerChoice& last)
         choice.climbFeetPerMinute = *climbRate;
         choice.airspeedKnotsPerMinute = *airspeedRate;
         choice.maxAirspeedKnots = *highest;
+        choice.rampKnotsPerMinute = rampRate->value_or(controller::DefaultRampKnotsPerMinute);
+        choice.rateSettlingSeconds =
+            settlingTime->value_or(controller::DefaultRateSettling.count());
         dialog.accept();
     });
     if (dialog.exec() != QDialog::Accepted) {

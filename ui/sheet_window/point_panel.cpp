@@ -7,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 namespace ui {
 
@@ -57,9 +58,17 @@ SheetPointPanel::SheetPointPanel(QWidget* parent)
     m_overall->setMargin(8);
     strip->addWidget(m_pressureToSet);
     strip->addSpacing(16);
-    strip->addWidget(m_pointDetail);
+    // The point's own controls go under its detail, so that the strip is no wider for them.
+    m_beside = new QVBoxLayout;
+    m_beside->addWidget(m_pointDetail);
+    strip->addLayout(m_beside);
     strip->addStretch(1);
     strip->addWidget(m_overall);
+}
+
+void SheetPointPanel::AddControls(QWidget* controls)
+{
+    m_beside->addWidget(controls, 0, Qt::AlignLeft);
 }
 
 void SheetPointPanel::ShowOverall(sheets::Overall overall)
@@ -106,6 +115,12 @@ void SheetPointPanel::ShowPoint(const sheets::Sheet& sheet,
         } else {
             detail += QStringLiteral("\nTarget ") + Text(shown->target) + QLatin1Char(' ') + unit;
         }
+    } else if (key->test == sheets::Test::Vsi && sheet.airspeedAltitudeFeet) {
+        // No pressure stands still for a rate: the static side moves through the altitude.
+        m_pressureToSet->setText(QStringLiteral("\u2014"));
+        detail += QStringLiteral("\nThe rate held through ") +
+                  Text(sheets::FigureText(*sheet.airspeedAltitudeFeet)) + QLatin1Char(' ') +
+                  Text(sheet.altitudeUnitName);
     } else {
         m_pressureToSet->setText(QStringLiteral("\u2014"));
         detail += QStringLiteral("\nAt atmospheric pressure");

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class QBoxLayout;
 class QLabel;
 
 namespace ui {
@@ -22,8 +23,11 @@ public:
     // The point of key on the graded sheet; a dash when there is none.
     void ShowPoint(const sheets::Sheet& sheet, const std::optional<sheets::ReadingKey>& key);
     void ShowOverall(sheets::Overall overall);
+    // Controls of the point's own, beside its detail (the controller's moves of a row).
+    void AddControls(QWidget* controls);
 
 private:
+    QBoxLayout* m_beside = nullptr; // the detail and the point's controls under it
     QLabel* m_pressureToSet;
     QLabel* m_pointDetail;
     QLabel* m_overall;

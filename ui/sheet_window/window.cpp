@@ -135,6 +135,7 @@ SheetWindow::SheetWindow(SheetDialogs& dialogs, SheetStore& store, QWidget* pare
     m_recordsPart->FillMenu(menuBar()->addMenu(QStringLiteral("&Records")));
     m_controllerPart->FillMenu(menuBar()->addMenu(QStringLiteral("&Controller")));
     statusBar()->addPermanentWidget(m_controllerPart->StateLabel());
+    m_panel->AddControls(m_controllerPart->MovesPanel());
 
     m_typingTimer = new QTimer(this);
     m_typingTimer->setSingleShot(true);
@@ -149,6 +150,7 @@ SheetWindow::SheetWindow(SheetDialogs& dialogs, SheetStore& store, QWidget* pare
     connect(m_tables, &SheetTables::EditorClosed, this, &SheetWindow::EditorClosed);
     ShowSheet();
     m_form->Show();
+    m_controllerPart->RowChanged();
     UpdateTitle();
     const QScreen* shown = screen();
     resize(shown == nullptr ? OpeningSize
@@ -177,6 +179,7 @@ void SheetWindow::GoOnReading()
 void SheetWindow::FocusMoved()
 {
     m_panel->ShowPoint(m_session.Graded(), CurrentRow());
+    m_controllerPart->RowChanged();
     const std::optional<ReadingSlot> slot = m_tables->FocusedSlot();
     // Where the technician is belongs to the sheet: a restored or reopened sheet goes on there.
     // A signed sheet is looked at, not worked on: where the reader is changes nothing.
@@ -248,6 +251,7 @@ void SheetWindow::ShowSigned(bool isSigned)
 {
     m_form->setEnabled(!isSigned);
     m_tables->SetReadOnly(isSigned);
+    m_controllerPart->RowChanged();
 }
 
 bool SheetWindow::ChangeSettings(const sheets::SettingsChange& prepared)

@@ -86,7 +86,8 @@ public:
     SheetRecordsView* RecordsView() const { return m_recordsPart->RecordsView(); }
 
     // The Controller menu: a pressure controller sets the row with the focus and the pressures
-    // it held are kept with the row; a leak test is measured by it.
+    // it held are kept with the row; a leak test is measured by it, an overspeed row ramped and
+    // a vertical speed row's rate held.
     bool ConnectController(const ControllerChoice& choice)
     {
         return m_controllerPart->ConnectController(choice);
@@ -95,6 +96,11 @@ public:
     // The next row with a pressure to set gets the focus and is set.
     bool SetNextPoint() { return m_controllerPart->SetNextPoint(); }
     bool RunLeakTest() { return m_controllerPart->RunLeakTest(); }
+    // An overspeed row's airspeed ramped until the warning is heard (WarningHeard, F9), and a
+    // vertical speed row's rate held while the technician reads.
+    bool RampAirspeed() { return m_controllerPart->RampAirspeed(); }
+    void WarningHeard() { m_controllerPart->WarningHeard(); }
+    bool HoldRate() { return m_controllerPart->HoldRate(); }
     bool VentController() { return m_controllerPart->VentController(); }
     void StopController() { m_controllerPart->StopController(); }
     void DisconnectController() { m_controllerPart->DisconnectController(); }
