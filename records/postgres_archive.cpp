@@ -222,11 +222,7 @@ public:
     PostgresConnection& operator=(const PostgresConnection&) = delete;
 
     const std::string& Location() const override { return m_location; }
-    std::string Placeholder(int n) const override
-    {
-        // Not "$" + text, which GCC 12 misreads as an overlapping copy (-Wrestrict).
-        return std::string(1, '$').append(std::to_string(n));
-    }
+    char PlaceholderMark() const override { return '$'; }
 
     // A query with its values bound; the text holds no value of the user's.
     std::unique_ptr<sql::Rows> Query(const std::string& sql,

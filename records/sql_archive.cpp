@@ -29,6 +29,12 @@ void Connection::EachRow(const std::string& sql, const std::vector<Value>& value
     }
 }
 
+std::string Connection::Placeholder(int n) const
+{
+    // Not mark + text, which GCC 12 misreads as an overlapping copy (-Wrestrict).
+    return std::string(1, PlaceholderMark()).append(std::to_string(n));
+}
+
 void Connection::CommitSigning(const StoredRecord&)
 {
     Exec("COMMIT");

@@ -249,11 +249,7 @@ public:
     SqliteConnection& operator=(const SqliteConnection&) = delete;
 
     const std::string& Location() const override { return m_location; }
-    std::string Placeholder(int n) const override
-    {
-        // Not "?" + text, which GCC 12 misreads as an overlapping copy (-Wrestrict).
-        return std::string(1, '?').append(std::to_string(n));
-    }
+    char PlaceholderMark() const override { return '?'; }
     std::unique_ptr<sql::Rows> Query(const std::string& sql,
                                      const std::vector<sql::Value>& values) override
     {
