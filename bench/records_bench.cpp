@@ -146,7 +146,7 @@ void Due(benchmark::State& state, const std::string& location)
     }
     records::Archive& archive = Shop(location);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(records::DueList(archive.List({}), "2026-01-01", {}));
+        benchmark::DoNotOptimize(records::DueOfArchive(archive, "2026-01-01", {}));
     }
 }
 

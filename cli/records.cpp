@@ -239,18 +239,10 @@ Outcome Due(records::Archive& archive, const RecordsOptions& options)
         }
         within = days;
     }
-    const std::vector<records::StoredRecord> all = archive.List({});
-    const std::vector<records::DueItem> items = records::DueList(all, on, within);
-    const std::set<std::int64_t> alteredAll = records::AlteredAmong(all);
-    std::set<std::int64_t> altered;
-    for (const records::DueItem& item : items) {
-        if (alteredAll.count(item.record.id) != 0) {
-            altered.insert(item.record.id);
-        }
-    }
-    Outcome outcome = Delivered(
-        RenderListing(TableOf(records::DueListing(items, altered)), FormatNamed(options.format)));
-    MarkAltered(outcome, altered);
+    const records::ArchiveDue due = records::DueOfArchive(archive, on, within);
+    Outcome outcome = Delivered(RenderListing(TableOf(records::DueListing(due.items, due.altered)),
+                                              FormatNamed(options.format)));
+    MarkAltered(outcome, due.altered);
     return outcome;
 }
 

@@ -3,6 +3,9 @@
 #include "records/altered.h"
 #include "sheets/record_fields.h"
 #include "sheets/set_points.h"
+#include "sheets/sheet.h"
+
+#include <algorithm>
 
 namespace records {
 
@@ -106,6 +109,38 @@ Listing ArchiveListing(Archive& archive, const Filter& filter, std::set<std::int
         listing.rows.push_back(RecordRow(record, false, marked));
     });
     return listing;
+}
+
+ArchiveDue DueOfArchive(Archive& archive, const std::string& on, std::optional<long> withinDays)
+{
+    ArchiveDue due;
+    std::set<std::int64_t> altered;
+    std::optional<std::vector<StandingRecord>> standing = archive.Standing();
+    // A latest test whose date is no calendar date gives way to the one before it, which only
+    // the whole archive can tell.
+    if (standing && std::all_of(standing->begin(), standing->end(), [](const StandingRecord& s) {
+            return sheets::IsCalendarDate(s.record.key.testDate);
+        })) {
+        std::vector<StoredRecord> records;
+        records.reserve(standing->size());
+        for (StandingRecord& s : *standing) {
+            if (AlteredAfter(s.record, s.beforeChainHash ? &*s.beforeChainHash : nullptr)) {
+                altered.insert(s.record.id);
+            }
+            records.push_back(std::move(s.record));
+        }
+        due.items = DueList(records, on, withinDays);
+    } else {
+        const std::vector<StoredRecord> all = archive.List({});
+        due.items = DueList(all, on, withinDays);
+        altered = AlteredAmong(all);
+    }
+    for (const DueItem& item : due.items) {
+        if (altered.count(item.record.id) != 0) {
+            due.altered.insert(item.record.id);
+        }
+    }
+    return due;
 }
 
 Listing DueListing(const std::vector<DueItem>& items, const std::set<std::int64_t>& altered)

@@ -38,6 +38,15 @@ Listing RecordsListing(const std::vector<StoredRecord>& stored, bool whole,
 // altered receives the ids marked ALTERED.
 Listing ArchiveListing(Archive& archive, const Filter& filter, std::set<std::int64_t>& altered);
 
+// The due list of a whole archive (as DueList has it) and the ids of its standing records that
+// no longer match their hashes or their link to the record signed before.
+struct ArchiveDue
+{
+    std::vector<DueItem> items;
+    std::set<std::int64_t> altered;
+};
+ArchiveDue DueOfArchive(Archive& archive, const std::string& on, std::optional<long> withinDays);
+
 // One row per aircraft, instrument serial and kind, the failed first; a standing record of
 // altered is marked ALTERED in its status.
 Listing DueListing(const std::vector<DueItem>& items, const std::set<std::int64_t>& altered = {});

@@ -57,6 +57,19 @@ StoredRecord Read(const Rows& rows, bool listed)
     return tables::ReadRecord(Row{rows}, listed);
 }
 
+// columns ("id, signed_at, ...") each named as of table: "r.id, r.signed_at, ...".
+std::string Qualified(std::string_view table, std::string_view columns)
+{
+    std::string qualified;
+    for (std::size_t at = 0; at < columns.size();) {
+        const std::size_t end = std::min(columns.find(", ", at), columns.size());
+        qualified.append(qualified.empty() ? "" : ", ").append(table).append(".");
+        qualified.append(columns.substr(at, end - at));
+        at = end + 2;
+    }
+    return qualified;
+}
+
 bool Whole(const Filter& filter)
 {
     return filter.aircraft.empty() && filter.serial.empty() && filter.kind.empty() &&
@@ -146,6 +159,35 @@ public:
                     const std::function<void(const StoredRecord&)>& each) override
     {
         ReadListed(filter, [&](const Rows& rows) { each(Read(rows, true)); });
+    }
+
+    std::optional<std::vector<StandingRecord>> Standing() override
+    {
+        // Only the keys of every record are read, to number each group's latest; then the
+        // standing ones whole, with the hash their link is checked against. The groups are
+        // named kind first: by the aircraft first, SQLite's planner steps the aircraft's index
+        // and reads each record's row beside it, sheet file and all, where the index of the
+        // listed columns holds every key.
+        static const std::string query =
+            "SELECT " + Qualified("r", tables::RecordColumns) +
+            ", b.chain_hash FROM (SELECT id, row_number() OVER (PARTITION BY kind, aircraft, "
+            "instrument_serial ORDER BY test_date DESC, id DESC) AS place FROM records c WHERE "
+            "NOT EXISTS (SELECT 1 FROM records s WHERE s.supersedes = c.id)) latest JOIN records "
+            "r ON r.id = latest.id LEFT JOIN records b ON b.id = r.id - 1 WHERE latest.place = 1 "
+            "ORDER BY r.id";
+        // The column after the record's.
+        constexpr int BeforeChainHash = tables::SheetFileColumn;
+        std::vector<StandingRecord> standing;
+        Transaction transaction = Begin(m_db->ReadBegin());
+        m_db->EachRow(query, {}, [&](const Rows& rows) {
+            StandingRecord& record = standing.emplace_back();
+            tables::ReadRecordInto(Row{rows}, true, record.record);
+            if (!rows.Null(BeforeChainHash)) {
+                record.beforeChainHash = rows.Text(BeforeChainHash);
+            }
+        });
+        transaction.Commit();
+        return standing;
     }
 
     ChainHead ForEach(const std::function<void(const StoredRecord&)>& each) override
