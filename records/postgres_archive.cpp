@@ -140,7 +140,6 @@ public:
 
     bool Next() override { return ++m_row < Count(); }
     bool Null(int column) const override { return PQgetisnull(m_result, m_row, column) != 0; }
-    std::string Text(int column) const override { return std::string(View(column)); }
     std::int64_t Int(int column) const override
     {
         const std::string_view text = View(column);
@@ -157,13 +156,13 @@ public:
         return value;
     }
 
-private:
-    std::string_view View(int column) const
+    std::string_view View(int column) const override
     {
         return {PQgetvalue(m_result, m_row, column),
                 static_cast<std::size_t>(PQgetlength(m_result, m_row, column))};
     }
 
+private:
     PGresult* m_result;
     int m_row = -1;
 };

@@ -48,7 +48,7 @@ struct Row
     const Rows& rows;
     std::int64_t Int(int column) const { return rows.Int(column); }
     double Double(int column) const { return rows.Double(column); }
-    std::string Text(int column) const { return rows.Text(column); }
+    std::string_view View(int column) const { return rows.View(column); }
     bool Null(int column) const { return rows.Null(column); }
 };
 
@@ -158,7 +158,12 @@ public:
     void EachListed(const Filter& filter,
                     const std::function<void(const StoredRecord&)>& each) override
     {
-        ReadListed(filter, [&](const Rows& rows) { each(Read(rows, true)); });
+        // One record read into again and again: its texts keep their room from row to row.
+        StoredRecord record;
+        ReadListed(filter, [&](const Rows& rows) {
+            tables::ReadRecordInto(Row{rows}, true, record);
+            each(record);
+        });
     }
 
     std::optional<std::vector<StandingRecord>> Standing() override

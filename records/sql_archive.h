@@ -33,7 +33,9 @@ public:
     virtual bool Next() = 0;
     virtual std::int64_t Int(int column) const = 0;
     virtual double Double(int column) const = 0;
-    virtual std::string Text(int column) const = 0;
+    // The text as the back end holds it, until the next row.
+    virtual std::string_view View(int column) const = 0;
+    std::string Text(int column) const { return std::string(View(column)); }
     virtual bool Null(int column) const = 0;
 };
 

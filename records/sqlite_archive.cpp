@@ -88,14 +88,14 @@ public:
     {
         return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
     }
-    std::string Text(int column) const override
+    std::string_view View(int column) const override
     {
         const unsigned char* text = sqlite3_column_text(m_statement, column);
         if (text == nullptr) {
             return {};
         }
-        return std::string(reinterpret_cast<const char*>(text),
-                           static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)));
+        return {reinterpret_cast<const char*>(text),
+                static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column))};
     }
     double Double(int column) const override { return sqlite3_column_double(m_statement, column); }
 
