@@ -54,33 +54,43 @@ Listing RecordsColumns(bool whole)
     return listing;
 }
 
-std::vector<std::string> RecordRow(const StoredRecord& record, bool whole, bool altered)
+// The row of a record, its cells read into row's over what they held.
+void FillRecordRow(const StoredRecord& record, bool whole, bool altered,
+                   std::vector<std::string>& row)
 {
     const KeyFields& key = record.key;
-    // Each cell made once in its place: a list of cells to copy from made every one twice, for
-    // each of a whole archive's rows.
-    std::vector<std::string> row;
-    row.reserve(whole ? 19 : 14);
-    row.push_back(std::to_string(record.id));
+    row.resize(whole ? 19 : 14);
+    auto cell = row.begin();
+    *cell++ = std::to_string(record.id);
     for (const std::string* text : {&record.signedAt, &key.aircraft, &key.kind, &key.instrumentPart,
                                     &key.instrumentSerial, &key.testDate}) {
-        row.push_back(*text);
+        cell++->assign(*text);
     }
-    row.push_back(altered ? AlteredCell(key.verdict) : key.verdict);
-    row.push_back(Altitude(key.maxAltitudeFeet));
+    if (altered) {
+        *cell++ = AlteredCell(key.verdict);
+    } else {
+        cell++->assign(key.verdict);
+    }
+    *cell++ = Altitude(key.maxAltitudeFeet);
     for (const std::string* text : {&key.technician, &key.certificate}) {
-        row.push_back(*text);
+        cell++->assign(*text);
     }
-    row.push_back(Id(record.supersedes));
+    *cell++ = Id(record.supersedes);
     for (const std::string* text : {&record.program, &record.testSetOverdueReason}) {
-        row.push_back(*text);
+        cell++->assign(*text);
     }
     if (whole) {
         for (const std::string* text : {&record.reason, &record.contentHash, &record.previousHash,
                                         &record.chainHash, &record.sheetFile}) {
-            row.push_back(*text);
+            cell++->assign(*text);
         }
     }
+}
+
+std::vector<std::string> RecordRow(const StoredRecord& record, bool whole, bool altered)
+{
+    std::vector<std::string> row;
+    FillRecordRow(record, whole, altered, row);
     return row;
 }
 
@@ -100,15 +110,29 @@ Listing RecordsListing(const std::vector<StoredRecord>& stored, bool whole,
 Listing ArchiveListing(Archive& archive, const Filter& filter, std::set<std::int64_t>& altered)
 {
     Listing listing = RecordsColumns(false);
+    EachArchiveRow(archive, filter, altered,
+                   [&](const std::vector<std::string>& row) { listing.rows.push_back(row); });
+    return listing;
+}
+
+std::vector<ListingColumn> ArchiveListingColumns()
+{
+    return RecordsColumns(false).columns;
+}
+
+void EachArchiveRow(Archive& archive, const Filter& filter, std::set<std::int64_t>& altered,
+                    const std::function<void(const std::vector<std::string>&)>& each)
+{
     AlteredCheck check;
+    std::vector<std::string> row;
     archive.EachListed(filter, [&](const StoredRecord& record) {
         const bool marked = check.Altered(record);
         if (marked) {
             altered.insert(record.id);
         }
-        listing.rows.push_back(RecordRow(record, false, marked));
+        FillRecordRow(record, false, marked, row);
+        each(row);
     });
-    return listing;
 }
 
 ArchiveDue DueOfArchive(Archive& archive, const std::string& on, std::optional<long> withinDays)
