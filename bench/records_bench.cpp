@@ -125,8 +125,9 @@ void List(benchmark::State& state, const std::string& location)
     }
 }
 
-// What the list command builds in process: the rows of the listing, each record checked against
-// its hashes and the chain as it is read.
+// The listing's rows as the records layer gives them, a row of strings for each record, each
+// record checked against its hashes and the chain as it is read (the list command packs the
+// same rows into one text: ListCommand).
 void ListRows(benchmark::State& state, const std::string& location)
 {
     if (Unreached(state, location)) {
