@@ -69,11 +69,21 @@ std::string PostgresShop()
     return url != nullptr ? url : PostgresServer::Shared().Url();
 }
 
+// Whether the benchmark is skipped for want of an archive: PostgreSQL's location is empty when
+// none was named and none could be started.
+bool Unreached(benchmark::State& state, const std::string& location)
+{
+    if (!location.empty()) {
+        return false;
+    }
+    state.SkipWithError(
+        "no PostgreSQL server: VELMORA_BENCH_POSTGRES is not set and none could be started");
+    return true;
+}
+
 void Sign(benchmark::State& state, const std::string& location)
 {
-    if (location.empty()) {
-        state.SkipWithError(
-            "no PostgreSQL server: VELMORA_BENCH_POSTGRES is not set and none could be started");
+    if (Unreached(state, location)) {
         return;
     }
     const std::unique_ptr<records::Archive> archive = records::OpenArchive(location, true);
@@ -106,9 +116,7 @@ BENCHMARK(BM_SignOneRecordPostgres)->Unit(benchmark::kMillisecond);
 
 void List(benchmark::State& state, const std::string& location)
 {
-    if (location.empty()) {
-        state.SkipWithError(
-            "no PostgreSQL server: VELMORA_BENCH_POSTGRES is not set and none could be started");
+    if (Unreached(state, location)) {
         return;
     }
     records::Archive& archive = Shop(location);
@@ -117,13 +125,12 @@ void List(benchmark::State& state, const std::string& location)
     }
 }
 
-// What the list command builds in process: the rows of the listing, each record checked against
-// its hashes and the chain as it is read.
+// The listing's rows as the records layer gives them, a row of strings for each record, each
+// record checked against its hashes and the chain as it is read (the list command packs the
+// same rows into one text: ListCommand).
 void ListRows(benchmark::State& state, const std::string& location)
 {
-    if (location.empty()) {
-        state.SkipWithError(
-            "no PostgreSQL server: VELMORA_BENCH_POSTGRES is not set and none could be started");
+    if (Unreached(state, location)) {
         return;
     }
     records::Archive& archive = Shop(location);
@@ -135,22 +142,18 @@ void ListRows(benchmark::State& state, const std::string& location)
 
 void Due(benchmark::State& state, const std::string& location)
 {
-    if (location.empty()) {
-        state.SkipWithError(
-            "no PostgreSQL server: VELMORA_BENCH_POSTGRES is not set and none could be started");
+    if (Unreached(state, location)) {
         return;
     }
     records::Archive& archive = Shop(location);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(records::DueList(archive.List({}), "2026-01-01", {}));
+        benchmark::DoNotOptimize(records::DueOfArchive(archive, "2026-01-01", {}));
     }
 }
 
 void Status(benchmark::State& state, const std::string& location)
 {
-    if (location.empty()) {
-        state.SkipWithError(
-            "no PostgreSQL server: VELMORA_BENCH_POSTGRES is not set and none could be started");
+    if (Unreached(state, location)) {
         return;
     }
     records::Archive& archive = Shop(location);
@@ -165,9 +168,7 @@ void Status(benchmark::State& state, const std::string& location)
 // file, the program ended.
 void ListCommand(benchmark::State& state, const std::string& location)
 {
-    if (location.empty()) {
-        state.SkipWithError(
-            "no PostgreSQL server: VELMORA_BENCH_POSTGRES is not set and none could be started");
+    if (Unreached(state, location)) {
         return;
     }
     Shop(location);
@@ -186,9 +187,7 @@ void ListCommand(benchmark::State& state, const std::string& location)
 
 void Verify(benchmark::State& state, const std::string& location)
 {
-    if (location.empty()) {
-        state.SkipWithError(
-            "no PostgreSQL server: VELMORA_BENCH_POSTGRES is not set and none could be started");
+    if (Unreached(state, location)) {
         return;
     }
     records::Archive& archive = Shop(location);

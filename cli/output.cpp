@@ -49,10 +49,10 @@ std::string Heading(const Column& column)
     return column.unit.empty() ? column.name : column.name + " (" + column.unit + ")";
 }
 
-std::string CsvField(const std::string& field)
+std::string CsvField(std::string_view field)
 {
-    if (field.find_first_of(",\"\r\n") == std::string::npos) {
-        return field;
+    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+        return std::string(field);
     }
     std::string quoted = "\"";
     for (char c : field) {
@@ -64,7 +64,7 @@ std::string CsvField(const std::string& field)
     return quoted + "\"";
 }
 
-std::string MarkdownCell(const std::string& cell)
+std::string MarkdownCell(std::string_view cell)
 {
     std::string escaped;
     for (char c : cell) {
@@ -76,18 +76,31 @@ std::string MarkdownCell(const std::string& cell)
     return escaped;
 }
 
-std::string RenderText(const Table& table)
+// The rows of a Table, read as PackedRows are.
+struct TableRows
 {
-    const std::size_t count = table.columns.size();
+    const std::vector<std::vector<std::string>>& rows;
+    std::size_t size() const { return rows.size(); }
+    std::string_view Cell(std::size_t row, std::size_t column) const
+    {
+        const std::vector<std::string>& cells = rows[row];
+        return column < cells.size() ? std::string_view(cells[column]) : std::string_view();
+    }
+};
+
+template <typename Rows>
+std::string RenderText(const std::vector<Column>& columns, const Rows& rows)
+{
+    const std::size_t count = columns.size();
     std::vector<std::string> headings;
     std::vector<std::size_t> widths;
-    for (const Column& column : table.columns) {
+    for (const Column& column : columns) {
         headings.push_back(Heading(column));
         widths.push_back(Columns(headings.back()));
     }
-    for (const auto& row : table.rows) {
-        for (std::size_t i = 0; i < count && i < row.size(); ++i) {
-            widths[i] = std::max(widths[i], Columns(row[i]));
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::size_t i = 0; i < count; ++i) {
+            widths[i] = std::max(widths[i], Columns(rows.Cell(r, i)));
         }
     }
     std::size_t lineLength = 1;
@@ -95,7 +108,7 @@ std::string RenderText(const Table& table)
         lineLength += width + 2;
     }
     std::string text;
-    text.reserve(lineLength * (table.rows.size() + 2));
+    text.reserve(lineLength * (rows.size() + 2));
     const auto line = [&](auto cellAt) {
         for (std::size_t i = 0; i < count; ++i) {
             const std::string_view cell = cellAt(i);
@@ -111,17 +124,17 @@ std::string RenderText(const Table& table)
     const std::string rule(widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end()),
                            '-');
     line([&](std::size_t i) { return std::string_view(rule).substr(0, widths[i]); });
-    for (const auto& row : table.rows) {
-        line([&](std::size_t i) { return i < row.size() ? std::string_view(row[i]) : ""; });
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        line([&](std::size_t i) { return rows.Cell(r, i); });
     }
     return text;
 }
 
-std::string RenderCsv(const Table& table)
+template <typename Rows> std::string RenderCsv(const std::vector<Column>& columns, const Rows& rows)
 {
     std::string text;
     const auto line = [&](auto cellAt) {
-        for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        for (std::size_t i = 0; i < columns.size(); ++i) {
             if (i > 0) {
                 text += ',';
             }
@@ -129,28 +142,29 @@ std::string RenderCsv(const Table& table)
         }
         text += '\n';
     };
-    line([&](std::size_t i) { return Heading(table.columns[i]); });
-    for (const auto& row : table.rows) {
-        line([&](std::size_t i) { return i < row.size() ? row[i] : std::string(); });
+    line([&](std::size_t i) { return Heading(columns[i]); });
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        line([&](std::size_t i) { return rows.Cell(r, i); });
     }
     return text;
 }
 
-std::string RenderMarkdown(const Table& table)
+template <typename Rows>
+std::string RenderMarkdown(const std::vector<Column>& columns, const Rows& rows)
 {
     std::string text;
     const auto line = [&](auto cellAt) {
         text += '|';
-        for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        for (std::size_t i = 0; i < columns.size(); ++i) {
             text += ' ' + cellAt(i) + " |";
         }
         text += '\n';
     };
-    line([&](std::size_t i) { return MarkdownCell(Heading(table.columns[i])); });
+    line([&](std::size_t i) { return MarkdownCell(Heading(columns[i])); });
     // Figures right-aligned, as numbers are; words left.
-    line([&](std::size_t i) { return std::string(table.columns[i].text ? ":---" : "---:"); });
-    for (const auto& row : table.rows) {
-        line([&](std::size_t i) { return i < row.size() ? MarkdownCell(row[i]) : std::string(); });
+    line([&](std::size_t i) { return std::string(columns[i].text ? ":---" : "---:"); });
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        line([&](std::size_t i) { return MarkdownCell(rows.Cell(r, i)); });
     }
     return text;
 }
@@ -162,29 +176,45 @@ std::string JsonKey(const Column& column)
 
 // Written by hand rather than through a JSON library: its numbers are doubles, which would
 // drop the trailing zeros of "20.5770" that the window shows.
-std::string RenderJson(const Table& table)
+template <typename Rows>
+std::string RenderJson(const std::vector<Column>& columns, const Rows& rows)
 {
     std::string text = "{\n  \"units\": {";
-    for (std::size_t i = 0; i < table.columns.size(); ++i) {
-        const Column& column = table.columns[i];
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const Column& column = columns[i];
         text += (i == 0 ? "\n    " : ",\n    ") + JsonString(JsonKey(column)) + ": " +
                 (column.unit.empty() ? std::string("null") : JsonString(column.unit));
     }
-    text += table.columns.empty() ? "},\n  \"rows\": [" : "\n  },\n  \"rows\": [";
-    for (std::size_t r = 0; r < table.rows.size(); ++r) {
-        const auto& row = table.rows[r];
+    text += columns.empty() ? "},\n  \"rows\": [" : "\n  },\n  \"rows\": [";
+    for (std::size_t r = 0; r < rows.size(); ++r) {
         text += r == 0 ? "\n    {" : ",\n    {";
-        for (std::size_t i = 0; i < table.columns.size(); ++i) {
-            const std::string cell = i < row.size() ? row[i] : std::string();
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const std::string cell(rows.Cell(r, i));
             // A word column stays a string even when it reads as a number (a serial "4471").
-            const bool word = table.columns[i].text && !cell.empty();
-            text += (i == 0 ? "\n      " : ",\n      ") + JsonString(JsonKey(table.columns[i])) +
-                    ": " + (word ? JsonString(cell) : JsonValue(cell));
+            const bool word = columns[i].text && !cell.empty();
+            text += (i == 0 ? "\n      " : ",\n      ") + JsonString(JsonKey(columns[i])) + ": " +
+                    (word ? JsonString(cell) : JsonValue(cell));
         }
-        text += table.columns.empty() ? "}" : "\n    }";
+        text += columns.empty() ? "}" : "\n    }";
     }
-    text += table.rows.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    text += rows.size() == 0 ? "]\n}\n" : "\n  ]\n}\n";
     return text;
+}
+
+template <typename Rows>
+std::string RenderRows(const std::vector<Column>& columns, const Rows& rows, Format format)
+{
+    switch (format) {
+    case Format::Csv:
+        return RenderCsv(columns, rows);
+    case Format::Json:
+        return RenderJson(columns, rows);
+    case Format::Markdown:
+        return RenderMarkdown(columns, rows);
+    case Format::Text:
+        break;
+    }
+    return RenderText(columns, rows);
 }
 
 } // namespace
@@ -323,17 +353,39 @@ Format FormatNamed(std::string_view name)
 
 std::string Render(const Table& table, Format format)
 {
-    switch (format) {
-    case Format::Csv:
-        return RenderCsv(table);
-    case Format::Json:
-        return RenderJson(table);
-    case Format::Markdown:
-        return RenderMarkdown(table);
-    case Format::Text:
-        break;
+    return RenderRows(table.columns, TableRows{table.rows}, format);
+}
+
+std::string Render(const std::vector<Column>& columns, const PackedRows& rows, Format format)
+{
+    return RenderRows(columns, rows, format);
+}
+
+void PackedRows::Reserve(std::size_t rows, std::size_t columns, std::size_t bytes)
+{
+    m_text.reserve(rows * bytes);
+    m_cellEnds.reserve(rows * columns);
+    m_rowEnds.reserve(rows);
+}
+
+void PackedRows::Add(const std::vector<std::string>& cells)
+{
+    for (const std::string& cell : cells) {
+        m_text += cell;
+        m_cellEnds.push_back(m_text.size());
     }
-    return RenderText(table);
+    m_rowEnds.push_back(m_cellEnds.size());
+}
+
+std::string_view PackedRows::Cell(std::size_t row, std::size_t column) const
+{
+    const std::size_t first = row == 0 ? 0 : m_rowEnds[row - 1];
+    if (column >= m_rowEnds[row] - first) {
+        return {};
+    }
+    const std::size_t cell = first + column;
+    const std::size_t begin = cell == 0 ? 0 : m_cellEnds[cell - 1];
+    return std::string_view(m_text).substr(begin, m_cellEnds[cell] - begin);
 }
 
 void RefuseOutputOverInput(const std::string& output, const std::vector<InputFile>& inputs)

@@ -43,6 +43,24 @@ struct Table
     std::vector<std::string> notes;
 };
 
+// Rows of texts packed into one text, each cell ending where the next begins: a table of a
+// hundred thousand rows is then a few blocks of memory, not a string for each of its cells.
+class PackedRows
+{
+public:
+    // Room for rows of columns cells, of about bytes each.
+    void Reserve(std::size_t rows, std::size_t columns, std::size_t bytes);
+    void Add(const std::vector<std::string>& cells);
+    std::size_t size() const { return m_rowEnds.size(); }
+    // The cell, or the empty text past the end of its row.
+    std::string_view Cell(std::size_t row, std::size_t column) const;
+
+private:
+    std::string m_text;
+    std::vector<std::size_t> m_cellEnds; // where each cell ends in m_text
+    std::vector<std::size_t> m_rowEnds;  // where each row's cells end in m_cellEnds
+};
+
 // Builds a table row by row. A column marked comparable is followed, when references are
 // asked for, by "NAME ref" (the exact relations' value) and "NAME diff" (shown minus it).
 class TableBuilder
@@ -95,6 +113,8 @@ const std::vector<std::string>& FormatNames();
 Format FormatNamed(std::string_view name);
 
 std::string Render(const Table& table, Format format);
+// The same for a table of columns whose rows are packed.
+std::string Render(const std::vector<Column>& columns, const PackedRows& rows, Format format);
 
 // JSON texts written by hand, so that a figure keeps the digits shown: a text as a JSON string
 // (any byte a user typed is replaced rather than refused); a plain number in JSON's spelling,

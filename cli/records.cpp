@@ -12,6 +12,7 @@
 #include "sheets/sheet_file.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
@@ -239,17 +240,34 @@ Outcome Due(records::Archive& archive, const RecordsOptions& options)
         }
         within = days;
     }
-    const std::vector<records::StoredRecord> all = archive.List({});
-    const std::vector<records::DueItem> items = records::DueList(all, on, within);
-    const std::set<std::int64_t> alteredAll = records::AlteredAmong(all);
-    std::set<std::int64_t> altered;
-    for (const records::DueItem& item : items) {
-        if (alteredAll.count(item.record.id) != 0) {
-            altered.insert(item.record.id);
-        }
+    const records::ArchiveDue due = records::DueOfArchive(archive, on, within);
+    Outcome outcome = Delivered(RenderListing(TableOf(records::DueListing(due.items, due.altered)),
+                                              FormatNamed(options.format)));
+    MarkAltered(outcome, due.altered);
+    return outcome;
+}
+
+// The rows packed as they are read: a whole shop's archive held as a row of strings each was
+// most of what the command took, in memory and in time. The whole archive's are given room at
+// once for as many as the chain head says it holds, a hint only, held to a sane size: the head
+// row may have been changed.
+Outcome List(records::Archive& archive, const RecordsOptions& options)
+{
+    const std::vector<Column> columns = ColumnsOf(records::ArchiveListingColumns());
+    const records::Filter& filter = options.filter;
+    PackedRows rows;
+    if (filter.aircraft.empty() && filter.serial.empty() && filter.kind.empty() &&
+        filter.since.empty() && filter.until.empty()) {
+        constexpr std::int64_t MostReserved = 4000000;
+        constexpr std::size_t RowBytes = 128; // a listed row's texts, about
+        rows.Reserve(static_cast<std::size_t>(
+                         std::clamp<std::int64_t>(archive.Head().lastId, 0, MostReserved)),
+                     columns.size(), RowBytes);
     }
-    Outcome outcome = Delivered(
-        RenderListing(TableOf(records::DueListing(items, altered)), FormatNamed(options.format)));
+    std::set<std::int64_t> altered;
+    records::EachArchiveRow(archive, filter, altered,
+                            [&](const std::vector<std::string>& row) { rows.Add(row); });
+    Outcome outcome = Delivered(RenderListing(columns, rows, FormatNamed(options.format)));
     MarkAltered(outcome, altered);
     return outcome;
 }
@@ -520,14 +538,7 @@ void AddRecordsCommand(CLI::App& app, Invocation& invocation)
                                    "  velmora-cli records list --aircraft N123AB --since "
                                    "2024-01-01");
             },
-            [](records::Archive& archive, const RecordsOptions& options) {
-                std::set<std::int64_t> altered;
-                Outcome outcome = Delivered(RenderListing(
-                    TableOf(records::ArchiveListing(archive, options.filter, altered)),
-                    FormatNamed(options.format)));
-                MarkAltered(outcome, altered);
-                return outcome;
-            });
+            List);
         AddRecordsSub(
             *group, invocation, "show", "One record as it was signed, with its hashes", false,
             [](CLI::App& sub, RecordsOptions& options) {

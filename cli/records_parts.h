@@ -61,6 +61,8 @@ inline Outcome Delivered(std::string text)
 // table in format; CSV as RFC 4180 has it (lines ending CR LF), with every text cell a
 // spreadsheet would take for a formula made inert by a leading apostrophe.
 std::string RenderListing(const Table& table, Format format);
+std::string RenderListing(const std::vector<Column>& columns, const PackedRows& rows,
+                          Format format);
 
 // Marks outcome as showing the records altered, when there are any: status 1 and a warning
 // naming them.
@@ -69,6 +71,7 @@ void MarkAltered(Outcome& outcome, const std::set<std::int64_t>& altered);
 // A listing of records/ as a table of the output formats.
 // listing's rows taken over, not copied: a listing may hold a whole archive.
 Table TableOf(records::Listing listing);
+std::vector<Column> ColumnsOf(const std::vector<records::ListingColumn>& columns);
 
 // records status: the standing status page of an aircraft or an instrument serial.
 Outcome Status(records::Archive& archive, const RecordsOptions& options);

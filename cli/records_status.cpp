@@ -148,25 +148,19 @@ Outcome Status(records::Archive& archive, const RecordsOptions& options)
     return outcome;
 }
 
-std::string RenderListing(const Table& table, Format format)
+namespace {
+
+// A spreadsheet takes a cell that begins with = + - or @ for a formula, which a text typed into
+// a sheet must never become; a figure stays a figure.
+bool TakenForFormula(std::string_view cell)
 {
-    if (format != Format::Csv) {
-        return Render(table, format);
-    }
-    // A spreadsheet takes a cell that begins with = + - or @ for a formula, which a text typed
-    // into a sheet must never become; a figure stays a figure.
-    Table inert = table;
-    for (std::vector<std::string>& row : inert.rows) {
-        for (std::string& cell : row) {
-            if (!cell.empty() &&
-                std::string_view("=+-@\t\r").find(cell[0]) != std::string_view::npos &&
-                !JsonNumber(cell)) {
-                cell.insert(0, 1, '\'');
-            }
-        }
-    }
-    // Lines end as RFC 4180 has them; a line break inside a quoted cell stays as typed.
-    const std::string text = Render(inert, Format::Csv);
+    return !cell.empty() && std::string_view("=+-@\t\r").find(cell[0]) != std::string_view::npos &&
+           !JsonNumber(cell);
+}
+
+// Lines end as RFC 4180 has them; a line break inside a quoted cell stays as typed.
+std::string CrLf(const std::string& text)
+{
     std::string crlf;
     crlf.reserve(text.size() + text.size() / 32);
     bool quoted = false;
@@ -180,6 +174,41 @@ std::string RenderListing(const Table& table, Format format)
         crlf += c;
     }
     return crlf;
+}
+
+} // namespace
+
+std::string RenderListing(const Table& table, Format format)
+{
+    if (format != Format::Csv) {
+        return Render(table, format);
+    }
+    Table inert = table;
+    for (std::vector<std::string>& row : inert.rows) {
+        for (std::string& cell : row) {
+            if (TakenForFormula(cell)) {
+                cell.insert(0, 1, '\'');
+            }
+        }
+    }
+    return CrLf(Render(inert, Format::Csv));
+}
+
+std::string RenderListing(const std::vector<Column>& columns, const PackedRows& rows, Format format)
+{
+    if (format != Format::Csv) {
+        return Render(columns, rows, format);
+    }
+    PackedRows inert;
+    std::vector<std::string> row(columns.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const std::string_view cell = rows.Cell(r, i);
+            row[i].assign(TakenForFormula(cell) ? "'" : "").append(cell);
+        }
+        inert.Add(row);
+    }
+    return CrLf(Render(columns, inert, Format::Csv));
 }
 
 void MarkAltered(Outcome& outcome, const std::set<std::int64_t>& altered)
@@ -202,11 +231,18 @@ void MarkAltered(Outcome& outcome, const std::set<std::int64_t>& altered)
 Table TableOf(records::Listing listing)
 {
     Table table;
-    for (const records::ListingColumn& column : listing.columns) {
-        table.columns.push_back({column.name, column.unit, column.text});
-    }
+    table.columns = ColumnsOf(listing.columns);
     table.rows = std::move(listing.rows);
     return table;
+}
+
+std::vector<Column> ColumnsOf(const std::vector<records::ListingColumn>& columns)
+{
+    std::vector<Column> converted;
+    for (const records::ListingColumn& column : columns) {
+        converted.push_back({column.name, column.unit, column.text});
+    }
+    return converted;
 }
 
 } // namespace cli

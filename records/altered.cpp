@@ -4,17 +4,24 @@
 
 namespace records {
 
-bool AlteredCheck::Altered(const StoredRecord& record)
+bool AlteredAfter(const StoredRecord& record, const std::string* beforeChainHash)
 {
-    const bool linked = record.id == 1 ? record.previousHash == GenesisHash
-                                       : !m_any || m_beforeId != record.id - 1 ||
-                                             m_beforeChainHash == record.previousHash;
+    const bool linked = record.id == 1
+                            ? record.previousHash == GenesisHash
+                            : beforeChainHash == nullptr || *beforeChainHash == record.previousHash;
     const bool sheetWhole =
         record.sheetFile.empty() || Sha256Hex(record.sheetFile) == record.contentHash;
+    return !linked || !sheetWhole || ChainHash(record) != record.chainHash;
+}
+
+bool AlteredCheck::Altered(const StoredRecord& record)
+{
+    const bool before = m_any && m_beforeId == record.id - 1;
+    const bool altered = AlteredAfter(record, before ? &m_beforeChainHash : nullptr);
     m_any = true;
     m_beforeId = record.id;
     m_beforeChainHash = record.chainHash;
-    return !linked || !sheetWhole || ChainHash(record) != record.chainHash;
+    return altered;
 }
 
 std::set<std::int64_t> AlteredAmong(const std::vector<StoredRecord>& listed)

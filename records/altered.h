@@ -29,6 +29,10 @@ private:
     std::string m_beforeChainHash;
 };
 
+// The check of AlteredCheck for a record whose link is checked against the chain hash of the
+// record signed before it, when that record is known (null: it is not).
+bool AlteredAfter(const StoredRecord& record, const std::string* beforeChainHash);
+
 // What no longer matches of one record with its sheet: its hashes, its link to the record
 // before and the link of the record after (or of the chain head) to it. Empty when it is whole.
 std::vector<std::string> RecordFaults(Archive& archive, const StoredRecord& record);

@@ -79,6 +79,15 @@ struct ChainHead
     std::string hash;
 };
 
+// A record that stands for its aircraft, instrument serial and kind, with what its link to the
+// chain is checked against: the chain hash of the record signed before it, none when it is the
+// first or that record is gone.
+struct StandingRecord
+{
+    StoredRecord record; // without the sheet file
+    std::optional<std::string> beforeChainHash;
+};
+
 struct Filter
 {
     std::string aircraft;
@@ -118,6 +127,12 @@ public:
             each(record);
         }
     }
+    // Of the records that no record supersedes, the latest test of each aircraft, instrument
+    // serial and kind, a later signing of the same date winning, in order of signing: what
+    // decides the due list, found without reading every record. Their test dates are as stored,
+    // unchecked. Nothing when the archive cannot pick them out itself; the due list is then
+    // made from List.
+    virtual std::optional<std::vector<StandingRecord>> Standing() { return std::nullopt; }
     // Every record with its sheet file, in order of signing, one at a time, and the chain
     // head, all as they stood at one moment.
     virtual ChainHead ForEach(const std::function<void(const StoredRecord&)>& each) = 0;

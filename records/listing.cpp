@@ -3,6 +3,9 @@
 #include "records/altered.h"
 #include "sheets/record_fields.h"
 #include "sheets/set_points.h"
+#include "sheets/sheet.h"
+
+#include <algorithm>
 
 namespace records {
 
@@ -51,33 +54,43 @@ Listing RecordsColumns(bool whole)
     return listing;
 }
 
-std::vector<std::string> RecordRow(const StoredRecord& record, bool whole, bool altered)
+// The row of a record, its cells read into row's over what they held.
+void FillRecordRow(const StoredRecord& record, bool whole, bool altered,
+                   std::vector<std::string>& row)
 {
     const KeyFields& key = record.key;
-    // Each cell made once in its place: a list of cells to copy from made every one twice, for
-    // each of a whole archive's rows.
-    std::vector<std::string> row;
-    row.reserve(whole ? 19 : 14);
-    row.push_back(std::to_string(record.id));
+    row.resize(whole ? 19 : 14);
+    auto cell = row.begin();
+    *cell++ = std::to_string(record.id);
     for (const std::string* text : {&record.signedAt, &key.aircraft, &key.kind, &key.instrumentPart,
                                     &key.instrumentSerial, &key.testDate}) {
-        row.push_back(*text);
+        cell++->assign(*text);
     }
-    row.push_back(altered ? AlteredCell(key.verdict) : key.verdict);
-    row.push_back(Altitude(key.maxAltitudeFeet));
+    if (altered) {
+        *cell++ = AlteredCell(key.verdict);
+    } else {
+        cell++->assign(key.verdict);
+    }
+    *cell++ = Altitude(key.maxAltitudeFeet);
     for (const std::string* text : {&key.technician, &key.certificate}) {
-        row.push_back(*text);
+        cell++->assign(*text);
     }
-    row.push_back(Id(record.supersedes));
+    *cell++ = Id(record.supersedes);
     for (const std::string* text : {&record.program, &record.testSetOverdueReason}) {
-        row.push_back(*text);
+        cell++->assign(*text);
     }
     if (whole) {
         for (const std::string* text : {&record.reason, &record.contentHash, &record.previousHash,
                                         &record.chainHash, &record.sheetFile}) {
-            row.push_back(*text);
+            cell++->assign(*text);
         }
     }
+}
+
+std::vector<std::string> RecordRow(const StoredRecord& record, bool whole, bool altered)
+{
+    std::vector<std::string> row;
+    FillRecordRow(record, whole, altered, row);
     return row;
 }
 
@@ -97,15 +110,61 @@ Listing RecordsListing(const std::vector<StoredRecord>& stored, bool whole,
 Listing ArchiveListing(Archive& archive, const Filter& filter, std::set<std::int64_t>& altered)
 {
     Listing listing = RecordsColumns(false);
+    EachArchiveRow(archive, filter, altered,
+                   [&](const std::vector<std::string>& row) { listing.rows.push_back(row); });
+    return listing;
+}
+
+std::vector<ListingColumn> ArchiveListingColumns()
+{
+    return RecordsColumns(false).columns;
+}
+
+void EachArchiveRow(Archive& archive, const Filter& filter, std::set<std::int64_t>& altered,
+                    const std::function<void(const std::vector<std::string>&)>& each)
+{
     AlteredCheck check;
+    std::vector<std::string> row;
     archive.EachListed(filter, [&](const StoredRecord& record) {
         const bool marked = check.Altered(record);
         if (marked) {
             altered.insert(record.id);
         }
-        listing.rows.push_back(RecordRow(record, false, marked));
+        FillRecordRow(record, false, marked, row);
+        each(row);
     });
-    return listing;
+}
+
+ArchiveDue DueOfArchive(Archive& archive, const std::string& on, std::optional<long> withinDays)
+{
+    ArchiveDue due;
+    std::set<std::int64_t> altered;
+    std::optional<std::vector<StandingRecord>> standing = archive.Standing();
+    // A latest test whose date is no calendar date gives way to the one before it, which only
+    // the whole archive can tell.
+    if (standing && std::all_of(standing->begin(), standing->end(), [](const StandingRecord& s) {
+            return sheets::IsCalendarDate(s.record.key.testDate);
+        })) {
+        std::vector<StoredRecord> records;
+        records.reserve(standing->size());
+        for (StandingRecord& s : *standing) {
+            if (AlteredAfter(s.record, s.beforeChainHash ? &*s.beforeChainHash : nullptr)) {
+                altered.insert(s.record.id);
+            }
+            records.push_back(std::move(s.record));
+        }
+        due.items = DueList(records, on, withinDays);
+    } else {
+        const std::vector<StoredRecord> all = archive.List({});
+        due.items = DueList(all, on, withinDays);
+        altered = AlteredAmong(all);
+    }
+    for (const DueItem& item : due.items) {
+        if (altered.count(item.record.id) != 0) {
+            due.altered.insert(item.record.id);
+        }
+    }
+    return due;
 }
 
 Listing DueListing(const std::vector<DueItem>& items, const std::set<std::int64_t>& altered)

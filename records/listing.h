@@ -7,6 +7,7 @@
 #include "records/due.h"
 #include "records/status.h"
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,6 +38,20 @@ Listing RecordsListing(const std::vector<StoredRecord>& stored, bool whole,
 // checked as AlteredAmong checks them, so that a whole shop's archive is held once, as rows;
 // altered receives the ids marked ALTERED.
 Listing ArchiveListing(Archive& archive, const Filter& filter, std::set<std::int64_t>& altered);
+// The same listing's columns, and its rows given to each one at a time (a row is read over the
+// one before), for a listing kept in a form of its own.
+std::vector<ListingColumn> ArchiveListingColumns();
+void EachArchiveRow(Archive& archive, const Filter& filter, std::set<std::int64_t>& altered,
+                    const std::function<void(const std::vector<std::string>&)>& each);
+
+// The due list of a whole archive (as DueList has it) and the ids of its standing records that
+// no longer match their hashes or their link to the record signed before.
+struct ArchiveDue
+{
+    std::vector<DueItem> items;
+    std::set<std::int64_t> altered;
+};
+ArchiveDue DueOfArchive(Archive& archive, const std::string& on, std::optional<long> withinDays);
 
 // One row per aircraft, instrument serial and kind, the failed first; a standing record of
 // altered is marked ALTERED in its status.

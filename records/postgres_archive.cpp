@@ -140,7 +140,6 @@ public:
 
     bool Next() override { return ++m_row < Count(); }
     bool Null(int column) const override { return PQgetisnull(m_result, m_row, column) != 0; }
-    std::string Text(int column) const override { return std::string(View(column)); }
     std::int64_t Int(int column) const override
     {
         const std::string_view text = View(column);
@@ -157,13 +156,13 @@ public:
         return value;
     }
 
-private:
-    std::string_view View(int column) const
+    std::string_view View(int column) const override
     {
         return {PQgetvalue(m_result, m_row, column),
                 static_cast<std::size_t>(PQgetlength(m_result, m_row, column))};
     }
 
+private:
     PGresult* m_result;
     int m_row = -1;
 };
@@ -222,11 +221,7 @@ public:
     PostgresConnection& operator=(const PostgresConnection&) = delete;
 
     const std::string& Location() const override { return m_location; }
-    std::string Placeholder(int n) const override
-    {
-        // Not "$" + text, which GCC 12 misreads as an overlapping copy (-Wrestrict).
-        return std::string(1, '$').append(std::to_string(n));
-    }
+    char PlaceholderMark() const override { return '$'; }
 
     // A query with its values bound; the text holds no value of the user's.
     std::unique_ptr<sql::Rows> Query(const std::string& sql,

@@ -29,6 +29,12 @@ void Connection::EachRow(const std::string& sql, const std::vector<Value>& value
     }
 }
 
+std::string Connection::Placeholder(int n) const
+{
+    // Not mark + text, which GCC 12 misreads as an overlapping copy (-Wrestrict).
+    return std::string(1, PlaceholderMark()).append(std::to_string(n));
+}
+
 void Connection::CommitSigning(const StoredRecord&)
 {
     Exec("COMMIT");
@@ -42,13 +48,26 @@ struct Row
     const Rows& rows;
     std::int64_t Int(int column) const { return rows.Int(column); }
     double Double(int column) const { return rows.Double(column); }
-    std::string Text(int column) const { return rows.Text(column); }
+    std::string_view View(int column) const { return rows.View(column); }
     bool Null(int column) const { return rows.Null(column); }
 };
 
 StoredRecord Read(const Rows& rows, bool listed)
 {
     return tables::ReadRecord(Row{rows}, listed);
+}
+
+// columns ("id, signed_at, ...") each named as of table: "r.id, r.signed_at, ...".
+std::string Qualified(std::string_view table, std::string_view columns)
+{
+    std::string qualified;
+    for (std::size_t at = 0; at < columns.size();) {
+        const std::size_t end = std::min(columns.find(", ", at), columns.size());
+        qualified.append(qualified.empty() ? "" : ", ").append(table).append(".");
+        qualified.append(columns.substr(at, end - at));
+        at = end + 2;
+    }
+    return qualified;
 }
 
 bool Whole(const Filter& filter)
@@ -139,7 +158,41 @@ public:
     void EachListed(const Filter& filter,
                     const std::function<void(const StoredRecord&)>& each) override
     {
-        ReadListed(filter, [&](const Rows& rows) { each(Read(rows, true)); });
+        // One record read into again and again: its texts keep their room from row to row.
+        StoredRecord record;
+        ReadListed(filter, [&](const Rows& rows) {
+            tables::ReadRecordInto(Row{rows}, true, record);
+            each(record);
+        });
+    }
+
+    std::optional<std::vector<StandingRecord>> Standing() override
+    {
+        // Only the keys of every record are read, to number each group's latest; then the
+        // standing ones whole, with the hash their link is checked against. The groups are
+        // named kind first: by the aircraft first, SQLite's planner steps the aircraft's index
+        // and reads each record's row beside it, sheet file and all, where the index of the
+        // listed columns holds every key.
+        static const std::string query =
+            "SELECT " + Qualified("r", tables::RecordColumns) +
+            ", b.chain_hash FROM (SELECT id, row_number() OVER (PARTITION BY kind, aircraft, "
+            "instrument_serial ORDER BY test_date DESC, id DESC) AS place FROM records c WHERE "
+            "NOT EXISTS (SELECT 1 FROM records s WHERE s.supersedes = c.id)) latest JOIN records "
+            "r ON r.id = latest.id LEFT JOIN records b ON b.id = r.id - 1 WHERE latest.place = 1 "
+            "ORDER BY r.id";
+        // The column after the record's.
+        constexpr int BeforeChainHash = tables::SheetFileColumn;
+        std::vector<StandingRecord> standing;
+        Transaction transaction = Begin(m_db->ReadBegin());
+        m_db->EachRow(query, {}, [&](const Rows& rows) {
+            StandingRecord& record = standing.emplace_back();
+            tables::ReadRecordInto(Row{rows}, true, record.record);
+            if (!rows.Null(BeforeChainHash)) {
+                record.beforeChainHash = rows.Text(BeforeChainHash);
+            }
+        });
+        transaction.Commit();
+        return standing;
     }
 
     ChainHead ForEach(const std::function<void(const StoredRecord&)>& each) override

@@ -33,7 +33,9 @@ public:
     virtual bool Next() = 0;
     virtual std::int64_t Int(int column) const = 0;
     virtual double Double(int column) const = 0;
-    virtual std::string Text(int column) const = 0;
+    // The text as the back end holds it, until the next row.
+    virtual std::string_view View(int column) const = 0;
+    std::string Text(int column) const { return std::string(View(column)); }
     virtual bool Null(int column) const = 0;
 };
 
@@ -55,8 +57,10 @@ public:
 
     // Where it is, for messages: a path, or the URL without its password.
     virtual const std::string& Location() const = 0;
-    // The nth value's placeholder in a statement's text: "?1", "$1".
-    virtual std::string Placeholder(int n) const = 0;
+    // What marks a numbered placeholder in the back end's statements: '?' for "?1", '$' for "$1".
+    virtual char PlaceholderMark() const = 0;
+    // The nth value's placeholder in a statement's text.
+    std::string Placeholder(int n) const;
     // A statement with its values bound, its rows read one at a time.
     virtual std::unique_ptr<Rows> Query(const std::string& sql,
                                         const std::vector<Value>& values) = 0;

@@ -88,14 +88,14 @@ public:
     {
         return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
     }
-    std::string Text(int column) const override
+    std::string_view View(int column) const override
     {
         const unsigned char* text = sqlite3_column_text(m_statement, column);
         if (text == nullptr) {
             return {};
         }
-        return std::string(reinterpret_cast<const char*>(text),
-                           static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)));
+        return {reinterpret_cast<const char*>(text),
+                static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column))};
     }
     double Double(int column) const override { return sqlite3_column_double(m_statement, column); }
 
@@ -249,11 +249,7 @@ public:
     SqliteConnection& operator=(const SqliteConnection&) = delete;
 
     const std::string& Location() const override { return m_location; }
-    std::string Placeholder(int n) const override
-    {
-        // Not "?" + text, which GCC 12 misreads as an overlapping copy (-Wrestrict).
-        return std::string(1, '?').append(std::to_string(n));
-    }
+    char PlaceholderMark() const override { return '?'; }
     std::unique_ptr<sql::Rows> Query(const std::string& sql,
                                      const std::vector<sql::Value>& values) override
     {

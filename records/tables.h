@@ -71,32 +71,30 @@ inline std::string SupersededAlready(const std::string& id, const std::string& b
 
 // The record in a row of RecordColumns, and the sheet file after them unless listed: one reader
 // for both back ends; ReadRecordInto reads it into a record made already, in its place in a
-// listing. A row gives Int, Double, Text and Null of a column as its back end reads
-// them.
+// listing or over the one read before, whose texts keep their room. A row gives Int, Double,
+// View and Null of a column as its back end reads them.
 template <typename Row> void ReadRecordInto(const Row& row, bool listed, StoredRecord& record)
 {
     record.id = row.Int(0);
-    record.signedAt = row.Text(1);
+    record.signedAt.assign(row.View(1));
     KeyFields& key = record.key;
     int column = 2;
     for (std::string* text : {&key.aircraft, &key.instrumentPart, &key.instrumentSerial, &key.kind,
                               &key.testDate, &key.technician, &key.certificate, &key.verdict}) {
-        *text = row.Text(column++);
+        text->assign(row.View(column++));
     }
-    if (!row.Null(10)) {
-        key.maxAltitudeFeet = row.Double(10);
-    }
-    if (!row.Null(11)) {
-        record.supersedes = row.Int(11);
-    }
-    record.reason = row.Text(12);
-    record.program = row.Text(13);
-    record.contentHash = row.Text(14);
-    record.previousHash = row.Text(15);
-    record.chainHash = row.Text(16);
-    record.testSetOverdueReason = row.Text(17);
-    if (!listed) {
-        record.sheetFile = row.Text(SheetFileColumn);
+    key.maxAltitudeFeet = row.Null(10) ? std::nullopt : std::optional<double>(row.Double(10));
+    record.supersedes = row.Null(11) ? std::nullopt : std::optional<std::int64_t>(row.Int(11));
+    record.reason.assign(row.View(12));
+    record.program.assign(row.View(13));
+    record.contentHash.assign(row.View(14));
+    record.previousHash.assign(row.View(15));
+    record.chainHash.assign(row.View(16));
+    record.testSetOverdueReason.assign(row.View(17));
+    if (listed) {
+        record.sheetFile.clear();
+    } else {
+        record.sheetFile.assign(row.View(SheetFileColumn));
     }
 }
 

@@ -1,5 +1,6 @@
 // What every table command shares: the formats read back alike, the file written only whole,
 // one message and status 2 for each bad argument, and the help of each command.
+#include "cli/records_parts.h"
 #include "cli_run.h"
 #include "parsed_tables.h"
 
@@ -106,6 +107,32 @@ TEST(Output, CsvAndMarkdownQuoteWhatWouldBreakThem)
     EXPECT_EQ(csv.headings, (std::vector<std::string>{"Note", "Value (a,b)"}));
     EXPECT_EQ(csv.rows, table.rows);
     EXPECT_NE(cli::Render(table, cli::Format::Markdown).find("1\\|2"), std::string::npos);
+}
+
+// A long listing's rows packed into one text give every format byte for byte as the table of
+// strings does: the widest cell wherever it is, a row shorter than the columns, and the cells a
+// format must quote or a spreadsheet would take for a formula.
+TEST(Output, PackedRowsRenderAsTheTableTheyHold)
+{
+    cli::Table table;
+    table.columns = {{"ID", "", false}, {"Note", "", true}, {"Place", "\u00b0", true}};
+    table.rows = {{"1", "say \"x\", then y", "12\u00b0"},
+                  {"22", "=1+1", ""},
+                  {"333"},
+                  {"-5", "two\nlines", "a|b"},
+                  {"4", "", "\u00b1\u00b1\u00b1\u00b1\u00b1\u00b1"}};
+    cli::PackedRows packed;
+    for (const std::vector<std::string>& row : table.rows) {
+        packed.Add(row);
+    }
+    for (const cli::Format format :
+         {cli::Format::Text, cli::Format::Csv, cli::Format::Json, cli::Format::Markdown}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        EXPECT_EQ(cli::RenderListing(table.columns, packed, format),
+                  cli::RenderListing(table, format));
+    }
+    EXPECT_EQ(cli::RenderListing(table.columns, cli::PackedRows(), cli::Format::Json),
+              cli::RenderListing(cli::Table{table.columns, {}, {}}, cli::Format::Json));
 }
 
 TEST(Output, FileGetsExactlyWhatStandardOutputWouldAndNothingOnAFault)

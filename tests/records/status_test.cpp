@@ -71,6 +71,10 @@ TEST_P(StandingTest, TheLatestTestNotSupersededDecidesAndAFailureIsListedFirst)
          {{"N1", "4471", "2025-01-10", 40}, {"N1", "4471", "2025-01-10", 150, 1}},
          {},
          "N1 4471: record 2 FAILED, not returned to service\n"},
+        {"a later signing of the same date decides",
+         {{"N1", "4471", "2025-01-10", 40}, {"N1", "4471", "2025-01-10", 150}},
+         {},
+         "N1 4471: record 2 FAILED, not returned to service\n"},
         {"a test signed late but made earlier does not decide",
          {{"N1", "4471", "2025-06-01", 40}, {"N1", "4471", "2025-01-10", 150}},
          {},
@@ -108,6 +112,50 @@ TEST_P(StandingTest, TheLatestTestNotSupersededDecidesAndAFailureIsListedFirst)
             archive->Append(signing);
         }
         EXPECT_EQ(Lines(records::DueList(archive->List({}), "2026-12-15", row.within)), row.due);
+        // As the due command finds it, from the standing records alone.
+        EXPECT_EQ(Lines(records::DueOfArchive(*archive, "2026-12-15", row.within).items), row.due);
+    }
+}
+
+// The due list of a whole archive marks a standing record changed in the database, or one
+// whose record before it was, and a latest test whose date a database tool made no calendar
+// date gives way to the test before it, as the list of every record has it.
+TEST_P(StandingTest, DueOfArchiveMarksAlteredAndPassesOverNoDates)
+{
+    const struct
+    {
+        const char* name;
+        std::string sql;
+        std::string due; // on 2026-12-15
+    } rows[] = {
+        {"a chain hash changed",
+         "UPDATE records SET chain_hash = '" + std::string(64, 'a') + "' WHERE id = 3",
+         "N1 4471: record 2 due 2027-02-28\n"
+         "N2 5001: record 3 due 2027-03-31\n"
+         "N3 6001: record 4 due 2027-04-30\n"},
+        {"and a test date that is no date",
+         "UPDATE records SET chain_hash = '" + std::string(64, 'a') +
+             "' WHERE id = 3; UPDATE records SET test_date = '2025-02-30' WHERE id = 2",
+         "N1 4471: record 1 due 2027-01-31\n"
+         "N2 5001: record 3 due 2027-03-31\n"
+         "N3 6001: record 4 due 2027-04-30\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        {
+            const auto archive = Open();
+            archive->Append(LeakSigning("N1", "4471", "2025-01-10"));
+            archive->Append(LeakSigning("N1", "4471", "2025-02-10"));
+            archive->Append(LeakSigning("N2", "5001", "2025-03-01"));
+            archive->Append(LeakSigning("N3", "6001", "2025-04-01"));
+        }
+        Tamper(row.sql);
+        const auto archive = Open();
+        const records::ArchiveDue due = records::DueOfArchive(*archive, "2026-12-15", {});
+        EXPECT_EQ(Lines(due.items), row.due);
+        EXPECT_EQ(due.altered, (std::set<std::int64_t>{3, 4}));
     }
 }
 
