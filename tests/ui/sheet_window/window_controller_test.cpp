@@ -6,9 +6,8 @@
 #include "controller/safety.h"
 #include "sheets/published_tables.h"
 #include "sheets/set_points.h"
-#include "simulator/server.h"
+#include "simulated_bench.h"
 #include "staged_dialogs.h"
-#include "stepped_clock.h"
 #include "ui/sheet_window/tables.h"
 
 #include <QApplication>
@@ -25,12 +24,13 @@ namespace {
 
 using sheets::Test;
 
-constexpr double TimeScale = 50.0;
 // The leak the simulator's static module is given, and how closely the window must measure it.
 constexpr double LeakFeetPerMinute = 250.0;
 constexpr double LeakToleranceFeetPerMinute = 5.0;
-// Generous: a sanitized build runs many times slower than this one.
-constexpr int JobTimeoutMs = 60000;
+using simulated_bench::JobTimeoutMs;
+using simulated_bench::Serve;
+using simulated_bench::ShowConnected;
+using simulated_bench::WaitIdle;
 
 // "28.3346" as the controller is sent it, with the seven decimals the driver writes.
 QString SentAs(const std::string& shown)
@@ -59,41 +59,10 @@ private:
             [](simulator::Instrument& instrument) { return instrument.Received(); });
     }
 
-    static void WaitIdle(ui::SheetWindow& window)
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(!window.Controller()->IsBusy(), JobTimeoutMs);
-    }
-
-    // A simulated controller on the tests' clock, serving on a free TCP port.
-    static std::unique_ptr<simulator::Server> Serve(const controller::Clock& clock,
-                                                    const simulator::SimSettings& sim = {})
-    {
-        simulator::ServeSettings serve;
-        serve.port = 0;
-        serve.pty = false;
-        auto server = std::make_unique<simulator::Server>(clock, sim, serve);
-        server->Start();
-        return server;
-    }
-
-    // The window shown, active, waiting by the simulator's clock and connected to it.
-    static void ShowConnected(ui::SheetWindow& window, const simulator::Server& server,
-                              std::shared_ptr<const controller::Clock> clock,
-                              ui::ControllerChoice choice = {})
-    {
-        window.Controller()->SetClock(std::move(clock));
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        choice.link = QStringLiteral("tcp:127.0.0.1:") + QString::number(server.Port());
-        QVERIFY(window.ConnectController(choice));
-        QTRY_VERIFY_WITH_TIMEOUT(window.Controller()->IsConnected(), JobTimeoutMs);
-    }
-
 private Q_SLOTS:
     void aWholeAltimeterSheetIsSetRowByRowLeakMeasuredAndVented()
     {
-        auto clock = std::make_shared<SteppedClock>(TimeScale);
+        auto clock = simulated_bench::TestClock();
         simulator::SimSettings sim;
         // The case leak is tested at 18000 ft; the leak lets the static pressure rise toward
         // the room's at the rate of 250 ft/min of descent there.
@@ -214,7 +183,7 @@ private Q_SLOTS:
 
     void stopHoldsWhereItStandsAndF6GoesToTheNextRowWithoutAReading()
     {
-        auto clock = std::make_shared<SteppedClock>(TimeScale);
+        auto clock = simulated_bench::TestClock();
         const std::unique_ptr<simulator::Server> served = Serve(*clock);
         simulator::Server& server = *served;
         Bench bench(m_folder.filePath(QStringLiteral("stop")));
@@ -287,7 +256,7 @@ private Q_SLOTS:
 
     void aHeldRowIsWatchedLiveAndALostLinkIsSaidAtOnce()
     {
-        auto clock = std::make_shared<SteppedClock>(TimeScale);
+        auto clock = simulated_bench::TestClock();
         const std::unique_ptr<simulator::Server> served = Serve(*clock);
         simulator::Server& server = *served;
         Bench bench(m_folder.filePath(QStringLiteral("held")));
@@ -327,7 +296,7 @@ private Q_SLOTS:
 
     void aLostLinkIsAMessageAndLosesNoReading()
     {
-        auto clock = std::make_shared<SteppedClock>(TimeScale);
+        auto clock = simulated_bench::TestClock();
         const std::unique_ptr<simulator::Server> served = Serve(*clock);
         simulator::Server& server = *served;
         Bench bench(m_folder.filePath(QStringLiteral("lost")));

@@ -4,9 +4,8 @@
 // held. The simulator and the window run on one clock that the driver's sleeps step, fifty times
 // faster than real time. Figures are checked within the simulator's noise, never exactly.
 #include "controller/safety.h"
-#include "simulator/server.h"
+#include "simulated_bench.h"
 #include "staged_dialogs.h"
-#include "stepped_clock.h"
 #include "ui/sheet_window/tables.h"
 
 #include <QAction>
@@ -25,9 +24,9 @@ namespace {
 using controller::PressureUnit;
 using sheets::Test;
 
-constexpr double TimeScale = 50.0;
-// Generous: a sanitized build runs many times slower than this one.
-constexpr int JobTimeoutMs = 60000;
+using simulated_bench::JobTimeoutMs;
+using simulated_bench::Serve;
+using simulated_bench::WaitIdle;
 // VMO 305 kt below the crossover with MMO 0.77: the warning limit is VMO + 6 kt.
 constexpr double WarningLimitKnots = 311.0;
 // How far apart two airspeeds may lie that the simulator's pressure noise alone parts: its
@@ -70,21 +69,6 @@ class SheetRateMovesTest : public QObject
 private:
     QTemporaryDir m_folder;
 
-    static void WaitIdle(ui::SheetWindow& window)
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(!window.Controller()->IsBusy(), JobTimeoutMs);
-    }
-
-    static std::unique_ptr<simulator::Server> Serve(const controller::Clock& clock)
-    {
-        simulator::ServeSettings serve;
-        serve.port = 0;
-        serve.pty = false;
-        auto server = std::make_unique<simulator::Server>(clock, simulator::SimSettings{}, serve);
-        server->Start();
-        return server;
-    }
-
     // document opened, the window shown, active and connected to the simulator on its clock.
     void OpenConnected(Bench& bench, const sheets::SheetDocument& document,
                        const simulator::Server& server,
@@ -97,13 +81,7 @@ private:
         file.write(QByteArray::fromStdString(sheets::WriteSheetFile(document)));
         file.close();
         QVERIFY(window.OpenFile(path));
-        window.Controller()->SetClock(std::move(clock));
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        choice.link = QStringLiteral("tcp:127.0.0.1:") + QString::number(server.Port());
-        QVERIFY(window.ConnectController(choice));
-        QTRY_VERIFY_WITH_TIMEOUT(window.Controller()->IsConnected(), JobTimeoutMs);
+        simulated_bench::ShowConnected(window, server, std::move(clock), std::move(choice));
     }
 
     // Both modules under control, standing at their set-points.
@@ -121,7 +99,7 @@ private:
 private Q_SLOTS:
     void warningHeardStopsTheRampAndKeepsTheAirspeedMeasuredAsTheReading()
     {
-        auto clock = std::make_shared<SteppedClock>(TimeScale);
+        auto clock = simulated_bench::TestClock();
         const std::unique_ptr<simulator::Server> served = Serve(*clock);
         simulator::Server& server = *served;
         Bench bench(m_folder.filePath(QStringLiteral("heard")));
@@ -192,7 +170,7 @@ private Q_SLOTS:
     // ramp's: an airspeed measured then is no reading of the warning, and is not kept as one.
     void aWarningHeardBeforeTheRampBeginsKeepsNothingAndHolds()
     {
-        auto clock = std::make_shared<SteppedClock>(TimeScale);
+        auto clock = simulated_bench::TestClock();
         const std::unique_ptr<simulator::Server> served = Serve(*clock);
         simulator::Server& server = *served;
         Bench bench(m_folder.filePath(QStringLiteral("early")));
@@ -227,7 +205,7 @@ private Q_SLOTS:
 
     void aRampWithoutTheWarningStopsAndHoldsAtItsCeilingAndSaysSo()
     {
-        auto clock = std::make_shared<SteppedClock>(TimeScale);
+        auto clock = simulated_bench::TestClock();
         const std::unique_ptr<simulator::Server> served = Serve(*clock);
         simulator::Server& server = *served;
         Bench bench(m_folder.filePath(QStringLiteral("ceiling")));
@@ -283,7 +261,7 @@ private Q_SLOTS:
 
     void aHeldVerticalRateIsSaidOnceSteadyAndKeptWithItsRow()
     {
-        auto clock = std::make_shared<SteppedClock>(TimeScale);
+        auto clock = simulated_bench::TestClock();
         const std::unique_ptr<simulator::Server> served = Serve(*clock);
         simulator::Server& server = *served;
         sheets::SheetDocument document;
