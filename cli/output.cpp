@@ -371,10 +371,23 @@ void PackedRows::Reserve(std::size_t rows, std::size_t columns, std::size_t byte
 void PackedRows::Add(const std::vector<std::string>& cells)
 {
     for (const std::string& cell : cells) {
-        m_text += cell;
-        m_cellEnds.push_back(m_text.size());
+        AddCell(cell);
     }
-    m_rowEnds.push_back(m_cellEnds.size());
+    EndRow();
+}
+
+void PackedRows::Add(const std::vector<std::string_view>& cells)
+{
+    for (const std::string_view cell : cells) {
+        AddCell(cell);
+    }
+    EndRow();
+}
+
+void PackedRows::AddCell(std::string_view cell)
+{
+    m_text += cell;
+    m_cellEnds.push_back(m_text.size());
 }
 
 std::string_view PackedRows::Cell(std::size_t row, std::size_t column) const
