@@ -95,7 +95,7 @@ std::vector<std::string> Joined(std::vector<std::string> first,
 // transaction that sets the new version, so that two benches opening an old archive at once
 // bring it up once, and an archive is at one version or the other.
 const sql::Schema PostgresTables = {
-    Joined(Joined(CreateTables, Guards), ListedKey),
+    Joined(Joined(Joined(CreateTables, Guards), ListedKey), {tables::StandingIndex}),
     {
         // 1 to 2: each record names the program that graded it; one signed before has none.
         // Added last, where a new archive has it too; the listing's index holds it.
@@ -109,6 +109,8 @@ const sql::Schema PostgresTables = {
         // 3 to 4: the primary key's index holds every listed column, in place of an index of
         // its own. (An archive whose key a tool dropped gets it back.)
         ListedKey,
+        // 4 to 5: the due list reads the index of its groups' keys.
+        {tables::StandingIndex},
     },
 };
 
