@@ -22,6 +22,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -114,6 +115,8 @@ void BM_SignOneRecordPostgres(benchmark::State& state)
 }
 BENCHMARK(BM_SignOneRecordPostgres)->Unit(benchmark::kMillisecond);
 
+// The listing in process: every record read, checked against its hashes and the chain and made
+// into its row, as the list command gets them before it packs them into its text (ListCommand).
 void List(benchmark::State& state, const std::string& location)
 {
     if (Unreached(state, location)) {
@@ -121,22 +124,28 @@ void List(benchmark::State& state, const std::string& location)
     }
     records::Archive& archive = Shop(location);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(archive.List({}));
+        std::set<std::int64_t> altered;
+        std::size_t cells = 0;
+        records::EachArchiveRow(archive, {}, altered,
+                                [&](const std::vector<std::string_view>& row) {
+                                    for (const std::string_view cell : row) {
+                                        cells += cell.size();
+                                    }
+                                });
+        benchmark::DoNotOptimize(cells);
     }
 }
 
-// The listing's rows as the records layer gives them, a row of strings for each record, each
-// record checked against its hashes and the chain as it is read (the list command packs the
-// same rows into one text: ListCommand).
-void ListRows(benchmark::State& state, const std::string& location)
+// Every record held whole at once, as a history of one aircraft holds its few: for a whole
+// archive, what holding 100 000 records costs beside reading them one at a time.
+void ListRecords(benchmark::State& state, const std::string& location)
 {
     if (Unreached(state, location)) {
         return;
     }
     records::Archive& archive = Shop(location);
     for (auto _ : state) {
-        std::set<std::int64_t> altered;
-        benchmark::DoNotOptimize(records::ArchiveListing(archive, {}, altered));
+        benchmark::DoNotOptimize(archive.List({}));
     }
 }
 
@@ -200,13 +209,13 @@ void Verify(benchmark::State& state, const std::string& location)
 }
 
 BENCHMARK_CAPTURE(List, Sqlite100000, SqliteShop())->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ListRows, Sqlite100000, SqliteShop())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ListRecords, Sqlite100000, SqliteShop())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ListCommand, Sqlite100000, SqliteShop())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Due, Sqlite100000, SqliteShop())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Status, Sqlite100000, SqliteShop())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Verify, Sqlite100000, SqliteShop())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(List, Postgres100000, PostgresShop())->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ListRows, Postgres100000, PostgresShop())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ListRecords, Postgres100000, PostgresShop())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ListCommand, Postgres100000, PostgresShop())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Due, Postgres100000, PostgresShop())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Status, Postgres100000, PostgresShop())->Unit(benchmark::kMillisecond);

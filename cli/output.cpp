@@ -4,15 +4,35 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
+#include <sys/mman.h>
 
 namespace cli {
 
 namespace {
+
+// A listing's buffer of a whole shop's archive, tens of megabytes, asked to be backed by huge
+// pages where the system gives them on request: each 4 KiB page touched for the first time was a
+// fault of its own, a third of the time of listing 100 000 records. Only advice: a system that
+// gives none keeps small pages.
+void AdviseHugePages(const void* data, std::size_t bytes)
+{
+    constexpr std::uintptr_t Huge = std::uintptr_t{2} << 20;
+    if (bytes < 4 * Huge) {
+        return;
+    }
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = (start + Huge - 1) & ~(Huge - 1);
+    const std::uintptr_t end = (start + bytes) & ~(Huge - 1);
+    if (end > begin) {
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+}
 
 int DecimalsOf(std::string_view text)
 {
@@ -109,6 +129,7 @@ std::string RenderText(const std::vector<Column>& columns, const Rows& rows)
     }
     std::string text;
     text.reserve(lineLength * (rows.size() + 2));
+    AdviseHugePages(text.data(), text.capacity());
     const auto line = [&](auto cellAt) {
         for (std::size_t i = 0; i < count; ++i) {
             const std::string_view cell = cellAt(i);
@@ -366,15 +387,30 @@ void PackedRows::Reserve(std::size_t rows, std::size_t columns, std::size_t byte
     m_text.reserve(rows * bytes);
     m_cellEnds.reserve(rows * columns);
     m_rowEnds.reserve(rows);
+    AdviseHugePages(m_text.data(), m_text.capacity());
+    AdviseHugePages(m_cellEnds.data(), m_cellEnds.capacity() * sizeof(std::size_t));
 }
 
 void PackedRows::Add(const std::vector<std::string>& cells)
 {
     for (const std::string& cell : cells) {
-        m_text += cell;
-        m_cellEnds.push_back(m_text.size());
+        AddCell(cell);
     }
-    m_rowEnds.push_back(m_cellEnds.size());
+    EndRow();
+}
+
+void PackedRows::Add(const std::vector<std::string_view>& cells)
+{
+    for (const std::string_view cell : cells) {
+        AddCell(cell);
+    }
+    EndRow();
+}
+
+void PackedRows::AddCell(std::string_view cell)
+{
+    m_text += cell;
+    m_cellEnds.push_back(m_text.size());
 }
 
 std::string_view PackedRows::Cell(std::size_t row, std::size_t column) const

@@ -51,11 +51,15 @@ public:
     // Room for rows of columns cells, of about bytes each.
     void Reserve(std::size_t rows, std::size_t columns, std::size_t bytes);
     void Add(const std::vector<std::string>& cells);
+    void Add(const std::vector<std::string_view>& cells);
     std::size_t size() const { return m_rowEnds.size(); }
     // The cell, or the empty text past the end of its row.
     std::string_view Cell(std::size_t row, std::size_t column) const;
 
 private:
+    void AddCell(std::string_view cell);
+    void EndRow() { m_rowEnds.push_back(m_cellEnds.size()); }
+
     std::string m_text;
     std::vector<std::size_t> m_cellEnds; // where each cell ends in m_text
     std::vector<std::size_t> m_rowEnds;  // where each row's cells end in m_cellEnds

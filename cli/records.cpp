@@ -266,7 +266,7 @@ Outcome List(records::Archive& archive, const RecordsOptions& options)
     }
     std::set<std::int64_t> altered;
     records::EachArchiveRow(archive, filter, altered,
-                            [&](const std::vector<std::string>& row) { rows.Add(row); });
+                            [&](const std::vector<std::string_view>& row) { rows.Add(row); });
     Outcome outcome = Delivered(RenderListing(columns, rows, FormatNamed(options.format)));
     MarkAltered(outcome, altered);
     return outcome;

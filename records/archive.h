@@ -103,7 +103,9 @@ struct Filter
 // why it was signed with a test set past its calibration. 4: a listing reads an index that
 // holds every listed column, not the rows that hold the sheet files (SQLite: an index of its
 // own; PostgreSQL: the primary key's, where it had one of its own since 2 that was passed over).
-inline constexpr int SchemaVersion = 4;
+// 5: the due list finds each aircraft's, instrument's and kind's latest test in an index of
+// those keys in that order, not by sorting every record.
+inline constexpr int SchemaVersion = 5;
 
 class Archive
 {

@@ -13,9 +13,17 @@ namespace {
 // The field's length, then the field: "PASS" and "PAS"+"S..." cannot be told apart otherwise.
 void Field(std::string& bytes, std::string_view text)
 {
-    bytes += std::to_string(text.size());
-    bytes += ':';
-    bytes += text;
+    std::array<char, 24> length{};
+    char* end = std::to_chars(length.data(), length.data() + length.size() - 1, text.size()).ptr;
+    *end++ = ':';
+    bytes.append(length.data(), end).append(text);
+}
+
+void Field(std::string& bytes, std::int64_t number)
+{
+    std::array<char, 24> text{};
+    const auto end = std::to_chars(text.data(), text.data() + text.size(), number).ptr;
+    Field(bytes, std::string_view(text.data(), static_cast<std::size_t>(end - text.data())));
 }
 
 // The shortest text that reads back as the same double, so both back ends hash one text.
@@ -49,24 +57,23 @@ std::string Sha256Hex(std::string_view bytes)
         throw ArchiveError("SHA-256 is not available from the system's crypto library");
     }
     static constexpr char hex[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(2 * length);
+    std::string text(2 * length, '0');
     for (unsigned int i = 0; i < length; ++i) {
-        text += hex[digest[i] >> 4];
-        text += hex[digest[i] & 0x0f];
+        text[2 * i] = hex[digest[i] >> 4];
+        text[2 * i + 1] = hex[digest[i] & 0x0f];
     }
     return text;
 }
 
 std::string ChainHash(const StoredRecord& record)
 {
-    std::string bytes;
-    // Room for a record's fields at once, where growing them field by field took several
-    // allocations for each record hashed.
-    bytes.reserve(512);
+    // One text for each thread, cleared for each record: a listing hashes every record it
+    // shows, and a text of its own for each was an allocation for each.
+    thread_local std::string bytes;
+    bytes.clear();
     Field(bytes, record.previousHash);
     Field(bytes, record.contentHash);
-    Field(bytes, std::to_string(record.id));
+    Field(bytes, record.id);
     Field(bytes, record.signedAt);
     const KeyFields& key = record.key;
     for (const std::string* text :
@@ -75,7 +82,11 @@ std::string ChainHash(const StoredRecord& record)
         Field(bytes, *text);
     }
     Field(bytes, NumberField(key.maxAltitudeFeet));
-    Field(bytes, record.supersedes ? std::to_string(*record.supersedes) : "-");
+    if (record.supersedes) {
+        Field(bytes, *record.supersedes);
+    } else {
+        Field(bytes, "-");
+    }
     Field(bytes, record.reason);
     // Records signed before archives kept the program have none, and must hash as they were
     // signed, or every one of them would fail verify once its archive is brought up to date.

@@ -54,45 +54,37 @@ Listing RecordsColumns(bool whole)
     return listing;
 }
 
-// The row of a record, its cells read into row's over what they held.
-void FillRecordRow(const StoredRecord& record, bool whole, bool altered,
-                   std::vector<std::string>& row)
+// The cells of a record's row, viewed in the record where it holds them as shown and kept here
+// where they are made (its number, its altitude, what it supersedes, an altered verdict): read
+// over the row before, so that a whole archive's rows are made without a text of their own.
+class RecordCells
 {
-    const KeyFields& key = record.key;
-    row.resize(whole ? 19 : 14);
-    auto cell = row.begin();
-    *cell++ = std::to_string(record.id);
-    for (const std::string* text : {&record.signedAt, &key.aircraft, &key.kind, &key.instrumentPart,
-                                    &key.instrumentSerial, &key.testDate}) {
-        cell++->assign(*text);
-    }
-    if (altered) {
-        *cell++ = AlteredCell(key.verdict);
-    } else {
-        cell++->assign(key.verdict);
-    }
-    *cell++ = Altitude(key.maxAltitudeFeet);
-    for (const std::string* text : {&key.technician, &key.certificate}) {
-        cell++->assign(*text);
-    }
-    *cell++ = Id(record.supersedes);
-    for (const std::string* text : {&record.program, &record.testSetOverdueReason}) {
-        cell++->assign(*text);
-    }
-    if (whole) {
-        for (const std::string* text : {&record.reason, &record.contentHash, &record.previousHash,
-                                        &record.chainHash, &record.sheetFile}) {
-            cell++->assign(*text);
+public:
+    const std::vector<std::string_view>& Of(const StoredRecord& record, bool whole, bool altered)
+    {
+        const KeyFields& key = record.key;
+        m_id = std::to_string(record.id);
+        m_verdict = altered ? AlteredCell(key.verdict) : key.verdict;
+        m_altitude = Altitude(key.maxAltitudeFeet);
+        m_supersedes = Id(record.supersedes);
+        m_cells.assign({m_id, record.signedAt, key.aircraft, key.kind, key.instrumentPart,
+                        key.instrumentSerial, key.testDate, m_verdict, m_altitude, key.technician,
+                        key.certificate, m_supersedes, record.program,
+                        record.testSetOverdueReason});
+        if (whole) {
+            m_cells.insert(m_cells.end(), {record.reason, record.contentHash, record.previousHash,
+                                           record.chainHash, record.sheetFile});
         }
+        return m_cells;
     }
-}
 
-std::vector<std::string> RecordRow(const StoredRecord& record, bool whole, bool altered)
-{
-    std::vector<std::string> row;
-    FillRecordRow(record, whole, altered, row);
-    return row;
-}
+private:
+    std::string m_id;
+    std::string m_verdict;
+    std::string m_altitude;
+    std::string m_supersedes;
+    std::vector<std::string_view> m_cells;
+};
 
 } // namespace
 
@@ -101,8 +93,11 @@ Listing RecordsListing(const std::vector<StoredRecord>& stored, bool whole,
 {
     Listing listing = RecordsColumns(whole);
     listing.rows.reserve(stored.size());
+    RecordCells cells;
     for (const StoredRecord& record : stored) {
-        listing.rows.push_back(RecordRow(record, whole, altered.count(record.id) != 0));
+        const std::vector<std::string_view>& row =
+            cells.Of(record, whole, altered.count(record.id) != 0);
+        listing.rows.emplace_back(row.begin(), row.end());
     }
     return listing;
 }
@@ -110,8 +105,9 @@ Listing RecordsListing(const std::vector<StoredRecord>& stored, bool whole,
 Listing ArchiveListing(Archive& archive, const Filter& filter, std::set<std::int64_t>& altered)
 {
     Listing listing = RecordsColumns(false);
-    EachArchiveRow(archive, filter, altered,
-                   [&](const std::vector<std::string>& row) { listing.rows.push_back(row); });
+    EachArchiveRow(archive, filter, altered, [&](const std::vector<std::string_view>& row) {
+        listing.rows.emplace_back(row.begin(), row.end());
+    });
     return listing;
 }
 
@@ -121,17 +117,16 @@ std::vector<ListingColumn> ArchiveListingColumns()
 }
 
 void EachArchiveRow(Archive& archive, const Filter& filter, std::set<std::int64_t>& altered,
-                    const std::function<void(const std::vector<std::string>&)>& each)
+                    const std::function<void(const std::vector<std::string_view>&)>& each)
 {
     AlteredCheck check;
-    std::vector<std::string> row;
+    RecordCells cells;
     archive.EachListed(filter, [&](const StoredRecord& record) {
         const bool marked = check.Altered(record);
         if (marked) {
             altered.insert(record.id);
         }
-        FillRecordRow(record, false, marked, row);
-        each(row);
+        each(cells.Of(record, false, marked));
     });
 }
 

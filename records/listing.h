@@ -10,6 +10,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace records {
@@ -38,11 +39,11 @@ Listing RecordsListing(const std::vector<StoredRecord>& stored, bool whole,
 // checked as AlteredAmong checks them, so that a whole shop's archive is held once, as rows;
 // altered receives the ids marked ALTERED.
 Listing ArchiveListing(Archive& archive, const Filter& filter, std::set<std::int64_t>& altered);
-// The same listing's columns, and its rows given to each one at a time (a row is read over the
-// one before), for a listing kept in a form of its own.
+// The same listing's columns, and its rows given to each one at a time, for a listing kept in a
+// form of its own: a row's cells are views that hold until the next row.
 std::vector<ListingColumn> ArchiveListingColumns();
 void EachArchiveRow(Archive& archive, const Filter& filter, std::set<std::int64_t>& altered,
-                    const std::function<void(const std::vector<std::string>&)>& each);
+                    const std::function<void(const std::vector<std::string_view>&)>& each);
 
 // The due list of a whole archive (as DueList has it) and the ids of its standing records that
 // no longer match their hashes or their link to the record signed before.

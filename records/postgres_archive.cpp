@@ -21,8 +21,6 @@ namespace {
 // Taken while the tables are made, so that two benches starting on an empty database at once
 // make them once.
 constexpr const char* SchemaLockQuery = "SELECT pg_advisory_xact_lock(7325012024)";
-// Rows fetched at a time when every sheet, or a whole listing, is read.
-constexpr int FetchRows = 1000;
 
 // Every listed column but the id: an index on the ids that holds them too is read alone by a
 // listing. The table's rows hold the sheet files, ten times what a listing needs, and reading
@@ -97,7 +95,7 @@ std::vector<std::string> Joined(std::vector<std::string> first,
 // transaction that sets the new version, so that two benches opening an old archive at once
 // bring it up once, and an archive is at one version or the other.
 const sql::Schema PostgresTables = {
-    Joined(Joined(CreateTables, Guards), ListedKey),
+    Joined(Joined(Joined(CreateTables, Guards), ListedKey), {tables::StandingIndex}),
     {
         // 1 to 2: each record names the program that graded it; one signed before has none.
         // Added last, where a new archive has it too; the listing's index holds it.
@@ -111,6 +109,8 @@ const sql::Schema PostgresTables = {
         // 3 to 4: the primary key's index holds every listed column, in place of an index of
         // its own. (An archive whose key a tool dropped gets it back.)
         ListedKey,
+        // 4 to 5: the due list reads the index of its groups' keys.
+        {tables::StandingIndex},
     },
 };
 
@@ -184,6 +184,31 @@ std::optional<std::string> Parameter(const sql::Value& value)
     return std::nullopt;
 }
 
+// Values as the texts libpq binds, SQL NULL as a null pointer.
+class Parameters
+{
+public:
+    explicit Parameters(const std::vector<sql::Value>& values)
+    {
+        m_texts.reserve(values.size());
+        for (const sql::Value& value : values) {
+            m_texts.push_back(Parameter(value));
+        }
+        for (const std::optional<std::string>& text : m_texts) {
+            m_pointers.push_back(text ? text->c_str() : nullptr);
+        }
+    }
+    // The pointers point into the texts held here.
+    Parameters(const Parameters&) = delete;
+    Parameters& operator=(const Parameters&) = delete;
+    int Count() const { return static_cast<int>(m_pointers.size()); }
+    const char* const* Pointers() const { return m_pointers.data(); }
+
+private:
+    std::vector<std::optional<std::string>> m_texts;
+    std::vector<const char*> m_pointers;
+};
+
 class PostgresConnection : public sql::Connection
 {
 public:
@@ -237,22 +262,45 @@ public:
         }
     }
 
-    // A cursor keeps the sheets from all being in memory at once.
+    // The rows streamed as the server sends them, one at a time, rather than all held by the
+    // client library at once (a whole archive's sheet files) or fetched through a cursor a batch
+    // at a time, which took the server half as long again as sending them in one go.
     void EachRow(const std::string& sql, const std::vector<sql::Value>& values,
                  const std::function<void(const sql::Rows&)>& each) override
     {
-        Run("DECLARE every_record NO SCROLL CURSOR FOR " + sql, values);
-        const std::string fetch = "FETCH " + std::to_string(FetchRows) + " FROM every_record";
+        const Parameters parameters(values);
+        if (PQsendQueryParams(m_connection, sql.c_str(), parameters.Count(), nullptr,
+                              parameters.Pointers(), nullptr, nullptr, 0) != 1) {
+            Fail();
+        }
+        if (PQsetSingleRowMode(m_connection) != 1) {
+            Drain(false);
+            Fail();
+        }
+        // A reader that gives up (a full disk, an exception of its own) leaves the server
+        // sending: the query is cancelled and its rows read away, so that the connection can
+        // still end the transaction.
+        struct Unfinished
+        {
+            PostgresConnection& connection;
+            bool sending = true;
+            ~Unfinished() { connection.Drain(sending); }
+        } unfinished{*this};
         for (;;) {
-            const std::unique_ptr<Result> rows = Run(fetch, {});
-            while (rows->Next()) {
-                each(*rows);
-            }
-            if (rows->Count() < FetchRows) {
+            PGresult* next = PQgetResult(m_connection);
+            if (next == nullptr) {
                 break;
             }
+            Result row(next);
+            if (row.Status() == PGRES_SINGLE_TUPLE) {
+                row.Next();
+                each(row);
+            } else if (row.Status() != PGRES_TUPLES_OK) {
+                unfinished.sending = false;
+                Fail(row.Get());
+            }
         }
-        Exec("CLOSE every_record");
+        unfinished.sending = false;
     }
 
     void CommitSigning(const StoredRecord& record) override
@@ -311,19 +359,28 @@ private:
         throw ArchiveError(m_location + ": " + message);
     }
 
+    // The results still to come of a query sent, read and dropped; cancel: the server is asked
+    // to stop sending first.
+    void Drain(bool cancel)
+    {
+        if (cancel) {
+            if (PGcancel* request = PQgetCancel(m_connection)) {
+                std::array<char, 256> error{};
+                PQcancel(request, error.data(), static_cast<int>(error.size()));
+                PQfreeCancel(request);
+            }
+        }
+        while (PGresult* rest = PQgetResult(m_connection)) {
+            PQclear(rest);
+        }
+    }
+
     std::unique_ptr<Result> Run(const std::string& sql, const std::vector<sql::Value>& values)
     {
-        std::vector<std::optional<std::string>> texts;
-        texts.reserve(values.size());
-        std::vector<const char*> pointers;
-        pointers.reserve(values.size());
-        for (const sql::Value& value : values) {
-            texts.push_back(Parameter(value));
-            pointers.push_back(texts.back() ? texts.back()->c_str() : nullptr);
-        }
+        const Parameters parameters(values);
         auto result = std::make_unique<Result>(
-            PQexecParams(m_connection, sql.c_str(), static_cast<int>(pointers.size()), nullptr,
-                         pointers.data(), nullptr, nullptr, 0));
+            PQexecParams(m_connection, sql.c_str(), parameters.Count(), nullptr,
+                         parameters.Pointers(), nullptr, nullptr, 0));
         const ExecStatusType status = result->Status();
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
             Fail(result->Get());

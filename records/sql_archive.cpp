@@ -168,11 +168,11 @@ public:
 
     std::optional<std::vector<StandingRecord>> Standing() override
     {
-        // Only the keys of every record are read, to number each group's latest; then the
-        // standing ones whole, with the hash their link is checked against. The groups are
-        // named kind first: by the aircraft first, SQLite's planner steps the aircraft's index
-        // and reads each record's row beside it, sheet file and all, where the index of the
-        // listed columns holds every key.
+        // Only the keys of every record are read, from the index of the groups' keys in the
+        // order it holds them, to number each group's latest; then the standing ones whole,
+        // with the hash their link is checked against. The groups are named kind first, as the
+        // index has them: by the aircraft first, SQLite's planner stepped the aircraft's index
+        // and read each record's row beside it, sheet file and all.
         static const std::string query =
             "SELECT " + Qualified("r", tables::RecordColumns) +
             ", b.chain_hash FROM (SELECT id, row_number() OVER (PARTITION BY kind, aircraft, "

@@ -68,9 +68,9 @@ public:
     virtual void Exec(const std::string& sql) = 0;
     // Ends the transaction without throwing, whatever state the connection is in.
     virtual void Rollback() = 0;
-    // Every row of sql with its values, run in a transaction of ReadBegin, read a batch at a
-    // time where the back end would otherwise hold them all: a whole archive's sheet files, or
-    // its listing, are more than a listing should hold.
+    // Every row of sql with its values, run in a transaction of ReadBegin, read as they come
+    // where the back end would otherwise hold them all: a whole archive's sheet files, or its
+    // listing, are more than a listing should hold.
     virtual void EachRow(const std::string& sql, const std::vector<Value>& values,
                          const std::function<void(const Rows&)>& each);
     // Commits a signing; a back end that can lose the answer says the record may be stored.

@@ -184,7 +184,7 @@ const std::string ListedIndex =
     ")";
 
 const sql::Schema SqliteTables = {
-    Joined(Joined(CreateTables, Guards), {ListedIndex}),
+    Joined(Joined(CreateTables, Guards), {ListedIndex, tables::StandingIndex}),
     {
         // 1 to 2: each record names the program that graded it; one signed before has none.
         // Added last, where a new archive has it too.
@@ -196,6 +196,8 @@ const sql::Schema SqliteTables = {
                Guards),
         // 3 to 4: a listing of the whole archive reads the index of the listed columns.
         {ListedIndex},
+        // 4 to 5: the due list reads the index of its groups' keys.
+        {tables::StandingIndex},
     },
 };
 

@@ -18,6 +18,12 @@ inline constexpr const char* RecordColumns =
     "certificate, verdict, max_altitude_feet, supersedes, reason, program, content_hash, "
     "previous_hash, chain_hash, test_set_overdue_reason";
 inline constexpr int SheetFileColumn = 18;
+// The keys of the due list's groups, each group's latest test first, with nothing else: read
+// alone, in its order, to find the records that stand, where reading the table meant reading
+// every sheet file and sorting every record.
+inline constexpr const char* StandingIndex =
+    "CREATE INDEX IF NOT EXISTS records_standing ON records (kind, aircraft, instrument_serial, "
+    "test_date DESC, id DESC)";
 
 // The WHERE clause of a listing: one condition per filter given, its value the next parameter
 // (placeholder(n) spells the nth); values returns the texts to bind, in order.

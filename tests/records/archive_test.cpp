@@ -93,6 +93,31 @@ TEST_P(ArchiveTest, KeepsWhatWasSignedAndFindsItByItsFields)
     EXPECT_TRUE(records::Verify(*archive).findings.empty());
 }
 
+// A reader that gives up part way through a listing or a reading of every sheet (a full disk
+// under the command writing them out) leaves the archive as it was: the next listing, reading
+// and signing go on over the same connection.
+TEST_P(ArchiveTest, AReaderThatGivesUpMidwayLeavesTheArchiveWorking)
+{
+    const auto archive = Open();
+    for (const char* serial : {"1", "2", "3", "4"}) {
+        archive->Append(LeakSigning("N123AB", serial, "2025-01-10"));
+    }
+    struct GaveUp
+    {
+    };
+    const auto giveUpAtSecond = [](const records::StoredRecord& record) {
+        if (record.id == 2) {
+            throw GaveUp();
+        }
+    };
+    EXPECT_THROW(archive->EachListed({}, giveUpAtSecond), GaveUp);
+    EXPECT_EQ(Ids(archive->List({})), (std::vector<std::int64_t>{1, 2, 3, 4}));
+    EXPECT_THROW(archive->ForEach(giveUpAtSecond), GaveUp);
+    archive->Append(LeakSigning("N123AB", "5", "2025-01-10"));
+    EXPECT_TRUE(records::Verify(*archive).findings.empty());
+    EXPECT_EQ(archive->Head().lastId, 5);
+}
+
 TEST_P(ArchiveTest, ACorrectionSupersedesOnceAndTheOldRecordStays)
 {
     const auto archive = Open();

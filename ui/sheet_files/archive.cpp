@@ -1,6 +1,7 @@
 #include "ui/sheet_files/archive.h"
 
 #include "records/altered.h"
+#include "records/listing.h"
 #include "records/signing.h"
 #include "sheets/sheet_file.h"
 #include "ui/sheet_files/store.h"
@@ -129,9 +130,11 @@ ListedDue SheetArchive::DueSoon(const QString& date)
 {
     ListedDue listed;
     WithArchive(Location(), listed.error, [&](records::Archive& archive) {
-        const std::vector<records::StoredRecord> all = archive.List({});
-        listed.items = records::DueList(all, date.toStdString(), DueSoonDays);
-        listed.altered = records::AlteredAmong(all);
+        // The standing records alone, as the command's due list reads them: a shop's whole
+        // archive read to find them kept the window waiting.
+        records::ArchiveDue due = records::DueOfArchive(archive, date.toStdString(), DueSoonDays);
+        listed.items = std::move(due.items);
+        listed.altered = std::move(due.altered);
     });
     return listed;
 }
