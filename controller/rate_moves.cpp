@@ -23,13 +23,6 @@ bool Resend(double wanted, double sent)
     return std::fabs(wanted - sent) > SlewResendShare * sent;
 }
 
-// The airspeed of a measured pair; a pitot side read below the static side (noise at no
-// airspeed) is no airspeed.
-double CasOf(PressureUnit unit, const PitotStatic& pair)
-{
-    return AirspeedKnots(unit, std::max(pair.pitotPressure - pair.staticPressure, 0.0));
-}
-
 } // namespace
 
 void Controller::CheckSlew(Role role, double perSecond, PressureUnit unit)
@@ -97,7 +90,7 @@ RampOutcome Controller::AirspeedRamp(const RampRequest& request, const ProgressC
         {start, unit, request.inLimitsPercent, request.inLimitsSeconds, request.timeout}, progress);
     if (reached.outcome == WaitOutcome::Stopped) {
         const PitotStatic now = ReadPair(unit);
-        return {RampEnd::NotStarted, CasOf(unit, now), now};
+        return {RampEnd::NotStarted, AirspeedKnots(unit, now), now};
     }
 
     Move move;
@@ -113,7 +106,7 @@ RampOutcome Controller::AirspeedRamp(const RampRequest& request, const ProgressC
     const std::string pitot = ":SOUR" + Suffix(ModuleOf(Role::Pitot));
     if (TakeStop()) {
         const PitotStatic now = ReadPair(unit);
-        return {RampEnd::Stopped, CasOf(unit, now), now};
+        return {RampEnd::Stopped, AirspeedKnots(unit, now), now};
     }
     SetSlew(Role::Pitot, sentSlew);
     Command(pitot + " " + Decimal(ceiling.pitotPressure));
@@ -125,7 +118,7 @@ RampOutcome Controller::AirspeedRamp(const RampRequest& request, const ProgressC
         const PitotStatic now = ReadPairIn(unit, shown, readings);
         const double lead = LeadFor(move, m_clock.Now() - lastRead);
         lastRead = m_clock.Now();
-        const double casKnots = CasOf(unit, now);
+        const double casKnots = AirspeedKnots(unit, now);
         if (stopAsked) {
             HoldRamp(unit, now, ceiling.pitotPressure);
             return {RampEnd::Stopped, casKnots, now};

@@ -172,6 +172,11 @@ double AirspeedKnots(PressureUnit unit, double impactPressure)
     return core::CasKnotsOf(StateShowing(unit), impactPressure);
 }
 
+double AirspeedKnots(PressureUnit unit, const PitotStatic& pair)
+{
+    return AirspeedKnots(unit, std::max(pair.pitotPressure - pair.staticPressure, 0.0));
+}
+
 double ImpactPressureAt(PressureUnit unit, double casKnots)
 {
     return core::ImpactPressureShown(StateShowing(unit), casKnots, core::Relations::Exact);

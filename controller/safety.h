@@ -88,6 +88,9 @@ double StaticPressureAt(PressureUnit unit, double altitudeFeet);
 double PressureAltitudeFeet(PressureUnit unit, double pressure);
 // The calibrated airspeed of an impact pressure in unit, as the calculator gives it.
 double AirspeedKnots(PressureUnit unit, double impactPressure);
+// The airspeed of a measured pair; a pitot side read below the static side (noise at no
+// airspeed) is no airspeed.
+double AirspeedKnots(PressureUnit unit, const PitotStatic& pair);
 
 // The impact pressure of a calibrated airspeed, in unit (the exact relations).
 double ImpactPressureAt(PressureUnit unit, double casKnots);

@@ -207,12 +207,20 @@ bool SheetController::SetRow(const sheets::ReadingKey& key, const RowPressures& 
                 measured.totalPressure = module.reading.pressure;
             }
         }
-        // Marked before the window hears of it, so that its next job asks the watch to end.
-        m_endHold = false;
-        m_holding = true;
-        Finish([this, key, measured] { Q_EMIT RowHeld(key, measured); });
-        WatchHeld(unit, pressures, inLimitsPercent);
+        FinishHeld([this, key, measured] { Q_EMIT RowHeld(key, measured); }, unit, pressures,
+                   inLimitsPercent);
     });
+}
+
+void SheetController::FinishHeld(std::function<void()> onWindowThread,
+                                 controller::PressureUnit unit, const RowPressures& setPoints,
+                                 double inLimitsPercent)
+{
+    // Marked before the window hears of it, so that its next job asks the watch to end.
+    m_endHold = false;
+    m_holding = true;
+    Finish(std::move(onWindowThread));
+    WatchHeld(unit, setPoints, inLimitsPercent);
 }
 
 void SheetController::WatchHeld(controller::PressureUnit unit, const RowPressures& setPoints,
@@ -324,8 +332,7 @@ bool SheetController::RampAirspeed(const sheets::ReadingKey& key, const sheets::
         // stop is left over for the watch of the pair it holds.
         const controller::RampOutcome outcome =
             m_driver->AirspeedRamp(request, [this, unit](const controller::Progress& seen) {
-                const double knots = controller::AirspeedKnots(
-                    unit, std::max(seen.pair.pitotPressure - seen.pair.staticPressure, 0.0));
+                const double knots = controller::AirspeedKnots(unit, seen.pair);
                 QMetaObject::invokeMethod(this, [this, knots] { Q_EMIT RampMeasured(knots); });
                 return !m_stopRequested && !m_warningHeard;
             });
@@ -342,17 +349,14 @@ bool SheetController::RampAirspeed(const sheets::ReadingKey& key, const sheets::
             return;
         }
         result.atCeiling = outcome.end == controller::RampEnd::AtCeiling;
-        result.casKnots = controller::AirspeedKnots(
-            unit, std::max(pair.pitotPressure - pair.staticPressure, 0.0));
+        result.casKnots = controller::AirspeedKnots(unit, pair);
         result.measured = {pair.staticPressure, pair.pitotPressure};
+        const auto said = [this, key, result] { Q_EMIT RampEnded(key, result); };
         if (!result.started) {
-            Finish([this, key, result] { Q_EMIT RampEnded(key, result); });
+            Finish(said);
             return;
         }
-        m_endHold = false;
-        m_holding = true;
-        Finish([this, key, result] { Q_EMIT RampEnded(key, result); });
-        WatchHeld(unit, HeldPair(pair), inLimitsPercent);
+        FinishHeld(said, unit, HeldPair(pair), inLimitsPercent);
     });
     m_ramping = posted;
     return posted;
@@ -401,14 +405,12 @@ bool SheetController::HoldRate(const sheets::ReadingKey& key, const sheets::Rate
         result.wasHeld = outcome.heldAt.has_value();
         result.feetPerMinute = outcome.feetPerMinute;
         result.measured = HeldPair(outcome.pair);
+        const auto said = [this, key, result] { Q_EMIT RateHoldEnded(key, result); };
         if (!result.bandEnded) {
-            Finish([this, key, result] { Q_EMIT RateHoldEnded(key, result); });
+            Finish(said);
             return;
         }
-        m_endHold = false;
-        m_holding = true;
-        Finish([this, key, result] { Q_EMIT RateHoldEnded(key, result); });
-        WatchHeld(unit, result.measured, inLimitsPercent);
+        FinishHeld(said, unit, result.measured, inLimitsPercent);
     });
 }
 

@@ -58,7 +58,6 @@ struct RampResult
 // How a vertical speed row's rate hold ended.
 struct RateResult
 {
-    bool started = true;    // false: stopped on its way to the start, and held where it stood
     bool bandEnded = false; // at the end of its band, and held there; else stopped and held
     bool wasHeld = false;   // the rate was held at some time
     std::optional<double> feetPerMinute; // measured at the end
@@ -148,6 +147,10 @@ private:
     // A fault is said without ending that job's wait.
     void WatchHeld(controller::PressureUnit unit, const RowPressures& setPoints,
                    double inLimitsPercent);
+    // On the driver's thread, at the end of a job that leaves both sides held at setPoints: said
+    // on the window's thread, then watched as WatchHeld watches them.
+    void FinishHeld(std::function<void()> onWindowThread, controller::PressureUnit unit,
+                    const RowPressures& setPoints, double inLimitsPercent);
     // On the driver's thread, after a stop: both sides held where they stand, and said.
     void FinishStopped(controller::PressureUnit unit);
     // On the driver's thread: a wait's progress said as the Measured signal; false once a stop

@@ -241,6 +241,12 @@ double SheetControllerPart::MaxAirspeedFor() const
                          : controller::DefaultMaxAirspeedKnots;
 }
 
+bool SheetControllerPart::MayReplaceReading(const sheets::ReadingKey& key, const QString& question)
+{
+    return !m_session.HasReading(key) ||
+           m_dialogs.AskDropReadings(SlotName({key, 1}, m_session.Graded()) + question);
+}
+
 bool SheetControllerPart::RefusedToController()
 {
     if (m_session.IsSigned()) {
@@ -263,11 +269,9 @@ bool SheetControllerPart::SetCurrentPoint()
         m_dialogs.ShowError(QStringLiteral("This row has no pressure to set."));
         return false;
     }
-    if (m_session.HasReading(*key) &&
-        !m_dialogs.AskDropReadings(SlotName({*key, 1}, m_session.Graded()) +
-                                   QStringLiteral(" has a reading, taken at the pressure kept "
-                                                  "with it. Set the row again? The pressure the "
-                                                  "controller then holds replaces it."))) {
+    if (!MayReplaceReading(*key, QStringLiteral(" has a reading, taken at the pressure kept with "
+                                                "it. Set the row again? The pressure the "
+                                                "controller then holds replaces it."))) {
         return false;
     }
     if (!m_controller->SetRow(*key, *pressures, ControllerUnit())) {
@@ -335,10 +339,8 @@ bool SheetControllerPart::RampAirspeed()
         m_dialogs.ShowError(QStringLiteral("Only an overspeed warning row's airspeed is ramped."));
         return false;
     }
-    if (m_session.HasReading(*key) &&
-        !m_dialogs.AskDropReadings(SlotName({*key, 1}, m_session.Graded()) +
-                                   QStringLiteral(" has a reading. Ramp the row again? The "
-                                                  "warning heard then replaces it."))) {
+    if (!MayReplaceReading(*key, QStringLiteral(" has a reading. Ramp the row again? The warning "
+                                                "heard then replaces it."))) {
         return false;
     }
     if (!m_controller->RampAirspeed(*key, *plan, m_choice.rampKnotsPerMinute, ControllerUnit())) {
@@ -371,10 +373,8 @@ bool SheetControllerPart::HoldRate()
         m_dialogs.ShowError(QStringLiteral("Only a vertical speed row's rate is held."));
         return false;
     }
-    if (m_session.HasReading(*key) &&
-        !m_dialogs.AskDropReadings(SlotName({*key, 1}, m_session.Graded()) +
-                                   QStringLiteral(" has a reading. Hold the rate again? The rate "
-                                                  "measured then replaces the one kept."))) {
+    if (!MayReplaceReading(*key, QStringLiteral(" has a reading. Hold the rate again? The rate "
+                                                "measured then replaces the one kept."))) {
         return false;
     }
     if (!m_controller->HoldRate(*key, *plan, ControllerUnit(), m_choice.rateSettlingSeconds)) {

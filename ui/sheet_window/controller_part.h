@@ -87,6 +87,9 @@ private:
     double MaxAirspeedFor() const;
     // A signed sheet takes nothing from the controller: says so, and true then.
     bool RefusedToController();
+    // Whether the row may be moved again: true when it has no reading, else asked, naming the row
+    // and then question (what replaces its reading).
+    bool MayReplaceReading(const sheets::ReadingKey& key, const QString& question);
     void ShowMeasured(bool pitot, double pressure, bool inLimits);
     void RowHeld(const sheets::ReadingKey& key, const RowPressures& measured);
     void ShowHolding(double staticPressure, double pitotPressure, bool inLimits);
