@@ -2,6 +2,7 @@
 // SQLite file of this bench or a shop's PostgreSQL database.
 #include "cli/command.h"
 #include "cli/records_parts.h"
+#include "core/number_text.h"
 #include "records/altered.h"
 #include "records/archive.h"
 #include "records/chain.h"
@@ -256,8 +257,7 @@ Outcome List(records::Archive& archive, const RecordsOptions& options)
     const std::vector<Column> columns = ColumnsOf(records::ArchiveListingColumns());
     const records::Filter& filter = options.filter;
     PackedRows rows;
-    if (filter.aircraft.empty() && filter.serial.empty() && filter.kind.empty() &&
-        filter.since.empty() && filter.until.empty()) {
+    if (filter.Whole()) {
         constexpr std::int64_t MostReserved = 4000000;
         constexpr std::size_t RowBytes = 128; // a listed row's texts, about
         rows.Reserve(static_cast<std::size_t>(
@@ -396,11 +396,7 @@ std::string KindsNeeding(bool records::RecordNeeds::*need)
             names.emplace_back(facts.name);
         }
     }
-    std::string text;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
-    }
-    return text;
+    return core::SpokenList(names, "or");
 }
 
 const std::string ArchiveHelp =

@@ -95,6 +95,12 @@ struct Filter
     std::string kind;
     std::string since; // test dates, YYYY-MM-DD, inclusive
     std::string until;
+
+    // Nothing picked: the whole archive.
+    bool Whole() const
+    {
+        return aircraft.empty() && serial.empty() && kind.empty() && since.empty() && until.empty();
+    }
 };
 
 // The version of the tables this program writes; an archive of a newer one is refused, an

@@ -70,12 +70,6 @@ std::string Qualified(std::string_view table, std::string_view columns)
     return qualified;
 }
 
-bool Whole(const Filter& filter)
-{
-    return filter.aircraft.empty() && filter.serial.empty() && filter.kind.empty() &&
-           filter.since.empty() && filter.until.empty();
-}
-
 class SqlArchive : public Archive
 {
 public:
@@ -140,7 +134,7 @@ public:
     std::vector<StoredRecord> List(const Filter& filter) override
     {
         std::vector<StoredRecord> listed;
-        if (Whole(filter)) {
+        if (filter.Whole()) {
             // The whole archive: room for as many as the chain head says it holds, so that
             // they are not all moved as the list grows. Only a hint, held to a sane size: the
             // head row may have been changed.
