@@ -21,13 +21,18 @@ double RateBandFor(double feetPerMinute)
     return std::max(RateBandPercent / 100.0 * std::fabs(feetPerMinute), RateBandFeetPerMinute);
 }
 
+double RateBandReachFeet(double feetPerMinute, Seconds settling, Seconds reading)
+{
+    return std::fabs(feetPerMinute) / 60.0 * (settling.count() + reading.count() / 2.0);
+}
+
 RateBand PlanRateBand(double altitudeFeet, double feetPerMinute, Seconds settling, Seconds reading,
                       double lowestFeet, double highestFeet)
 {
     RateBand band;
     const double feetPerSecond = std::fabs(feetPerMinute) / 60.0;
     const double direction = feetPerMinute < 0.0 ? -1.0 : 1.0;
-    const double half = feetPerSecond * (settling.count() + reading.count() / 2.0);
+    const double half = RateBandReachFeet(feetPerMinute, settling, reading);
     const auto cut = [&](double feet) { return std::max(lowestFeet, std::min(feet, highestFeet)); };
     band.startFeet = cut(altitudeFeet - direction * half);
     band.endFeet = cut(altitudeFeet + direction * half);

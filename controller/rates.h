@@ -42,6 +42,9 @@ struct RateBand
 };
 RateBand PlanRateBand(double altitudeFeet, double feetPerMinute, Seconds settling, Seconds reading,
                       double lowestFeet, double highestFeet);
+// How far each end of the band lies from its altitude before it is cut: a settling time and half
+// a reading time of the rate.
+double RateBandReachFeet(double feetPerMinute, Seconds settling, Seconds reading);
 
 // The rate of the altitudes added, in ft/min: the least-squares slope over the last window.
 class RateMeter

@@ -1,6 +1,7 @@
 #include "ui/sheet_window/controller_part.h"
 
 #include "controller/envelope.h"
+#include "controller/rates.h"
 #include "controller/safety.h"
 #include "sheets/bench_pressures.h"
 #include "sheets/set_points.h"
@@ -217,16 +218,15 @@ controller::PressureUnit SheetControllerPart::ControllerUnit() const
 double SheetControllerPart::MaxAltitudeFor() const
 {
     double highest = sheets::HighestAltitudeToSetFeet(m_session.Graded());
-    // A rate hold starts and ends a settling time and half a reading time of its rate from its
-    // altitude (controller::PlanRateBand); a descent's start lies as far above it as a climb's
-    // end.
-    const double minutes =
-        (m_choice.rateSettlingSeconds + controller::DefaultRateReading.count() / 2.0) / 60.0;
+    // A rate hold's band reaches as far above its altitude on a descent (its start) as on a
+    // climb (its end).
+    const controller::Seconds settling(m_choice.rateSettlingSeconds);
     for (const sheets::ReadingPlace& place : m_session.Places()) {
         if (const std::optional<sheets::RateHoldPlan> plan =
                 sheets::RateHoldOf(m_session.Graded(), place.key)) {
-            highest =
-                std::max(highest, plan->altitudeFeet + std::fabs(plan->feetPerMinute) * minutes);
+            const double reach = controller::RateBandReachFeet(plan->feetPerMinute, settling,
+                                                               controller::DefaultRateReading);
+            highest = std::max(highest, plan->altitudeFeet + reach);
         }
     }
     return highest;
